@@ -1,0 +1,70 @@
+#pragma once
+// Test stand-ins for the desktop services: scripted message-box answers with a record of what was shown,
+// pauses that do not wait, a clock the test sets, and an end of the program that throws vb::ProgramEnded.
+#include "platform/forms/Services.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace testing_support {
+
+struct ShownMessage {
+    QString prompt;
+    int style = 0;
+    QString title;
+};
+
+class ScriptedMessageBoxes : public vb::MessageBoxService {
+public:
+    // Answers are used in order; when they run out the box answers with its default button.
+    void script(QList<int> answers) { m_answers = std::move(answers); }
+    int show(const QString& prompt, int style, const QString& title) override;
+    QList<ShownMessage> shown;
+    // Called for every box before it answers (a test can look at the windows while it is "open").
+    std::function<void(const ShownMessage&)> onShow;
+
+private:
+    QList<int> m_answers;
+};
+
+class InstantPauses : public vb::PauseService {
+public:
+    void sleep(int milliseconds) override { totalSleptMs += milliseconds; ++sleeps; }
+    void doEvents() override { ++yields; }
+    void repaintOnly() override { ++repaints; }
+    long long totalSleptMs = 0;
+    int sleeps = 0, yields = 0, repaints = 0;
+};
+
+class TestClock : public vb::ClockService {
+public:
+    QDateTime now() override { return current; }
+    std::int64_t monotonicMs() override { return monotonic; }
+    void advanceMs(std::int64_t ms) { current = current.addMSecs(ms); monotonic += ms; }
+    QDateTime current = QDateTime(QDate(2012, 12, 15), QTime(9, 0, 0));
+    std::int64_t monotonic = 0;
+};
+
+class TestDesktop : public vb::DesktopService {
+public:
+    void setBusy(bool b) override { busy = b; }
+    void beep() override { ++beeps; }
+    [[noreturn]] void endProgram(int exitCode) override { ++ends; throw vb::ProgramEnded{exitCode}; }
+    bool busy = false;
+    int beeps = 0;
+    int ends = 0;
+};
+
+// Installs fresh test services for the lifetime of the object and restores the desktop ones after.
+class ServiceScope {
+public:
+    ServiceScope();
+    ~ServiceScope();
+    ScriptedMessageBoxes messages;
+    InstantPauses pauses;
+    TestClock clock;
+    TestDesktop desktop;
+};
+
+} // namespace testing_support
