@@ -1,0 +1,10 @@
+#pragma once
+
+namespace vb {
+
+// Future value of a series of payments at a periodic rate: payments at the end of each period (type 0)
+// or at the beginning (type 1); a rate of 0 is the plain sum. Amounts paid out are negative, as in the
+// old run time.
+double FV(double rate, double nper, double pmt, double pv = 0.0, int type = 0);
+
+} // namespace vb
