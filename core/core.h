@@ -2,6 +2,8 @@
 // What the application core offers the rest of the system: the program-wide identity state and the start-up.
 #include <QString>
 
+#include "core/settings.h"
+
 // Identity and folders, set once at start-up.
 extern QString gstrAppDir;   // program folder, "/"-terminated
 extern QString gstrExeName;  // program name

@@ -1,0 +1,19 @@
+#include "core/settings.h"
+
+std::array<QString, INIKeyCount> gstrINIKey;
+std::array<std::int16_t, INIKeyCount> gintINIKeyType{};
+
+INIRecord gINI;
+bool gblnINIFileMode = false;
+QString gstrControlDBFile;
+
+QString gstrDBVersion;
+QString gstrWebSite1;
+QString gstrWebName1;
+QString gstrWebSite2;
+QString gstrWebName2;
+QString gstrTechSupportEmail;
+
+std::int32_t glngProviderID = -1;
+QString gstrConnectionString;
+QString gstrDataDir;
