@@ -1,0 +1,150 @@
+#include "platform/forms/Form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+
+namespace vb {
+
+namespace {
+
+QList<QPointer<Form>>& loaded()
+{
+    static QList<QPointer<Form>> forms;
+    return forms;
+}
+
+// The window that last raised Activate; Activate is raised again only when another window took its place.
+QPointer<Form>& lastActivated()
+{
+    static QPointer<Form> form;
+    return form;
+}
+
+} // namespace
+
+Form::Form(const QString& name, QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(name);
+    loaded().append(this);
+}
+
+Form::~Form()
+{
+    loaded().removeAll(QPointer<Form>(this));
+    loaded().removeAll(QPointer<Form>());
+}
+
+Control Form::addControl(QObject* object, const QString& name, int index, ControlKind kind)
+{
+    if (auto* menu = qobject_cast<QMenu*>(object)) object = menu->menuAction();
+    if (!object) return {};
+    if (kind == ControlKind::Other) kind = KindOf(object);
+    Control::attach(object, this, name, index, kind);
+    if (object->objectName().isEmpty())
+        object->setObjectName(index >= 0 ? QStringLiteral("%1_%2").arg(name).arg(index) : name);
+    m_controls.append(object);
+    return Control::of(object);
+}
+
+Control Form::addPicture(const QString& name, int index, const QIcon& picture, QWidget* parent)
+{
+    auto* holder = new QLabel(parent ? parent : this);
+    holder->hide();
+    Control c = addControl(holder, name, index, ControlKind::PictureBox);
+    c.setPicture(picture);
+    return c;
+}
+
+QList<Control> Form::controls() const
+{
+    QList<Control> result;
+    result.reserve(m_controls.size());
+    for (const auto& object : m_controls)
+        if (object) result.append(Control::of(object));
+    return result;
+}
+
+Control Form::control(const QString& name) const
+{
+    for (const auto& object : m_controls) {
+        if (!object) continue;
+        Control c = Control::of(object);
+        if (c.name().compare(name, Qt::CaseInsensitive) == 0) return c;
+    }
+    return {};
+}
+
+Control Form::control(const QString& name, int index) const
+{
+    for (const auto& object : m_controls) {
+        if (!object) continue;
+        Control c = Control::of(object);
+        if (c.index() == index && c.name().compare(name, Qt::CaseInsensitive) == 0) return c;
+    }
+    return {};
+}
+
+QList<Control> Form::controlArray(const QString& name) const
+{
+    QList<Control> result;
+    for (const auto& object : m_controls) {
+        if (!object) continue;
+        Control c = Control::of(object);
+        if (c.name().compare(name, Qt::CaseInsensitive) == 0) result.append(c);
+    }
+    return result;
+}
+
+Control Form::activeControl() const
+{
+    QWidget* focus = focusWidget();
+    if (!focus) return {};
+    Control c = Control::of(focus);
+    return c.form() == this ? c : Control();
+}
+
+void Form::unload()
+{
+    m_unloadingByCode = true;
+    const bool closed = close();
+    m_unloadingByCode = false;
+    if (closed) deleteLater();
+}
+
+QList<Form*> Form::loadedForms()
+{
+    QList<Form*> result;
+    for (const auto& form : loaded())
+        if (form) result.append(form.data());
+    return result;
+}
+
+Form* Form::activeForm() { return qobject_cast<Form*>(QApplication::activeWindow()); }
+
+bool Form::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && lastActivated() != this) {
+        lastActivated() = this;
+        const bool handled = QMainWindow::event(event);
+        formActivate();
+        return handled;
+    }
+    return QMainWindow::event(event);
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    bool cancel = false;
+    queryUnload(cancel, m_unloadingByCode ? 1 : 0);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    if (lastActivated() == this) lastActivated() = nullptr;
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace vb

@@ -1,0 +1,324 @@
+// The window base: controls found by name and index, the old properties on Qt widgets, locked lists,
+// toolbar buttons by key, the KeyPress event.
+#include "platform/forms/Form.h"
+#include "platform/forms/KeyPress.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using vb::Control;
+using vb::ControlKind;
+
+namespace {
+
+// A small window with a tab control of two pages, a control array and a menu.
+struct FixtureWindow {
+    vb::Form form{QStringLiteral("frmFixture")};
+    QTabWidget* tabs = new QTabWidget;
+    QLineEdit* name = new QLineEdit;
+    QComboBox* units = new QComboBox;
+    QListWidget* list = new QListWidget;
+    QLineEdit* onPageTwo = new QLineEdit;
+    QLabel* label0 = new QLabel(QStringLiteral("zero"));
+    QLabel* label1 = new QLabel(QStringLiteral("one"));
+    QCheckBox* check = new QCheckBox(QStringLiteral("Check"));
+    QRadioButton* optionA = new QRadioButton(QStringLiteral("A"));
+    QRadioButton* optionB = new QRadioButton(QStringLiteral("B"));
+    QMenu* fileMenu = nullptr;
+    QAction* save = nullptr;
+
+    FixtureWindow()
+    {
+        auto* central = new QWidget;
+        auto* layout = new QVBoxLayout(central);
+        layout->addWidget(tabs);
+        auto* page1 = new QWidget;
+        auto* l1 = new QVBoxLayout(page1);
+        for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(units), static_cast<QWidget*>(list),
+                           static_cast<QWidget*>(label0), static_cast<QWidget*>(label1),
+                           static_cast<QWidget*>(check), static_cast<QWidget*>(optionA),
+                           static_cast<QWidget*>(optionB)})
+            l1->addWidget(w);
+        auto* page2 = new QWidget;
+        (new QVBoxLayout(page2))->addWidget(onPageTwo);
+        tabs->addTab(page1, QStringLiteral("One"));
+        tabs->addTab(page2, QStringLiteral("Two"));
+        form.setCentralWidget(central);
+        fileMenu = form.menuBar()->addMenu(QStringLiteral("&File"));
+        save = fileMenu->addAction(QStringLiteral("&Save Record"));
+        units->addItems({QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")});
+        list->addItems({QStringLiteral("a"), QStringLiteral("b")});
+
+        form.addControl(tabs, QStringLiteral("SSTab1"));
+        form.addControl(name, QStringLiteral("txtName"));
+        form.addControl(units, QStringLiteral("cboUnits"));
+        form.addControl(list, QStringLiteral("lstItems"));
+        form.addControl(onPageTwo, QStringLiteral("txtOther"));
+        form.addControl(label0, QStringLiteral("lblDatabase"), 0);
+        form.addControl(label1, QStringLiteral("lblDatabase"), 1);
+        form.addControl(check, QStringLiteral("chkFlag"));
+        form.addControl(optionA, QStringLiteral("optChoice"), 0);
+        form.addControl(optionB, QStringLiteral("optChoice"), 1);
+        form.addControl(fileMenu, QStringLiteral("mnuFile"));
+        form.addControl(save, QStringLiteral("mnuSave"));
+    }
+
+    void showActive()
+    {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+};
+
+} // namespace
+
+TEST(FormsControls, FindsControlsByNameWithoutCaseAndByIndexInDesignOrder)
+{
+    FixtureWindow w;
+    QStringList order;
+    for (const Control& c : w.form.controls()) order << c.name() + (c.isArrayMember() ? QString::number(c.index()) : "");
+    EXPECT_EQ(order, (QStringList{"SSTab1", "txtName", "cboUnits", "lstItems", "txtOther", "lblDatabase0",
+                                  "lblDatabase1", "chkFlag", "optChoice0", "optChoice1", "mnuFile", "mnuSave"}));
+
+    EXPECT_EQ(w.form.control("TXTNAME").widget(), w.name);
+    EXPECT_EQ(w.form.control("txtname").name(), "txtName");
+    EXPECT_EQ(w.form.control("lblDatabase", 1).widget(), w.label1);
+    EXPECT_EQ(w.form.control("lblDatabase").widget(), w.label0);
+    EXPECT_TRUE(w.form.control("lblDatabase", 2).isNull());
+    EXPECT_TRUE(w.form.control("txtName", 0).isNull()) << "a plain control is not element 0 of an array";
+    EXPECT_EQ(w.form.controlArray("OPTCHOICE").size(), 2);
+    EXPECT_EQ(w.form.control("mnusave").action(), w.save);
+    EXPECT_EQ(w.form.control("mnuFile").action(), w.fileMenu->menuAction());
+    EXPECT_TRUE(w.form.control("txtMissing").isNull());
+
+    struct { const char* name; ControlKind kind; } kinds[] = {
+        {"SSTab1", ControlKind::TabControl}, {"txtName", ControlKind::TextBox}, {"cboUnits", ControlKind::ComboBox},
+        {"lstItems", ControlKind::ListBox}, {"lblDatabase", ControlKind::Label}, {"chkFlag", ControlKind::CheckBox},
+        {"optChoice", ControlKind::OptionButton}, {"mnuSave", ControlKind::Menu},
+    };
+    for (const auto& k : kinds) EXPECT_EQ(w.form.control(k.name).kind(), k.kind) << k.name;
+
+    // A control whose widget is gone drops out of the walk.
+    delete w.label0;
+    EXPECT_EQ(w.form.controlArray("lblDatabase").size(), 1);
+}
+
+TEST(FormsControls, VisibleMeansNotHiddenAlsoOnAPageNotOnShow)
+{
+    FixtureWindow w;
+    w.showActive();
+    Control other = w.form.control("txtOther");
+    EXPECT_FALSE(other.widget()->isVisible());
+    EXPECT_TRUE(other.visible());
+    other.setVisible(false);
+    EXPECT_FALSE(other.visible());
+    Control save = w.form.control("mnuSave");
+    save.setVisible(false);
+    EXPECT_FALSE(save.visible());
+    EXPECT_FALSE(w.save->isVisible());
+}
+
+TEST(FormsControls, LockedTextBoxIsReadOnlyAndLockedListsRefuseTheUserButNotCode)
+{
+    FixtureWindow w;
+    w.showActive();
+    Control name = w.form.control("txtName");
+    name.setLocked(true);
+    EXPECT_TRUE(w.name->isReadOnly());
+    EXPECT_TRUE(name.locked());
+    EXPECT_TRUE(name.enabled());
+
+    Control units = w.form.control("cboUnits");
+    units.setListIndex(0);
+    units.setLocked(true);
+    EXPECT_TRUE(units.locked());
+    ASSERT_TRUE(units.setFocus());
+    QTest::keyClick(w.units, Qt::Key_Down);
+    QTest::keyClick(w.units, Qt::Key_M);
+    QTest::mouseClick(w.units, Qt::LeftButton);
+    EXPECT_EQ(w.units->currentIndex(), 0) << "the user cannot change a locked combo box";
+    EXPECT_FALSE(w.units->view()->isVisible()) << "its list does not drop down";
+    EXPECT_EQ(QApplication::focusWidget(), w.units) << "it keeps the focus";
+    units.setListIndex(2);
+    EXPECT_EQ(units.listIndex(), 2) << "code still changes it";
+    units.setLocked(false);
+    QTest::keyClick(w.units, Qt::Key_Up);
+    EXPECT_EQ(w.units->currentIndex(), 1);
+
+    Control list = w.form.control("lstItems");
+    list.setListIndex(0);
+    list.setLocked(true);
+    const QRect second = w.list->visualItemRect(w.list->item(1));
+    QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::keyClick(w.list, Qt::Key_Down);
+    EXPECT_EQ(list.listIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w.list);
+    // A locked list still lets Tab move on.
+    QTest::keyClick(w.list, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w.list);
+}
+
+TEST(FormsControls, BackColorIsKeptAsPropertyAndPaintedAsItsRgbColour)
+{
+    FixtureWindow w;
+    Control name = w.form.control("txtName");
+    EXPECT_EQ(name.backColor(), vb::vbWindowBackground) << "an uncoloured field has the system colour";
+    name.setBackColor(0xE6D8C1);
+    EXPECT_EQ(name.backColor(), 0xE6D8C1);
+    EXPECT_EQ(w.name->palette().color(QPalette::Base), QColor(193, 216, 230));
+    EXPECT_EQ(w.name->palette().color(QPalette::Disabled, QPalette::Base), QColor(193, 216, 230));
+    EXPECT_EQ(vb::ColorFromOle(vb::OleFromRgb(255, 255, 192)), QColor(255, 255, 192));
+    EXPECT_EQ(vb::OleFromRgb(255, 255, 192), 0xC0FFFF);
+    EXPECT_FALSE(w.form.control("mnuSave").hasBackColor());
+}
+
+TEST(FormsControls, TabStopIsTheFocusPolicy)
+{
+    FixtureWindow w;
+    Control name = w.form.control("txtName");
+    name.setTabStop(false);
+    EXPECT_FALSE(name.tabStop());
+    EXPECT_EQ(w.name->focusPolicy(), Qt::ClickFocus);
+    name.setTabStop(true);
+    EXPECT_TRUE(name.tabStop());
+    EXPECT_EQ(w.name->focusPolicy(), Qt::StrongFocus);
+    EXPECT_FALSE(w.form.control("lblDatabase").hasTabStop());
+
+    w.showActive();
+    w.name->setFocus();
+    w.form.control("cboUnits").setTabStop(false);
+    QTest::keyClick(w.name, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.list) << "Tab passes over a control without a tab stop";
+}
+
+TEST(FormsControls, ValuesListsAndSelections)
+{
+    FixtureWindow w;
+    Control units = w.form.control("cboUnits");
+    units.clear();
+    units.addItem("Per Day");
+    units.setItemData(units.newIndex(), 7);
+    units.addItem("Per Year");
+    units.setItemData(units.newIndex(), -1);
+    EXPECT_EQ(units.listCount(), 2);
+    EXPECT_EQ(units.itemData(1), -1);
+    units.setListIndex(-1);
+    EXPECT_EQ(units.listIndex(), -1);
+    EXPECT_EQ(units.text(), "");
+
+    Control optionA = w.form.control("optChoice", 0);
+    optionA.setValue(-1);
+    EXPECT_EQ(optionA.value(), -1);
+    optionA.setValue(0);
+    EXPECT_EQ(optionA.value(), 0) << "an exclusive option button can be cleared by code";
+    Control check = w.form.control("chkFlag");
+    check.setValue(1);
+    EXPECT_EQ(check.value(), 1);
+
+    Control name = w.form.control("txtName");
+    name.setText("Harbor View");
+    name.setSelStart(0);
+    name.setSelLength(name.text().size());
+    EXPECT_EQ(w.name->selectedText(), "Harbor View");
+    EXPECT_EQ(name.selLength(), 11);
+    name.setMaxLength(5);
+    EXPECT_EQ(name.maxLength(), 5);
+    name.setMaxLength(0);
+    EXPECT_EQ(name.maxLength(), 0);
+}
+
+TEST(FormsControls, FocusIsRefusedByHiddenAndDisabledControlsAndFoundBack)
+{
+    FixtureWindow w;
+    w.showActive();
+    Control name = w.form.control("txtName");
+    ASSERT_TRUE(name.setFocus());
+    EXPECT_EQ(w.form.activeControl(), name);
+    name.setEnabled(false);
+    EXPECT_FALSE(name.setFocus());
+    name.setEnabled(true);
+    name.setVisible(false);
+    EXPECT_FALSE(name.setFocus());
+}
+
+TEST(FormsToolbar, ButtonsAreAppendedWithKeysStylesAndPictureNumbers)
+{
+    vb::Toolbar bar;
+    vb::ImageList images;
+    images.setImageWidth(32);
+    images.setImageHeight(32);
+    QPixmap red(32, 32), blue(32, 32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    EXPECT_EQ(images.add(QIcon(red)), 1);
+    EXPECT_EQ(images.add(QIcon(blue)), 2);
+    bar.setImageList(&images);
+
+    bar.addButton({}, vb::Toolbar::tbrSeparator);
+    QAction* first = bar.addButton("new", vb::Toolbar::tbrDefault, 1);
+    QAction* second = bar.addButton("save", vb::Toolbar::tbrDefault, 2);
+    vb::Toolbar::setToolTipText(second, "Save Record");
+    EXPECT_EQ(bar.buttonCount(), 3);
+    EXPECT_TRUE(bar.button(1)->isSeparator());
+    EXPECT_EQ(bar.button("save"), second);
+    EXPECT_EQ(bar.button("SAVE"), nullptr) << "keys are exact";
+    EXPECT_EQ(bar.button(""), nullptr);
+    EXPECT_EQ(bar.iconSize(), QSize(32, 32));
+    EXPECT_EQ(first->icon().pixmap(32, 32).toImage().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(second->toolTip(), "Save Record");
+
+    QList<QString> clicked;
+    QObject::connect(&bar, &vb::Toolbar::buttonClick, &bar, [&](QAction* b) { clicked << vb::Toolbar::key(b); });
+    second->trigger();
+    EXPECT_EQ(clicked, QList<QString>{"save"});
+}
+
+TEST(FormsStatusBar, PanelsAreNumberedFromOneWithWidthsInTwips)
+{
+    vb::StatusBar bar;
+    EXPECT_EQ(bar.panelCount(), 1);
+    bar.addPanel()->setStyle(vb::StatusPanel::sbrNum);
+    bar.panel(1)->setWidthTwips(1500);
+    bar.panel(1)->setText("Ready");
+    EXPECT_EQ(bar.panel(1)->width(), 100);
+    EXPECT_EQ(bar.panel(1)->text(), "Ready");
+    EXPECT_EQ(bar.panel(2)->style(), vb::StatusPanel::sbrNum);
+    EXPECT_EQ(bar.panel(3), nullptr);
+}
+
+TEST(FormsKeyPress, HandlerSeesCharacterCodesAndSwallowsByZero)
+{
+    FixtureWindow w;
+    w.showActive();
+    QList<int> seen;
+    vb::OnKeyPress(w.name, [&](int& key) {
+        seen << key;
+        if (key == 13) {
+            key = 0;
+            vb::SendTab();
+        }
+        if (key == 'x') key = 0;
+    });
+    w.name->setFocus();
+    QTest::keyClicks(w.name, "axb");
+    QTest::keyClick(w.name, Qt::Key_Backspace);
+    EXPECT_EQ(w.name->text(), "a");
+    QTest::keyClick(w.name, Qt::Key_Left);
+    QTest::keyClick(w.name, Qt::Key_Return);
+    EXPECT_EQ(seen, (QList<int>{'a', 'x', 'b', 8, 13}));
+    EXPECT_EQ(QApplication::focusWidget(), w.units) << "Enter moved on like Tab";
+}
