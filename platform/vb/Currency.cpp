@@ -29,29 +29,38 @@ Currency Currency::fromString(const QString& text)
     int i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) { negative = t[i] == u'-'; ++i; }
-    std::int64_t whole = 0;
+    // The magnitude is gathered unsigned: the most negative value has one tick more than the most positive.
+    const std::uint64_t limit = negative ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
+    std::uint64_t ticks = 0;
     int digits = 0;
-    constexpr std::int64_t maxWhole = std::numeric_limits<std::int64_t>::max() / kScale;
+    auto push = [&](int digit, std::uint64_t scale) {
+        std::uint64_t add = 0;
+        if (__builtin_mul_overflow(std::uint64_t(digit), scale, &add) || __builtin_add_overflow(ticks, add, &ticks)
+            || ticks > limit)
+            Raise(errOverflow);
+    };
+    std::uint64_t whole = 0;
     for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
-        whole = whole * 10 + t[i].digitValue();
-        if (whole > maxWhole) Raise(errOverflow);
+        if (__builtin_mul_overflow(whole, std::uint64_t(10), &whole)
+            || __builtin_add_overflow(whole, std::uint64_t(t[i].digitValue()), &whole))
+            Raise(errOverflow);
     }
-    std::int64_t frac = 0;
+    if (__builtin_mul_overflow(whole, std::uint64_t(kScale), &ticks) || ticks > limit) Raise(errOverflow);
     int fracDigits = 0;
     int roundDigit = -1;
     bool stickyNonZero = false;
     if (i < t.size() && t[i] == u'.') {
+        std::uint64_t scale = kScale;
         for (++i; i < t.size() && t[i].isDigit(); ++i, ++digits) {
-            if (fracDigits < 4) { frac = frac * 10 + t[i].digitValue(); ++fracDigits; }
+            if (fracDigits < 4) { scale /= 10; push(t[i].digitValue(), scale); ++fracDigits; }
             else if (roundDigit < 0) roundDigit = t[i].digitValue();
             else if (t[i] != u'0') stickyNonZero = true;
         }
     }
     if (digits == 0 || i != t.size()) Raise(errTypeMismatch);
-    while (fracDigits < 4) { frac *= 10; ++fracDigits; }
-    std::int64_t ticks = whole * kScale + frac;
-    if (roundDigit > 5 || (roundDigit == 5 && (stickyNonZero || (ticks & 1)))) ++ticks;
-    return fromTicks(negative ? -ticks : ticks);
+    if (roundDigit > 5 || (roundDigit == 5 && (stickyNonZero || (ticks & 1)))) push(1, 1);
+    if (negative) return fromTicks(static_cast<std::int64_t>(std::uint64_t(0) - ticks));
+    return fromTicks(static_cast<std::int64_t>(ticks));
 }
 
 QString Currency::toString() const
@@ -85,6 +94,13 @@ Currency& Currency::operator-=(Currency other)
 {
     if (__builtin_sub_overflow(m_ticks, other.m_ticks, &m_ticks)) Raise(errOverflow);
     return *this;
+}
+
+Currency Currency::times(std::int64_t factor) const
+{
+    std::int64_t r = 0;
+    if (__builtin_mul_overflow(m_ticks, factor, &r)) Raise(errOverflow);
+    return fromTicks(r);
 }
 
 Currency operator/(Currency a, double b)

@@ -3,6 +3,7 @@
 // precision returns to money rounded to four places with ties to even. Overflow raises error 6.
 #include <QString>
 #include <compare>
+#include <QMetaType>
 #include <cstdint>
 
 namespace vb {
@@ -30,7 +31,12 @@ public:
     Currency& operator-=(Currency other);
     friend Currency operator+(Currency a, Currency b) { return a += b; }
     friend Currency operator-(Currency a, Currency b) { return a -= b; }
-    // Products and quotients go through double and come back rounded, as the old run time did.
+    // A whole-number factor is exact (12 months, a count of units); overflow raises error 6.
+    friend Currency operator*(Currency a, int b) { return a.times(b); }
+    friend Currency operator*(int a, Currency b) { return b.times(a); }
+    friend Currency operator*(Currency a, long b) { return a.times(b); }
+    friend Currency operator*(long a, Currency b) { return b.times(a); }
+    // Products with a fraction and quotients go through double and come back rounded, as the old run time did.
     friend Currency operator*(Currency a, double b) { return fromDouble(a.toDouble() * b); }
     friend Currency operator*(double a, Currency b) { return fromDouble(a * b.toDouble()); }
     friend Currency operator/(Currency a, double b);
@@ -39,7 +45,11 @@ public:
     friend constexpr auto operator<=>(Currency, Currency) = default;
 
 private:
+    Currency times(std::int64_t factor) const;
+
     std::int64_t m_ticks = 0;
 };
 
 } // namespace vb
+
+Q_DECLARE_METATYPE(vb::Currency)

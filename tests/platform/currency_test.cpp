@@ -47,3 +47,47 @@ TEST(Currency, TextRoundTrip)
     EXPECT_THROW(Currency::fromString("12a"), vb::VBError);
     EXPECT_THROW(Currency::fromString(""), vb::VBError);
 }
+
+TEST(Currency, YearlyGrowthRoundsEachIncrement)
+{
+    // Dues of 75.00 for 40 units growing 3.125 % a year, expenses of 1,000.00 a month growing 6.25 %.
+    Currency dues = Currency(75) * (40 * 12);
+    Currency expenses = -(12 * Currency(1000));
+    const char* const duesByYear[] = {"36000", "37125", "38285.1562"};
+    const char* const expensesByYear[] = {"-12000", "-12750", "-13546.875"};
+    for (int year = 0; year < 3; ++year) {
+        EXPECT_EQ(dues, Currency::fromString(duesByYear[year])) << year;
+        EXPECT_EQ(expenses, Currency::fromString(expensesByYear[year])) << year;
+        dues += dues * 0.03125;
+        expenses += expenses * 0.0625;
+    }
+    EXPECT_EQ((Currency(37125) * 0.03125).ticks(), 11601562);   // 1,160.15625: the tie goes to even
+}
+
+TEST(Currency, WholeFactorsAreExactAndCheckedAtTheLimits)
+{
+    // Through double these ticks would not survive: 2^53 + 1 has no double.
+    const Currency big = Currency::fromTicks((std::int64_t(1) << 53) + 1);
+    EXPECT_EQ((big * 1).ticks(), (std::int64_t(1) << 53) + 1);
+    EXPECT_EQ((Currency::fromString("0.0001") * 3).ticks(), 3);
+    EXPECT_THROW((void)(Currency::fromTicks(std::numeric_limits<std::int64_t>::max() / 2 + 1) * 2), vb::VBError);
+    EXPECT_THROW((void)(-Currency::fromTicks(std::numeric_limits<std::int64_t>::min())), vb::VBError);
+    EXPECT_THROW((void)(Currency(1) / 0.0), vb::VBError);
+
+    // Texts at the ends of the range.
+    EXPECT_EQ(Currency::fromString("922337203685477.5807").ticks(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Currency::fromString("-922337203685477.5808").ticks(), std::numeric_limits<std::int64_t>::min());
+    for (const char* text : {"922337203685477.5808", "922337203685477.58075", "-922337203685477.5809",
+                             "922337203685478", "99999999999999999999"}) {
+        try {
+            (void)Currency::fromString(text);
+            ADD_FAILURE() << text << " did not overflow";
+        } catch (const vb::VBError& e) {
+            EXPECT_EQ(e.number(), vb::errOverflow) << text;
+        }
+    }
+    EXPECT_EQ(Currency::fromString("922337203685477.58065").ticks(), std::numeric_limits<std::int64_t>::max() - 1);
+    EXPECT_EQ(Currency::fromString("+.5").toString(), "0.5");
+    EXPECT_THROW(Currency::fromString("."), vb::VBError);
+    EXPECT_THROW(Currency::fromString("1.2.3"), vb::VBError);
+}

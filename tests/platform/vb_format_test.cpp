@@ -1,0 +1,213 @@
+#include "platform/vb/Financial.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/VBError.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace vb;
+
+namespace {
+
+QVariant money(const char* text) { return QVariant::fromValue(Currency::fromString(QString::fromLatin1(text))); }
+
+struct Case {
+    QVariant value;
+    const char* pattern;
+    const char* expected;
+};
+
+void expectAll(std::initializer_list<Case> cases)
+{
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.expected))
+            << c.value.toString().toStdString() << " as " << c.pattern;
+}
+
+const char* const kMoney = "$#,##0.00;($#,##0.00)";
+const char* const kPercent = "#0.00%;-#0.00%";
+const char* const kCount = "#,##0;-#,##0";
+
+} // namespace
+
+TEST(Format, MoneyPattern)
+{
+    expectAll({
+        {1234.5, kMoney, "$1,234.50"},
+        {-5, kMoney, "($5.00)"},
+        {0, kMoney, "$0.00"},
+        {money("1234567.8912"), kMoney, "$1,234,567.89"},
+        {money("999.995"), kMoney, "$1,000.00"},          // carry through the separators
+        {money("-0.005"), kMoney, "($0.01)"},              // half away from zero, not to even
+        {money("-0.0040"), kMoney, "($0.00)"},             // the sign before rounding picks the section
+        {QVariant::fromValue(Currency::fromTicks(std::numeric_limits<std::int64_t>::max())), kMoney,
+         "$922,337,203,685,477.58"},
+        {QVariant::fromValue(Currency::fromTicks(std::numeric_limits<std::int64_t>::min())), kMoney,
+         "($922,337,203,685,477.58)"},
+        // An amount shown this way reads back with its value.
+        {QStringLiteral("$1,234.5"), kMoney, "$1,234.50"},
+        {QStringLiteral("($20.00)"), kMoney, "($20.00)"},
+        {QStringLiteral("-1250"), kMoney, "($1,250.00)"},
+        {QStringLiteral("abc"), kMoney, "abc"},
+        {QStringLiteral(""), kMoney, ""},
+        {QVariant(), kMoney, ""},
+    });
+}
+
+TEST(Format, DisplayRoundsDecimalDigitsHalfAwayFromZero)
+{
+    expectAll({
+        {2.675, "#0.00", "2.68"},     // binary 2.67499999...; shown from its 15 digits
+        {1.005, "#0.00", "1.01"},
+        {0.125, "#0.00", "0.13"},
+        {-0.125, "#0.00", "-0.13"},
+        {money("2.675"), "#0.00", "2.68"},
+        {0.5, "#0", "1"},
+        {1.5, "#0", "2"},
+        {2.5, "#0", "3"},
+        {-2.5, "#0", "-3"},
+        {-0.4, "#0", "-0"},           // the old run time kept the sign of a value that shows as zero
+        {QVariant::fromValue(0.1f), "#0.00000000", "0.10000000"},   // a single shows its 7 digits
+        {QVariant::fromValue(123456.78f), "$#,##0.00", "$123,456.80"},
+        {1e20, "#,##0", "100,000,000,000,000,000,000"},
+        {0.1 + 0.2, "#0.00000000000000000", "0.30000000000000000"},
+    });
+}
+
+TEST(Format, PercentCountAndWholePatterns)
+{
+    expectAll({
+        {0.0525, kPercent, "5.25%"},
+        {-0.0525, kPercent, "-5.25%"},
+        {0.05, kPercent, "5.00%"},
+        {0, kPercent, "0.00%"},
+        {0.000049, kPercent, "0.00%"},
+        {0.00005, kPercent, "0.01%"},
+        {QStringLiteral("5") , kPercent, "500.00%"},
+        {0.0525, "0.00%", "5.25%"},
+        {0.8523, "0.0%", "85.2%"},
+        {1.3, "0.0%", "130.0%"},
+        {1200, kCount, "1,200"},
+        {-1200, kCount, "-1,200"},
+        {1200, "#,##0", "1,200"},
+        {999, "#,##0", "999"},
+        {0, "#,##0", "0"},
+        {-1234.5, "#,##0", "-1,235"},
+        {1234567, "#,##0", "1,234,567"},
+        {12, "#0", "12"},
+        {0, "#0", "0"},
+        {3, "#0", "3"},
+        {money("123456.78"), "$#,##0", "$123,457"},
+        {-1500, "$#,##0.00", "-$1,500.00"},
+        {money("5098.6253"), "#0.00", "5098.63"},
+        {0, "#0.00", "0.00"},
+        {1234.5, "#0.00", "1234.50"},
+    });
+}
+
+TEST(Format, WholeUnitsKeepTheirPoint)
+{
+    // Costs rolled into a new year: the rounded text carries a trailing point and reads back as money.
+    expectAll({
+        {money("1030"), "#0.", "1030."},
+        {money("1265.424"), "#0.", "1265."},
+        {money("1250.50"), "#0.", "1251."},
+        {money("-1250.50"), "#0.", "-1251."},
+        {money("0.4"), "#0.", "0."},
+    });
+    EXPECT_EQ(CCur(Format(money("1250.50"), QStringLiteral("#0."))), Currency(1251));
+}
+
+TEST(Format, FixedDigitsAndVersionText)
+{
+    expectAll({
+        {3, "00", "03"},
+        {12, "00", "12"},
+        {123, "00", "123"},
+        {14, "0000", "0014"},
+        {2015, "0000", "2015"},
+        {QStringLiteral("2011"), "0000", "2011"},
+        {7, "#", "7"},
+        {0, "#", ""},
+        {2, "#.##", "2."},
+        {2.5, "#.##", "2.5"},
+        {0.5, ".00", ".50"},
+        {1.5, ".00", "1.50"},
+        {5, "0#", "05"},
+        {1234, "\"No. \"0", "No. 1234"},
+        {5, "0;(0);\\z\\e\\r\\o", "5"},
+        {0, "0;(0);\\z\\e\\r\\o", "zero"},
+        {-5, "0;(0);\\z\\e\\r\\o", "(5)"},
+    });
+    EXPECT_EQ(Format(1, QStringLiteral("#0")) + u'.' + Format(3, QStringLiteral("00")) + u'.'
+                  + Format(14, QStringLiteral("0000")),
+              "1.03.0014");
+}
+
+TEST(Format, DateAndTimePatterns)
+{
+    const QDateTime d(QDate(2011, 3, 5), QTime(13, 7, 9));
+    expectAll({
+        {d, "MM/DD/YYYY", "03/05/2011"},
+        {d, "mm/dd/yyyy", "03/05/2011"},
+        {QDate(2012, 12, 31), "MM/DD/YYYY", "12/31/2012"},
+        {d, "YYYY", "2011"},
+        {QDate(2012, 12, 1), "YYYYMM", "201212"},
+        {d, "hh:mm:ss", "13:07:09"},
+        {QTime(0, 1, 5), "hh:mm:ss", "00:01:05"},
+        {d, "h:nn:ss AM/PM", "1:07:09 PM"},
+        {d, "hh:mm am/pm", "01:07 pm"},
+        {QTime(0, 5), "h:mm a/p", "12:05 a"},
+        {d, "mmmm d, yyyy", "March 5, 2011"},
+        {d, "dddd, mmm dd yy", "Saturday, Mar 05 11"},
+        {d, "m/d/yyyy", "3/5/2011"},
+        {d, "Short Date", "3/5/2011"},
+        {d, "Long Date", "Saturday, March 5, 2011"},
+        {d, "Long Time", "1:07:09 PM"},
+        {d, "yyyy \"Q\"q, \"day\" y, \"week\" ww", "2011 Q1, day 64, week 10"},
+        // Texts that read as dates, and numbers as serial dates.
+        {QStringLiteral("3/15/11"), "MM/DD/YYYY", "03/15/2011"},
+        {QStringLiteral("2011-03-15"), "YYYY", "2011"},
+        {40617, "MM/DD/YYYY", "03/15/2011"},
+        {QStringLiteral("no date"), "MM/DD/YYYY", "no date"},
+        {QDate(2011, 3, 15), "#0", "40617"},
+    });
+}
+
+TEST(Format, EmptyAndNamedPatterns)
+{
+    expectAll({
+        {2.5, "", "2.5"},
+        {money("12.50"), "", "12.5"},
+        {QDate(2011, 3, 15), "", "3/15/2011"},
+        {true, "", "True"},
+        {1234.567, "Currency", "$1,234.57"},
+        {-1234.567, "Currency", "($1,234.57)"},
+        {1234.567, "Standard", "1,234.57"},
+        {0.5, "Percent", "50.00%"},
+        {0.1 + 0.2, "General Number", "0.3"},
+    });
+    EXPECT_EQ(Format(1250, "$#,##0"), "$1,250");   // plain numbers need no QVariant
+    EXPECT_EQ(Format(Currency::fromString("-0.5"), "#0"), "-1");
+}
+
+TEST(FV, PaymentsAtTheBeginningOfEachPeriod)
+{
+    // A year of monthly compounding: 6.25 % interest taxed at 25 %, 12,000.00 contributed over the year.
+    const double i = (1 - 0.25) * (0.0625 / 12);
+    EXPECT_EQ(i, 0.00390625);
+    EXPECT_EQ(Currency::fromDouble(FV(i, 12, -(12000.0 / 12), -100000.0, 1)), Currency::fromString("117098.6253"));
+    // A negative base whose lost interest outweighs the interest on the contributions.
+    const Currency f = Currency::fromDouble(FV(i, 12, -(1200.0 / 12), 5000.0, 1));
+    EXPECT_EQ(f - Currency(-5000) - Currency(1200), Currency::fromString("-208.5671"));
+}
+
+TEST(FV, ZeroRateIsThePlainSum)
+{
+    EXPECT_EQ(FV(0.0, 12, -100.0, -1000.0, 1), 2200.0);
+    EXPECT_EQ(FV(0.0, 12, -100.0, -1000.0, 0), 2200.0);
+    EXPECT_EQ(FV(0.0, 12, 0.0, 0.0, 1), 0.0);
+    // Payments at the end of the period earn one period less.
+    EXPECT_NEAR(FV(0.1, 2, -100.0), 210.0, 1e-9);
+    EXPECT_NEAR(FV(0.1, 2, -100.0, 0.0, 1), 231.0, 1e-9);
+}
