@@ -36,6 +36,8 @@ public:
     friend Currency operator*(int a, Currency b) { return b.times(a); }
     friend Currency operator*(Currency a, long b) { return a.times(b); }
     friend Currency operator*(long a, Currency b) { return b.times(a); }
+    friend Currency operator*(Currency a, long long b) { return a.times(b); }
+    friend Currency operator*(long long a, Currency b) { return b.times(a); }
     // Products with a fraction and quotients go through double and come back rounded, as the old run time did.
     friend Currency operator*(Currency a, double b) { return fromDouble(a.toDouble() * b); }
     friend Currency operator*(double a, Currency b) { return fromDouble(a * b.toDouble()); }

@@ -3,7 +3,6 @@
 #include "platform/vb/VBError.h"
 
 #include <QStringList>
-#include <cmath>
 
 namespace vb {
 
@@ -320,8 +319,6 @@ QString Format(const QVariant& value, const QString& requested)
     const QString pattern = expandNamed(requested);
     const PatternKind kind = classify(pattern);
     const QStringList sections = splitSections(pattern);
-    // A date pattern has a single section.
-    const QString datePattern = pattern;
 
     if (isText(value)) {
         const QString text = value.toString();
@@ -329,26 +326,26 @@ QString Format(const QVariant& value, const QString& requested)
             const double v = number->toDouble();
             if (kind == PatternKind::Date) {
                 if (!(v >= -657434.0 && v < 2958466.0)) return text;
-                return formatDate(SerialToDate(v), datePattern);
+                return formatDate(SerialToDate(v), pattern);
             }
             const Decimal magnitude = number->hasExponent ? decimalOf(v, 15) : number->magnitude();
             return formatNumber(magnitude, number->negative && !magnitude.isZero(), sections);
         }
         if (const auto date = parseDateText(text)) {
-            if (kind == PatternKind::Date) return formatDate(*date, datePattern);
-            return formatSerial(DateToSerial(*date), kind, sections, datePattern);
+            if (kind == PatternKind::Date) return formatDate(*date, pattern);
+            return formatSerial(DateToSerial(*date), kind, sections, pattern);
         }
         return text;
     }
     if (isDateValue(value)) {
         const QDateTime date = dateValueOf(value);
-        if (kind == PatternKind::Date) return formatDate(date, datePattern);
-        return formatSerial(DateToSerial(date), kind, sections, datePattern);
+        if (kind == PatternKind::Date) return formatDate(date, pattern);
+        return formatSerial(DateToSerial(date), kind, sections, pattern);
     }
     Decimal magnitude;
     bool negative = false;
     if (!numberDigits(value, magnitude, negative)) return value.toString();
-    if (kind == PatternKind::Date) return formatDate(SerialToDate(CDbl(value)), datePattern);
+    if (kind == PatternKind::Date) return formatDate(SerialToDate(CDbl(value)), pattern);
     return formatNumber(magnitude, negative, sections);
 }
 

@@ -70,6 +70,7 @@ TEST(Currency, WholeFactorsAreExactAndCheckedAtTheLimits)
     const Currency big = Currency::fromTicks((std::int64_t(1) << 53) + 1);
     EXPECT_EQ((big * 1).ticks(), (std::int64_t(1) << 53) + 1);
     EXPECT_EQ((Currency::fromString("0.0001") * 3).ticks(), 3);
+    EXPECT_EQ(qint64(2) * Currency(3) * std::int64_t(4), Currency(24));
     EXPECT_THROW((void)(Currency::fromTicks(std::numeric_limits<std::int64_t>::max() / 2 + 1) * 2), vb::VBError);
     EXPECT_THROW((void)(-Currency::fromTicks(std::numeric_limits<std::int64_t>::min())), vb::VBError);
     EXPECT_THROW((void)(Currency(1) / 0.0), vb::VBError);

@@ -1,5 +1,6 @@
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
 #include "platform/vb/VBError.h"
 
 #include <gtest/gtest.h>
@@ -207,4 +208,13 @@ TEST(Conversions, DateSerialRollsOver)
     EXPECT_EQ(errorOf([] { DateSerial(9999, 12, 32); }), errInvalidCall);
     const QDateTime d(QDate(2011, 3, 15), QTime(10, 0));
     EXPECT_EQ(Year(d) * 10000 + Month(d) * 100 + Day(d), 20110315);
+}
+
+TEST(Strings, TrimRemovesBlanksOnly)
+{
+    EXPECT_EQ(Trim(QStringLiteral("  a b  ")), "a b");
+    EXPECT_EQ(Trim(QStringLiteral("\t a \r\n")), "\t a \r\n");
+    EXPECT_EQ(LTrim(QStringLiteral("  a  ")), "a  ");
+    EXPECT_EQ(RTrim(QStringLiteral("  a  ")), "  a");
+    EXPECT_EQ(Trim(QStringLiteral("   ")), "");
 }
