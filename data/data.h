@@ -1,0 +1,57 @@
+#pragma once
+// What the data subsystem offers the rest of the system: connection strings per provider, the SQL dialect of
+// the current connection, and the shared data connection with its opening.
+#include <QString>
+#include <QVariant>
+
+// ---- Connection strings and providers ----
+
+// Provider codes: DataProviders.ID of the control database, gINI.ProviderIndex, glngProviderID.
+enum ProviderID : long {
+    ProviderNone = -1,
+    ProviderJet351 = 1,    // local database file
+    ProviderJet40 = 2,     // local database file
+    ProviderSQLServer = 3, // ODBC
+    ProviderOracle = 4,    // built and recognised; not installed on this platform
+    ProviderMySQL = 5,     // MySQL/MariaDB server, through the native client
+};
+
+// Builds the connection string of the provider, makes it gstrConnectionString and opens the data database
+// with it. Returns 0 when it is open, else the number of the error that stopped the opening (the user has
+// then answered OK to try again). Unless noSave, a string that opened is stored in the settings record.
+// For Oracle, dataSource comes back holding the server name.
+long BuildConnectionString(long providerCode, QString& dataSource, const QString& password, const QString& server,
+                           const QString& loginID, bool noSave);
+// The connection string text alone. driverName is the DRIVER value of a MySQL string.
+QString ConnectionStringFor(long providerCode, const QString& dataSource, const QString& password,
+                            const QString& server, const QString& loginID, const QString& driverName);
+// A typed value as it goes into a connection string: brace-quoted when it holds ";" or starts with "{".
+QString QuoteConnectionValue(const QString& value);
+QString UnquoteConnectionValue(const QString& value);
+// ProviderName of the DataProviders row with that ID; empty when there is none.
+QString GetProviderName(long providerCode);
+// Opens the shipped ReserveDB.mdb when the installation offers exactly one provider, a local file.
+void GetDefaultDatabase();
+// The value after the first occurrence of key (any case, anywhere) up to the next ";"; empty when absent.
+QString ParseDBConnect(const QString& connectionString, const QString& key);
+
+// ---- SQL dialect ----
+
+enum SQLDialect : short {
+    SQLDialectPlain = 1,
+    SQLDialectJet = 2,
+    SQLDialectSQLServer = 3,
+    SQLDialectOracle = 4,
+    SQLDialectMySQL = 5,
+};
+
+extern short gintSQLDialect;     // 0 until the first detection
+extern QVariant gvarSQLWildcard; // LIKE wildcard for any run of characters ("%")
+
+// Sets gintSQLDialect and gvarSQLWildcard from gstrConnectionString; an unknown provider is fatal.
+void SetSQLGlobals();
+// The dialect a connection string needs; 0 when its provider or driver is not recognised.
+short DetectSQLDialect(const QString& connectionString);
+// The shared routines' Jet SQL rewritten for the current dialect (empty text for an unknown dialect).
+QString CleanSQL(const QString& sql);
+QString CleanSQLFor(const QString& sql, short dialect);
