@@ -1,24 +1,164 @@
+// Start-up: the program-wide identity, the hand-over to a copy already running, the splash window and the main
+// window.
 #include "core/core.h"
 #include "core/BuildInfo.h"
+#include "core/SplashScreen.h"
+#include "main_window/MainMenu.h"
+#include "main_window/main_window.h"
+#include "shell/shell.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include "platform/forms/Form.h"
+#include "platform/forms/Services.h"
+#include "platform/os/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QWidget>
 
 QString gstrAppDir;
 QString gstrExeName;
 QString gstrTitle;
 QString gstrVersion;
+QString gstrExeDate;
+bool gblnDebugMode = false;
+QString gstrVendorKey;
+std::array<QString, 6> gstrVendorLines;
+
+bool gblnRegenerate = false;
+std::uint32_t glngColorDisabled = 0;
+std::uint32_t glngColorEnabled = 0;
+std::uint32_t glngColorHighlight = 0;
+QString gstrDBPassword;
+short gintInterestPeriods = 0;
+
 QString gstrMsgTitle;
 QString gstrMsgText;
 short gintReturn = 0;
 
+
+namespace {
+
+// A later copy asked this one to come to the front: the main window once it is there, else the newest
+// visible window of the start-up.
+void activateThisCopy()
+{
+    const QList<vb::Form*> windows = vb::Form::loadedForms();
+    QWidget* target = nullptr;
+    for (vb::Form* form : windows)
+        if (form->objectName() == QStringLiteral("MainMenu")) target = form;
+    if (!target || !target->isVisible()) {
+        for (auto i = windows.size() - 1; i >= 0; --i) {
+            if (windows[i]->isVisible()) {
+                target = windows[i];
+                break;
+            }
+        }
+    }
+    if (!target) return;
+    if (target->isMinimized()) target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
+    target->show();
+    target->raise();
+    target->activateWindow();
+}
+
+} // namespace
+
+QString VersionText(int major, int minor, int revision)
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(major)
+        .arg(minor, 2, 10, QLatin1Char('0'))
+        .arg(revision, 4, 10, QLatin1Char('0'));
+}
+
+QString ProgramRegistryKeyPath()
+{
+    return QStringLiteral("SOFTWARE\\") + gstrVendorKey + QLatin1Char('\\') + gstrExeName + QLatin1Char('\\') +
+           VersionText(RS_VERSION_MAJOR, RS_VERSION_MINOR, RS_VERSION_PATCH);
+}
+
+QString CompanyText() { return QStringLiteral(RS_COMPANY); }
+
+void ParseCompanyName(const QString& company)
+{
+    const qsizetype blank = company.indexOf(QLatin1Char(' '));
+    gstrVendorKey = blank < 0 ? company : company.left(blank);
+    gstrVendorLines.fill(QString());
+    std::size_t index = 1;
+    qsizetype start = 0;
+    for (qsizetype semi; (semi = company.indexOf(QLatin1Char(';'), start)) >= 0 && index < gstrVendorLines.size();
+         start = semi + 1)
+        gstrVendorLines[index++] = company.mid(start, semi - start).trimmed();
+    const QString rest = company.mid(start).trimmed();
+    if (!rest.isEmpty() && index < gstrVendorLines.size()) gstrVendorLines[index] = rest;
+}
+
+void ParseCompanyName() { ParseCompanyName(CompanyText()); }
+
+void InitCommonValues() { ParseCompanyName(); }
+
+void SetApplicationGlobals()
+{
+    // The program file is the executable itself. Paths keep their case: lowering them would break them here.
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    gstrAppDir = exe.absolutePath();
+    if (!gstrAppDir.endsWith(QLatin1Char('/'))) gstrAppDir += QLatin1Char('/');
+    gstrVersion = VersionText(RS_VERSION_MAJOR, RS_VERSION_MINOR, RS_VERSION_PATCH);
+    gstrExeName = exe.fileName();
+    gstrTitle = QStringLiteral(RS_TITLE);
+    const QFileInfo programFile(gstrAppDir + gstrExeName);
+    gstrExeDate = programFile.exists() ? programFile.lastModified().date().toString(QStringLiteral("MM/dd/yyyy"))
+                                       : QString();
+    gblnDebugMode = !programFile.exists();
+
+    os::SetActivationHandler(activateThisCopy);
+    if (os::AnotherCopyRunning(gstrAppDir, gstrExeName)) ActivatePrevInstance();
+    SetHelpFile();
+}
+
+void ActivatePrevInstance()
+{
+    // The copy holding the program folder's lock brings its window to the front; then this copy ends at once.
+    if (os::HandOverToRunningCopy(gstrAppDir, gstrExeName)) vb::EndProgram(0);
+}
+
 void Main()
 {
-    gstrTitle = QStringLiteral(RS_TITLE);
-    gstrExeName = QStringLiteral(RS_EXE_NAME);
-    auto* window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(gstrTitle);
-    window->resize(800, 600);
-    window->show();
+    try {
+        SetApplicationGlobals();
+        gblnRegenerate = true;
+
+        // Loading the splash window writes the run's first log line, which creates the log.
+        auto* splash = new SplashScreen;
+        splash->SubTitle->setText(gstrTitle + QLatin1Char(' '));
+        vb::SetBusyPointer(true);
+        splash->show();
+        vb::DoEvents();
+
+        glngColorDisabled = 0xE6D8C1;
+        glngColorEnabled = 0xFFFFFF;
+        glngColorHighlight = 0xC0FFFF;
+        gstrDBPassword.clear();
+
+        // The control database is opened and the settings record read at this point
+        // (OpenControlDatabase; a result other than 0 is reported with the location "MAIN").
+
+        WriteLog(gstrTitle);
+
+        // The data database is opened at this point (rtnOpenNetworkDatabase), which loads the main window
+        // on the way; its result goes to gintReturn.
+
+        gintInterestPeriods = 12;
+        MainMenu* mainWindow = MainMenuForm();
+        mainWindow->show();
+        vb::DoEvents();
+
+        vb::SetBusyPointer(false);
+        splash->unload();
+    } catch (const vb::ProgramEnded&) {
+        throw;
+    } catch (...) {
+        ReportUnexpectedError(QStringLiteral("Module1:Main"));
+    }
 }

@@ -1,19 +1,92 @@
 #pragma once
-// What the application core offers the rest of the system: the program-wide identity state and the start-up.
-#include <QString>
-
+// What the application core offers the rest of the system: the program-wide state, the start-up, the program
+// log, the fatal-error report, registry access and the common conversions.
+#include "core/CommonRoutines.h"
 #include "core/settings.h"
+#include "platform/os/Registry.h"
+#include "platform/vb/VBError.h"
 
-// Identity and folders, set once at start-up.
-extern QString gstrAppDir;   // program folder, "/"-terminated
-extern QString gstrExeName;  // program name
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// ---- Identity and folders, set once by SetApplicationGlobals ----
+extern QString gstrAppDir;   // program folder as the system spells it, "/"-terminated
+extern QString gstrExeName;  // program file name without folder (the program name)
 extern QString gstrTitle;    // program title
-extern QString gstrVersion;  // "1.00.0000"
+extern QString gstrVersion;  // "1.00.0000": major "#0", minor "00", revision "0000"
+extern QString gstrExeDate;  // last-modified date of the program file, "MM/DD/YYYY"
+extern bool gblnDebugMode;   // development mode: only when the program file is not in the program folder
 
-// Message globals.
+// The company text of the build split by ParseCompanyName: the brand word, and the trimmed ";"-parts at 1..5.
+extern QString gstrVendorKey;
+extern std::array<QString, 6> gstrVendorLines;
+
+// ---- Start-up values, set by Main ----
+extern bool gblnRegenerate;            // the report data must be rebuilt before the next report
+extern std::uint32_t glngColorDisabled; // 0x00BBGGRR back colour of read-only fields
+extern std::uint32_t glngColorEnabled;  // 0x00BBGGRR back colour of editable fields
+extern std::uint32_t glngColorHighlight; // 0x00BBGGRR back colour of highlighted fields
+extern QString gstrDBPassword;         // password passed to the data database (always empty)
+extern short gintInterestPeriods;      // interest compounding periods per year of the projection
+
+// ---- Message globals: the current screen's name (title of every box), the text being built, the last answer ----
 extern QString gstrMsgTitle;
 extern QString gstrMsgText;
 extern short gintReturn;
 
+// ---- Program log ----
+extern QString gstrErrorLogFile; // the saved crash log, once a previous run's report was found
+extern QString gstrLastError;    // the error block of that report (the trouble report reads and empties it)
+
+// Appends one message line to the program log; never fails. Values of PWD= and Password= keys are removed.
+void WriteLog(const QString& text);
+// Examines the log at the path (run by WriteLog when the log is opened the first time in a run).
+void TestForTermination(const QString& logPath);
+QString GetOSDescription();
+// "hh:mm:ss" from the previous time of day to now, modulo 24 hours.
+QString GetElapsedTime(const QTime& previous);
+// Closes every file of the program (the log included) and every registered database; never fails.
+void CloseAllDatabases();
+
+// The layers that own databases plug their closing in here, so that core closes them without knowing them.
+// CloseAllDatabases runs every closer registered under an owner name (an empty function removes it);
+// the fatal-error report then runs the data-connection closer (CloseDataConnection of the data layer).
+void SetDatabaseCloser(const QString& owner, std::function<void()> closer);
+void SetDataConnectionCloser(std::function<void()> closer);
+
+// ---- Fatal-error report and termination (both end the program) ----
+constexpr short TerminateProgram = 2;
+// Reports the error being handled (call it inside a catch block) and ends the program.
+[[noreturn]] void ReportUnexpectedError(const QString& location);
+[[noreturn]] void ReportUnexpectedError(const QString& location, const vb::VBError& error);
+// Reason TerminateProgram: "Program terminated by user" and the end; any other reason is a fatal error.
+[[noreturn]] void TerminatedByUser(short reason);
+
+// ---- Start-up ----
 // The program's entry procedure; returns when the program is driven by window events.
 void Main();
+void SetApplicationGlobals();
+// Hands over to the copy already running in this program folder and ends this copy; returns when none answers.
+void ActivatePrevInstance();
+void InitCommonValues();
+// The company text of the build: the maker and its address lines, separated by ";".
+QString CompanyText();
+void ParseCompanyName();
+void ParseCompanyName(const QString& companyText);
+// "#0" "." "00" "." "0000" of a version's three parts.
+QString VersionText(int major, int minor, int revision);
+// "SOFTWARE\<vendor key>\<program name>\<version>": the program's own registry key (HKEY_LOCAL_MACHINE).
+QString ProgramRegistryKeyPath();
+
+// ---- Registry ----
+bool ReadRegistryValue(os::Hive hive, const QString& keyPath, const QString& valueName, QString& value);
+// Creates the key and its parents and stores the value (REG_SZ as text, REG_DWORD as a 32-bit number).
+// On failure the value is set to the empty text.
+bool WriteRegistryValue(os::Hive hive, const QString& keyPath, const QString& valueName, QVariant& value,
+                        os::RegType type);
+QString QueryRegValue(const os::RegistryKey& key, const QString& valueName);
+long SetRegValue(const os::RegistryKey& key, const QString& valueName, os::RegType type, const QVariant& value);

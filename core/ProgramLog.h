@@ -1,0 +1,16 @@
+#pragma once
+// Inside the program log: what the start-up and the tests need beyond core.h.
+#include <QString>
+#include <QTime>
+
+// gstrAppDir + gstrExeName + ".log" and + "Error.log".
+QString LogFilePath();
+QString CrashLogFilePath();
+// A time of day as the log writes it (the system's long time format, without time zone).
+QString LogTimeText(const QTime& time);
+// The text with the values of PWD= and Password= keys removed.
+QString RemovePasswords(const QString& text);
+// From now on nothing more is written: the fatal report has closed the files for the last time.
+void SealProgramLog();
+// Forgets the open log and the run's log state, as a new start of the program would.
+void StartNewLogRun();

@@ -1,0 +1,43 @@
+#include "platform/os/Launcher.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace os {
+namespace {
+
+class DesktopLauncher final : public Launcher {
+public:
+    bool startDetached(const QString& program, const QStringList& arguments) override
+    {
+        return QProcess::startDetached(program, arguments);
+    }
+    bool viewTextFile(const QString& path) override
+    {
+        // The desktop's choice of viewer for text files; the path is a single argument.
+        if (QProcess::startDetached(QStringLiteral("xdg-open"), {QFileInfo(path).absoluteFilePath()})) return true;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    }
+    bool openDocument(const QString& pathOrUrl) override
+    {
+        const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath())
+                                                      : QUrl::fromUserInput(pathOrUrl);
+        return QDesktopServices::openUrl(url);
+    }
+};
+
+Launcher* g_launcher = nullptr;
+
+} // namespace
+
+void setLauncher(Launcher* l) { g_launcher = l; }
+
+Launcher& launcher()
+{
+    static DesktopLauncher desktop;
+    return g_launcher ? *g_launcher : desktop;
+}
+
+} // namespace os

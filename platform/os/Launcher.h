@@ -1,0 +1,24 @@
+#pragma once
+// Starting outside programs and opening documents. Programs are started with an argument list, never through a
+// shell, so a path or address is always one argument. Tests install a recorder in place of the desktop launcher.
+#include <QString>
+#include <QStringList>
+
+namespace os {
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Starts the program without waiting for it; false when it could not be started.
+    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+    // Shows a text file in the desktop's text viewer.
+    virtual bool viewTextFile(const QString& path) = 0;
+    // Opens a document or web address with the desktop's default program for it.
+    virtual bool openDocument(const QString& pathOrUrl) = 0;
+};
+
+// The installed launcher. Passing nullptr restores the desktop one. Not owned.
+void setLauncher(Launcher* launcher);
+Launcher& launcher();
+
+} // namespace os

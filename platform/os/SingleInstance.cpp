@@ -1,0 +1,106 @@
+#include "platform/os/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <memory>
+#include <unistd.h>
+
+namespace os {
+namespace {
+
+constexpr char kRequest[] = "activate\n";
+constexpr char kAnswer[] = "ok\n";
+
+std::unique_ptr<QLockFile> g_lock;
+std::unique_ptr<QLocalServer> g_server;
+std::function<void()> g_handler;
+
+QString canonicalFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
+}
+
+QString lockPath(const QString& folder, const QString& name)
+{
+    return canonicalFolder(folder) + QLatin1Char('/') + name + QStringLiteral(".lock");
+}
+
+// Socket names live in one folder for all users: the user id keeps users apart, the folder's hash keeps
+// installations apart (a full path may be too long for a socket name).
+QString serverName(const QString& folder, const QString& name)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(canonicalFolder(folder).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("%1-%2-%3").arg(name).arg(::getuid()).arg(QString::fromLatin1(hash));
+}
+
+void startServer(const QString& folder, const QString& name)
+{
+    const QString socketName = serverName(folder, name);
+    g_server = std::make_unique<QLocalServer>();
+    g_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the lock, so a socket left under this name belongs to a copy that has died.
+    QLocalServer::removeServer(socketName);
+    if (!g_server->listen(socketName)) return;
+    QObject::connect(g_server.get(), &QLocalServer::newConnection, g_server.get(), [] {
+        while (QLocalSocket* peer = g_server->nextPendingConnection()) {
+            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            auto answer = [peer] {
+                if (!peer->canReadLine()) return;
+                const QByteArray request = peer->readLine();
+                if (request == kRequest) {
+                    if (g_handler) g_handler();
+                    peer->write(kAnswer);
+                    peer->flush();
+                }
+                peer->disconnectFromServer();
+            };
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, answer);
+            answer();
+        }
+    });
+}
+
+} // namespace
+
+bool AnotherCopyRunning(const QString& programFolder, const QString& programName)
+{
+    if (g_lock) return false; // this copy already holds it
+    auto lock = std::make_unique<QLockFile>(lockPath(programFolder, programName));
+    lock->setStaleLockTime(0); // stale only when the holder is gone, however long it has run
+    if (lock->tryLock(0)) {
+        g_lock = std::move(lock);
+        startServer(programFolder, programName);
+        return false;
+    }
+    return lock->error() == QLockFile::LockFailedError;
+}
+
+bool HandOverToRunningCopy(const QString& programFolder, const QString& programName, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName(programFolder, programName));
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(kRequest);
+    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs)) return false;
+    }
+    return socket.readLine() == kAnswer;
+}
+
+void SetActivationHandler(std::function<void()> handler) { g_handler = std::move(handler); }
+
+void ReleaseInstance()
+{
+    g_server.reset();
+    if (g_lock) g_lock->unlock();
+    g_lock.reset();
+}
+
+} // namespace os

@@ -1,0 +1,21 @@
+#pragma once
+// One running copy per program folder. The first copy holds a lock file in the program folder and listens on a
+// local socket (private to the user); a later copy finds the lock taken and asks the first copy, over the socket,
+// to bring its window to the front.
+#include <QString>
+#include <functional>
+
+namespace os {
+
+// True when another live copy holds the program folder's lock. Otherwise this copy takes the lock (kept until
+// ReleaseInstance or the end of the process) and starts answering later copies. A folder where no lock file can
+// be made counts as having no other copy.
+bool AnotherCopyRunning(const QString& programFolder, const QString& programName);
+// Asks the copy that holds the lock to come to the front; true once it confirmed within the time.
+bool HandOverToRunningCopy(const QString& programFolder, const QString& programName, int timeoutMs = 5000);
+// What this copy does when a later copy hands over (runs in the event loop).
+void SetActivationHandler(std::function<void()> handler);
+// Gives up the lock and stops answering.
+void ReleaseInstance();
+
+} // namespace os

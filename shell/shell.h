@@ -1,0 +1,38 @@
+#pragma once
+// What the application shell offers the rest of the system: window set-up, the status bar, the loaded windows
+// and the help file.
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+
+class QProgressBar;
+class QWidget;
+
+// Default status text, shown whenever a status message is empty.
+extern QString gstrDefaultStatus;
+// The application help file chosen by SetHelpFile; empty when there is none.
+extern QString gstrHelpFile;
+// The saved bookmarks of record navigation, one per tab (slots 0 to 3).
+extern std::array<QVariant, 4> gvarBookmark;
+
+// Window sizes of InitializeForm, in twips.
+enum FormSizePreset : short { KeepDesignedSize = 0, FormSize1 = 1, FormSize2 = 2, FormSize3 = 3 };
+
+// The standard frame of a window, called from its load handler once gstrMsgTitle names the screen: size preset,
+// caption, central position, status bar panels, help and web menu items; logs "Form Loaded: " and the name.
+void InitializeForm(QWidget* window, short sizePreset);
+// Shows the message (line breaks flattened) in panel 1 of the window's StatusBar1 and logs it; an empty message
+// shows gstrDefaultStatus. A window without a status bar, or a Null message, gets nothing.
+void SetStatusMessage(QWidget* window, const QVariant& message);
+void CenterForm(QWidget* window);
+// Unloads every loaded window, the most recently loaded first; failures are skipped.
+void UnloadAllForms();
+// True when a loaded window has exactly this name (letter case counts).
+bool IsFormLoaded(const QString& name);
+// Colours the bar of a progress bar; the colour is 0x00BBGGRR.
+void SetProgressBarColor(QProgressBar* progressBar, std::uint32_t colour);
+// Writes the program identification into the window's ProgramDisplay labels, where it has them.
+void SetProgramDisplay(QWidget* window);
+// Chooses the help file (.chm before .hlp, the program folder before HelpFiles/) and the default status text.
+void SetHelpFile();
