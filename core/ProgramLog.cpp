@@ -24,8 +24,8 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 // The examination's failure line: error 75, the run time's "Path/File access error", with its sign blank.
 const QString kExaminationFailed = QStringLiteral("TestForTermination Error Detected:  75\r\n");
-// The time of day starts in this column of a message line (1-based).
-constexpr int kTimeColumn = 50;
+// Blanks between a message's ": " and its time of day, the same on every line.
+constexpr int kTimeGap = 50;
 
 std::unique_ptr<QFile> gintLogFile;        // the open log; none while the log is closed
 std::optional<QTime> gdtLastLogTime;      // the time written on the run's previous message line
@@ -150,13 +150,7 @@ void WriteLog(const QString& text)
         if (!ensureOpen()) return; // lost; the next message tries again
         QString line;
         if (!gdtLastLogTime) line += QStringLiteral("Log started: ") + vb::Now().date().toString(QStringLiteral("MM/dd/yyyy")) + CRLF;
-        QString message = RemovePasswords(text) + QStringLiteral(": ");
-        // The column counts from the message's last line break.
-        const qsizetype lastBreak = std::max(message.lastIndexOf(QLatin1Char('\n')), message.lastIndexOf(QLatin1Char('\r')));
-        const qsizetype column = message.size() - (lastBreak + 1) + 1;
-        if (column > kTimeColumn) message += CRLF + QString(kTimeColumn - 1, QLatin1Char(' '));
-        else message += QString(kTimeColumn - column, QLatin1Char(' '));
-        line += message + LogTimeText(T);
+        line += RemovePasswords(text) + QStringLiteral(": ") + QString(kTimeGap, QLatin1Char(' ')) + LogTimeText(T);
         if (gdtLastLogTime) line += QStringLiteral(" Elapsed: ") + GetElapsedTime(*gdtLastLogTime);
         line += CRLF;
         writeText(line);
