@@ -1,0 +1,89 @@
+#pragma once
+// Shared state of connections and the per-back-end services behind them; not for use outside platform/db.
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+
+struct ConnectionState {
+    QString connectionString;
+    QString qtName;         // QSqlDatabase connection name, unique per state
+    QString file;           // SQLite file
+    QString databaseName;   // SQLite file or server database
+    BackEnd backEnd = BackEnd::None;
+    std::unique_ptr<Dialect> dialect;
+    bool open = false;
+    int timeout = 30;
+    int transactionLevel = 0;
+    // MariaDB table names are case-sensitive on Linux while Jet's are not: statement names are matched to
+    // the stored names through this cache (refreshed after DDL and after a "no such table").
+    QStringList tableNames;
+    bool tableNamesValid = false;
+    // Connection-private tables created through this connection (they are not in the server catalogue).
+    QStringList privateTables;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(qtName, false); }
+    ~ConnectionState();
+};
+
+namespace internal {
+
+void openSqlite(ConnectionState& s, const QString& file, const QString& password);
+void openMariaDb(ConnectionState& s);
+void openOdbc(ConnectionState& s);
+void closeDatabase(ConnectionState& s);
+
+// The back-end text of a Jet statement (names matched to stored table names on MariaDB).
+QString translate(ConnectionState& s, const QString& jetSql);
+// Runs back-end SQL with bound parameters; raises the mapped error on failure.
+QSqlQuery run(ConnectionState& s, const QString& sql, const QVariantList& params, const QString& jetSql = {},
+              bool forwardOnly = true);
+// Raises the layer's error for a failed statement.
+[[noreturn]] void raiseStatementError(ConnectionState& s, const QSqlError& error, const QString& jetSql);
+
+// Value conversions between the layer's values and the back end's.
+QVariant toStorage(const ConnectionState& s, const QVariant& value, ColumnType type = ColumnType::Unknown);
+QVariant fromStorage(const ConnectionState& s, const QVariant& value, ColumnType type);
+// The kind of a result column.
+ColumnType resultColumnType(const ConnectionState& s, const QSqlQuery& q, int column);
+ColumnType sqliteDeclaredType(const QString& declared);
+
+ConnectionState& checkedOpen(const std::shared_ptr<ConnectionState>& s);
+QStringList tableNames(ConnectionState& s, bool refresh = false);
+// The stored name of a table (exact match first, then ignoring case); empty when there is none.
+QString resolveTable(ConnectionState& s, const QString& name);
+void invalidateTables(ConnectionState& s);
+
+Recordset openRecordset(const std::shared_ptr<ConnectionState>& s, const QString& tableOrJetSql,
+                        const QVariantList& params);
+// SELECT ... INTO: creates `target` with the kinds of the query's columns, then inserts its rows, in one
+// transaction. Returns the number of rows copied.
+long selectInto(ConnectionState& s, const QString& target, const QString& jetSelect, const QVariantList& params);
+// ALTER TABLE t ALTER COLUMN c SET DEFAULT v (SQLite has no such statement: the table is rebuilt).
+void setColumnDefault(ConnectionState& s, const QString& table, const QString& column, const QVariant& value);
+
+// Catalogue reads used by recordsets (no error for a missing table: empty lists).
+QList<ColumnDef> tableColumns(ConnectionState& s, const QString& table);
+QStringList primaryKey(ConnectionState& s, const QString& table);
+// Transactions with savepoints for nesting.
+void begin(ConnectionState& s);
+void commit(ConnectionState& s);
+void rollback(ConnectionState& s);
+
+// Jet texts of the layer's errors.
+QString textInputTableNotFound(const QString& table);
+QString textTableExists(const QString& table);
+QString textTableDoesNotExist(const QString& table);
+QString textDuplicateValues();
+QString textTableInUse(const QString& table);
+QString textNoValueGiven();
+
+} // namespace internal
+} // namespace db

@@ -1,0 +1,628 @@
+#include "platform/db/Recordset.h"
+
+#include "platform/db/Criteria.h"
+#include "platform/db/RecordsetState.h"
+#include "platform/db/SqlTokens.h"
+
+#include <QSqlRecord>
+
+namespace db {
+
+using sql::Kind;
+
+namespace {
+
+constexpr long kPosBOF = -2;
+constexpr long kPosEOF = -3;
+const char* const kRowidAlias = "__rs_rowid";
+
+[[noreturn]] void raiseNoCurrent()
+{
+    RaiseDb(errNoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                               "Requested operation requires a current record."));
+}
+
+[[noreturn]] void raiseReadOnly()
+{
+    RaiseDb(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+}
+
+QList<sql::Node> solid(const QList<sql::Node>& nodes)
+{
+    QList<sql::Node> out;
+    for (const auto& n : nodes)
+        if (!n.is(Kind::Space)) out.append(n);
+    return out;
+}
+
+bool isName(const sql::Node& n) { return n.is(Kind::Word) || n.is(Kind::Bracketed) || n.is(Kind::Backticked); }
+
+// The one table a plain SELECT reads (no join, grouping, DISTINCT, aggregate or union); empty otherwise.
+QString singleSourceTable(const QString& jetSql)
+{
+    const auto t = solid(sql::parse(jetSql));
+    if (t.isEmpty() || !t[0].isWord("SELECT")) return {};
+    qsizetype from = -1;
+    for (qsizetype i = 1; i < t.size(); ++i) {
+        if (t[i].isWord("DISTINCT") || t[i].isWord("DISTINCTROW") || t[i].isWord("UNION") || t[i].isWord("GROUP") ||
+            t[i].isWord("JOIN") || t[i].isWord("INTO"))
+            return {};
+        static const char* aggregates[] = {"COUNT", "SUM", "MAX", "MIN", "AVG", "FIRST", "LAST", "STDEV", "VAR"};
+        if (from < 0 && i + 1 < t.size() && t[i + 1].is(Kind::Group))
+            for (const char* a : aggregates)
+                if (t[i].isWord(a)) return {};
+        if (from < 0 && t[i].isWord("FROM")) from = i;
+    }
+    if (from < 0 || from + 1 >= t.size() || !isName(t[from + 1])) return {};
+    qsizetype i = from + 2;
+    if (i < t.size() && t[i].isWord("AS")) i += 2;
+    else if (i < t.size() && t[i].is(Kind::Word) && !t[i].isWord("WHERE") && !t[i].isWord("ORDER") &&
+             !t[i].isWord("HAVING"))
+        i += 1; // alias without AS
+    if (i < t.size() && !(t[i].isWord("WHERE") || t[i].isWord("ORDER") || t[i].is(Kind::Semicolon))) return {};
+    return t[from + 1].text;
+}
+
+// The Jet text with the SQLite rowid as the first column, after SELECT and any TOP n.
+QString withRowid(const QString& jetSql)
+{
+    auto nodes = sql::parse(jetSql);
+    qsizetype i = 0;
+    while (i < nodes.size() && !nodes[i].isWord("SELECT")) ++i;
+    qsizetype at = i + 1;
+    qsizetype j = at;
+    while (j < nodes.size() && nodes[j].is(Kind::Space)) ++j;
+    if (j < nodes.size() && nodes[j].isWord("TOP")) {
+        ++j;
+        while (j < nodes.size() && nodes[j].is(Kind::Space)) ++j;
+        if (j < nodes.size() && nodes[j].is(Kind::Number)) at = j + 1;
+    }
+    nodes.insert(at, sql::Node{Kind::Raw, QStringLiteral(" rowid AS %1,").arg(QLatin1String(kRowidAlias)), {}});
+    return sql::render(nodes);
+}
+
+bool isBareName(const QString& text)
+{
+    const auto t = solid(sql::parse(text));
+    return t.size() == 1 && isName(t[0]);
+}
+
+void fetch(RecordsetState& r)
+{
+    ConnectionState& c = internal::checkedOpen(r.connection);
+    r.rows.clear();
+    r.view.clear();
+    r.fields.clear();
+    r.table.clear();
+    r.key.clear();
+    r.rowidKey = false;
+    r.tableColumns.clear();
+    r.mode = EditMode::None;
+
+    const QString source = singleSourceTable(r.jetSql);
+    if (!source.isEmpty()) r.table = internal::resolveTable(c, source);
+    QString jet = r.jetSql;
+    if (!r.table.isEmpty()) {
+        r.tableColumns = internal::tableColumns(c, r.table);
+        r.key = internal::primaryKey(c, r.table);
+        if (r.key.isEmpty() && c.backEnd == BackEnd::SQLite) {
+            r.rowidKey = true;
+            jet = withRowid(jet);
+        }
+    }
+    const QString sql = internal::translate(c, jet);
+    QSqlQuery q = internal::run(c, sql, r.params, r.jetSql);
+    const QSqlRecord rec = q.record();
+    const int first = r.rowidKey ? 1 : 0;
+    QList<ColumnType> types;
+    for (int i = first; i < rec.count(); ++i) {
+        RecordsetField f;
+        f.name = rec.fieldName(i);
+        f.type = internal::resultColumnType(c, q, i);
+        for (const ColumnDef& col : std::as_const(r.tableColumns))
+            if (col.name.compare(f.name, Qt::CaseInsensitive) == 0) {
+                f.column = col.name;
+                if (f.type == ColumnType::Unknown) f.type = col.type;
+                if (col.type == ColumnType::Counter) f.type = ColumnType::Counter;
+            }
+        r.fields.append(f);
+    }
+    while (q.next()) {
+        RecordsetRow row;
+        if (r.rowidKey) row.rowid = q.value(0);
+        row.values.reserve(r.fields.size());
+        for (int i = 0; i < r.fields.size(); ++i)
+            row.values.append(internal::fromStorage(c, q.value(i + first), r.fields[i].type));
+        row.original = row.values;
+        r.rows.append(std::move(row));
+    }
+    // Every key column must be in the recordset to find its rows again; else all values are compared.
+    for (const QString& k : std::as_const(r.key)) {
+        bool present = false;
+        for (const auto& f : std::as_const(r.fields))
+            if (f.column.compare(k, Qt::CaseInsensitive) == 0) present = true;
+        if (!present) { r.key.clear(); break; }
+    }
+    r.view.reserve(r.rows.size());
+    for (int i = 0; i < r.rows.size(); ++i) r.view.append(i);
+    r.pos = 0;
+}
+
+int fieldIndex(const RecordsetState& r, const QString& name)
+{
+    for (int i = 0; i < r.fields.size(); ++i)
+        if (r.fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    // A qualified name (Table.Field) finds the field by its own name.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0) return fieldIndex(r, name.mid(dot + 1));
+    return -1;
+}
+
+int checkedIndex(const RecordsetState& r, const QString& name)
+{
+    const int i = fieldIndex(r, name);
+    if (i < 0) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
+    return i;
+}
+
+bool onRow(const RecordsetState& r) { return r.pos >= 0 && r.pos < r.view.size(); }
+
+RecordsetRow& currentRow(RecordsetState& r)
+{
+    if (!onRow(r) || r.rows[r.view[r.pos]].deleted) raiseNoCurrent();
+    return r.rows[r.view[r.pos]];
+}
+
+// Drops deleted rows from the view, keeping the position on the row after the current one.
+void purgeDeleted(RecordsetState& r)
+{
+    for (int i = int(r.view.size()) - 1; i >= 0; --i)
+        if (r.rows[r.view[i]].deleted) {
+            r.view.removeAt(i);
+            if (i < r.pos) --r.pos;
+        }
+}
+
+bool matchesFilter(const RecordsetState& r, const Criteria& c, const RecordsetRow& row)
+{
+    return c.matches([&](const QString& name) { return row.values.value(checkedIndex(r, name)); });
+}
+
+QString whereForRow(const RecordsetState& r, ConnectionState& c, const RecordsetRow& row, QVariantList& params)
+{
+    const Dialect& d = *c.dialect;
+    QStringList parts;
+    if (r.rowidKey) {
+        params << row.rowid;
+        return QStringLiteral("rowid = ?");
+    }
+    const auto columnType = [&](const QString& col) {
+        for (const auto& tc : r.tableColumns)
+            if (tc.name == col) return tc.type;
+        return ColumnType::Unknown;
+    };
+    const QStringList cols = [&] {
+        if (!r.key.isEmpty()) return r.key;
+        QStringList all;
+        for (const auto& f : r.fields)
+            if (!f.column.isEmpty() && !all.contains(f.column)) all << f.column;
+        return all;
+    }();
+    for (const QString& col : cols) {
+        int fi = -1;
+        for (int i = 0; i < r.fields.size(); ++i)
+            if (r.fields[i].column.compare(col, Qt::CaseInsensitive) == 0) { fi = i; break; }
+        if (fi < 0) continue;
+        const QVariant v = row.original.value(fi);
+        const ColumnType t = columnType(r.fields[fi].column);
+        if (!v.isValid() || v.isNull()) {
+            parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" IS NULL");
+        } else if (c.backEnd == BackEnd::MariaDB && (t == ColumnType::Text || t == ColumnType::Memo) && r.key.isEmpty()) {
+            // Without a key, rows that differ only in letter case are told apart.
+            parts << QStringLiteral("BINARY %1 = BINARY ?").arg(d.quoteIdentifier(r.fields[fi].column));
+            params << internal::toStorage(c, v, t);
+        } else {
+            parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" = ?");
+            params << internal::toStorage(c, v, t);
+        }
+    }
+    return parts.join(QLatin1String(" AND "));
+}
+
+ColumnType tableColumnType(const RecordsetState& r, const QString& column)
+{
+    for (const auto& tc : r.tableColumns)
+        if (tc.name == column) return tc.type;
+    return ColumnType::Unknown;
+}
+
+} // namespace
+
+namespace internal {
+
+Recordset openRecordset(const std::shared_ptr<ConnectionState>& s, const QString& tableOrJetSql, const QVariantList& params)
+{
+    auto r = std::make_shared<RecordsetState>();
+    r->connection = s;
+    r->params = params;
+    r->jetSql = isBareName(tableOrJetSql) ? QStringLiteral("SELECT * FROM [%1]").arg(solid(sql::parse(tableOrJetSql))[0].text)
+                                          : tableOrJetSql;
+    fetch(*r);
+    return Recordset(r);
+}
+
+} // namespace internal
+
+RecordsetState& Recordset::checked() const
+{
+    if (!m_state) RaiseDb(errObjectNotSet, vb::ErrorText(errObjectNotSet));
+    if (!m_state->open) RaiseDb(errObjectClosed, vb::ErrorText(errObjectClosed));
+    return *m_state;
+}
+
+bool Recordset::isOpen() const { return m_state && m_state->open; }
+
+void Recordset::Close()
+{
+    RecordsetState& r = checked();
+    r.open = false;
+    r.rows.clear();
+    r.view.clear();
+    r.mode = EditMode::None;
+}
+
+void Recordset::Requery()
+{
+    RecordsetState& r = checked();
+    fetch(r);
+    if (!r.filter.isEmpty()) setFilter(r.filter);
+}
+
+bool Recordset::eof() const
+{
+    const RecordsetState& r = checked();
+    return r.view.isEmpty() || r.pos >= r.view.size();
+}
+
+bool Recordset::bof() const
+{
+    const RecordsetState& r = checked();
+    return r.view.isEmpty() || r.pos < 0;
+}
+
+// A move stores a pending edit first, as the old recordsets did.
+static void settleEdit(Recordset& rs, RecordsetState& r)
+{
+    if (r.mode != EditMode::None) rs.Update();
+}
+
+void Recordset::MoveFirst()
+{
+    RecordsetState& r = checked();
+    settleEdit(*this, r);
+    purgeDeleted(r);
+    if (r.view.isEmpty()) raiseNoCurrent();
+    r.pos = 0;
+}
+
+void Recordset::MoveLast()
+{
+    RecordsetState& r = checked();
+    settleEdit(*this, r);
+    purgeDeleted(r);
+    if (r.view.isEmpty()) raiseNoCurrent();
+    r.pos = int(r.view.size()) - 1;
+}
+
+void Recordset::MoveNext()
+{
+    RecordsetState& r = checked();
+    if (r.view.isEmpty() || r.pos >= r.view.size()) raiseNoCurrent();
+    settleEdit(*this, r);
+    if (r.pos >= 0 && r.rows[r.view[r.pos]].deleted) {
+        r.view.removeAt(r.pos); // the next row moves into this place
+    } else {
+        ++r.pos;
+    }
+    while (r.pos < r.view.size() && r.rows[r.view[r.pos]].deleted) r.view.removeAt(r.pos);
+}
+
+void Recordset::MovePrevious()
+{
+    RecordsetState& r = checked();
+    if (r.view.isEmpty() || r.pos < 0) raiseNoCurrent();
+    settleEdit(*this, r);
+    if (r.pos < r.view.size() && r.rows[r.view[r.pos]].deleted) r.view.removeAt(r.pos);
+    --r.pos;
+    while (r.pos >= 0 && r.rows[r.view[r.pos]].deleted) {
+        r.view.removeAt(r.pos);
+        --r.pos;
+    }
+}
+
+void Recordset::Move(long rows)
+{
+    RecordsetState& r = checked();
+    settleEdit(*this, r);
+    purgeDeleted(r);
+    const long target = long(r.pos) + rows;
+    if (r.view.isEmpty() || target < -1 || target > long(r.view.size())) raiseNoCurrent();
+    r.pos = int(target);
+}
+
+long Recordset::RecordCount() const
+{
+    const RecordsetState& r = checked();
+    long n = 0;
+    for (int i : r.view)
+        if (!r.rows[i].deleted) ++n;
+    return n;
+}
+
+long Recordset::AbsolutePosition() const
+{
+    const RecordsetState& r = checked();
+    if (r.view.isEmpty() || r.pos < 0) return kPosBOF;
+    if (r.pos >= r.view.size()) return kPosEOF;
+    long n = 0;
+    for (int i = 0; i <= r.pos; ++i)
+        if (!r.rows[r.view[i]].deleted || i == r.pos) ++n;
+    return n;
+}
+
+void Recordset::setAbsolutePosition(long position)
+{
+    RecordsetState& r = checked();
+    settleEdit(*this, r);
+    purgeDeleted(r);
+    if (position < 1 || position > r.view.size()) raiseNoCurrent();
+    r.pos = int(position - 1);
+}
+
+// Bookmarks are row ordinals: they stay valid across filters and, like a client cursor's, name the row at
+// the same place after a requery.
+QVariant Recordset::Bookmark() const
+{
+    RecordsetState& r = checked();
+    if (r.mode == EditMode::Add) raiseNoCurrent();
+    currentRow(r);
+    return double(r.view[r.pos] + 1);
+}
+
+void Recordset::setBookmark(const QVariant& bookmark)
+{
+    RecordsetState& r = checked();
+    bool ok = false;
+    const int ordinal = int(bookmark.toDouble(&ok));
+    if (!ok || ordinal < 1 || ordinal > r.rows.size() || r.rows[ordinal - 1].deleted)
+        RaiseDb(errNoCurrentRecord, QStringLiteral("The bookmark is not valid."));
+    settleEdit(*this, r);
+    purgeDeleted(r);
+    const int at = int(r.view.indexOf(ordinal - 1));
+    if (at < 0) RaiseDb(errNoCurrentRecord, QStringLiteral("The bookmark is not valid."));
+    r.pos = at;
+}
+
+bool Recordset::Find(const QString& criteria, long skipRows, SearchDirection direction)
+{
+    RecordsetState& r = checked();
+    const Criteria c(criteria);
+    for (const QString& f : c.fields()) checkedIndex(r, f);
+    settleEdit(*this, r);
+    purgeDeleted(r);
+    const bool forward = direction == SearchDirection::Forward;
+    int i = r.pos;
+    if (forward && i < 0) i = 0;
+    if (!forward && i >= r.view.size()) i = int(r.view.size()) - 1;
+    if ((forward && i >= r.view.size()) || (!forward && i < 0)) raiseNoCurrent();
+    i += int(forward ? skipRows : -skipRows);
+    for (; forward ? i < r.view.size() : i >= 0; i += forward ? 1 : -1) {
+        if (i < 0 || i >= r.view.size()) continue;
+        if (matchesFilter(r, c, r.rows[r.view[i]])) {
+            r.pos = i;
+            return true;
+        }
+    }
+    r.pos = forward ? int(r.view.size()) : -1;
+    return false;
+}
+
+void Recordset::setFilter(const QString& criteria)
+{
+    RecordsetState& r = checked();
+    settleEdit(*this, r);
+    r.view.clear();
+    if (criteria.trimmed().isEmpty()) {
+        r.filter.clear();
+        for (int i = 0; i < r.rows.size(); ++i)
+            if (!r.rows[i].deleted) r.view.append(i);
+    } else {
+        const Criteria c(criteria);
+        for (const QString& f : c.fields()) checkedIndex(r, f);
+        r.filter = criteria;
+        for (int i = 0; i < r.rows.size(); ++i)
+            if (!r.rows[i].deleted && matchesFilter(r, c, r.rows[i])) r.view.append(i);
+    }
+    r.pos = 0;
+}
+
+QString Recordset::Filter() const { return checked().filter; }
+
+int Recordset::FieldCount() const { return int(checked().fields.size()); }
+
+QString Recordset::FieldName(int index) const
+{
+    const RecordsetState& r = checked();
+    if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
+    return r.fields[index].name;
+}
+
+QStringList Recordset::FieldNames() const
+{
+    QStringList out;
+    for (const auto& f : checked().fields) out << f.name;
+    return out;
+}
+
+bool Recordset::hasField(const QString& name) const { return fieldIndex(checked(), name) >= 0; }
+
+ColumnType Recordset::FieldType(const QString& name) const
+{
+    const RecordsetState& r = checked();
+    return r.fields[checkedIndex(r, name)].type;
+}
+
+QVariant Recordset::value(const QString& name) const
+{
+    RecordsetState& r = checked();
+    return value(checkedIndex(r, name));
+}
+
+QVariant Recordset::value(int index) const
+{
+    RecordsetState& r = checked();
+    if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
+    if (r.mode != EditMode::None) return r.edit.value(index);
+    return currentRow(r).values.value(index);
+}
+
+bool Recordset::isNull(const QString& name) const
+{
+    const QVariant v = value(name);
+    return !v.isValid() || v.isNull();
+}
+
+vb::Currency Recordset::currency(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (!v.isValid() || v.isNull()) RaiseDb(errInvalidUseOfNull, vb::ErrorText(errInvalidUseOfNull));
+    if (v.typeId() == QMetaType::QString) return vb::Currency::fromString(v.toString().trimmed());
+    return vb::Currency::fromDouble(v.toDouble());
+}
+
+void Recordset::setValue(const QString& name, const QVariant& v)
+{
+    RecordsetState& r = checked();
+    setValue(checkedIndex(r, name), v);
+}
+
+void Recordset::setValue(int index, const QVariant& v)
+{
+    RecordsetState& r = checked();
+    if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
+    if (r.table.isEmpty() || r.fields[index].column.isEmpty()) raiseReadOnly();
+    if (r.mode == EditMode::None) {
+        r.edit = currentRow(r).values;
+        r.changed = QList<bool>(r.fields.size(), false);
+        r.mode = EditMode::InProgress;
+    }
+    const ColumnType t = r.fields[index].type;
+    // The value as it will read back: money rounded, single through float, Booleans as such.
+    r.edit[index] = internal::fromStorage(*r.connection, internal::toStorage(*r.connection, v, t), t);
+    r.changed[index] = true;
+}
+
+void Recordset::AddNew()
+{
+    RecordsetState& r = checked();
+    if (r.table.isEmpty()) raiseReadOnly();
+    if (r.mode != EditMode::None) Update();
+    r.edit = QVariantList(r.fields.size());
+    r.changed = QList<bool>(r.fields.size(), false);
+    // Defaults of the table show in the new row, as they will be stored.
+    for (int i = 0; i < r.fields.size(); ++i)
+        for (const auto& tc : std::as_const(r.tableColumns))
+            if (tc.name == r.fields[i].column && tc.defaultValue.isValid())
+                r.edit[i] = internal::fromStorage(*r.connection, internal::toStorage(*r.connection, tc.defaultValue, tc.type), tc.type);
+    r.mode = EditMode::Add;
+}
+
+void Recordset::Update()
+{
+    RecordsetState& r = checked();
+    if (r.mode == EditMode::None) return;
+    ConnectionState& c = internal::checkedOpen(r.connection);
+    const Dialect& d = *c.dialect;
+    QStringList cols;
+    QVariantList params;
+    for (int i = 0; i < r.fields.size(); ++i) {
+        if (!r.changed.value(i)) continue;
+        cols << d.quoteIdentifier(r.fields[i].column);
+        params << internal::toStorage(c, r.edit[i], tableColumnType(r, r.fields[i].column));
+    }
+    if (r.mode == EditMode::Add) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = c.backEnd == BackEnd::MariaDB ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(d.quoteIdentifier(r.table))
+                                                : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.quoteIdentifier(r.table));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(d.quoteIdentifier(r.table), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        }
+        QSqlQuery q = internal::run(c, sql, params);
+        RecordsetRow row;
+        row.values = r.edit;
+        const QVariant id = q.lastInsertId();
+        if (r.rowidKey) row.rowid = id;
+        // A counter column takes the number the back end gave the row.
+        for (int i = 0; i < r.fields.size(); ++i)
+            if (r.fields[i].type == ColumnType::Counter && !r.changed.value(i) && id.isValid()) row.values[i] = id.toInt();
+        row.original = row.values;
+        r.rows.append(row);
+        r.view.append(int(r.rows.size()) - 1);
+        r.pos = int(r.view.size()) - 1;
+        r.mode = EditMode::None;
+        return;
+    }
+    RecordsetRow& row = currentRow(r);
+    if (!cols.isEmpty()) {
+        QStringList sets;
+        for (const QString& col : cols) sets << col + QStringLiteral(" = ?");
+        QVariantList whereParams;
+        const QString where = whereForRow(r, c, row, whereParams);
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d.quoteIdentifier(r.table), sets.join(QLatin1String(", ")), where);
+        // Without a key, identical rows are interchangeable: exactly one of them is changed.
+        if (r.key.isEmpty() && !r.rowidKey && c.backEnd == BackEnd::MariaDB) sql += QStringLiteral(" LIMIT 1");
+        QSqlQuery q = internal::run(c, sql, params + whereParams);
+        if (q.numRowsAffected() == 0)
+            RaiseDb(errUpdateConflict, QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                                      "changed since it was last read."));
+    }
+    row.values = r.edit;
+    row.original = row.values;
+    r.mode = EditMode::None;
+}
+
+void Recordset::CancelUpdate()
+{
+    RecordsetState& r = checked();
+    r.mode = EditMode::None;
+    r.edit.clear();
+    r.changed.clear();
+}
+
+void Recordset::Delete()
+{
+    RecordsetState& r = checked();
+    if (r.table.isEmpty()) raiseReadOnly();
+    if (r.mode != EditMode::None) CancelUpdate();
+    ConnectionState& c = internal::checkedOpen(r.connection);
+    RecordsetRow& row = currentRow(r);
+    QVariantList params;
+    const QString where = whereForRow(r, c, row, params);
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(c.dialect->quoteIdentifier(r.table), where);
+    if (r.key.isEmpty() && !r.rowidKey && c.backEnd == BackEnd::MariaDB) sql += QStringLiteral(" LIMIT 1");
+    QSqlQuery q = internal::run(c, sql, params);
+    if (q.numRowsAffected() == 0)
+        RaiseDb(errUpdateConflict, QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                                  "changed since it was last read."));
+    row.deleted = true;
+}
+
+EditMode Recordset::editMode() const { return checked().mode; }
+bool Recordset::updatable() const { return !checked().table.isEmpty(); }
+QString Recordset::Source() const { return checked().table; }
+
+} // namespace db

@@ -1,0 +1,43 @@
+#pragma once
+// The rows and position of a client-side recordset; not for use outside platform/db.
+#include "platform/db/Internal.h"
+#include "platform/db/Recordset.h"
+
+#include <QList>
+#include <QVariantList>
+
+namespace db {
+
+struct RecordsetField {
+    QString name;
+    ColumnType type = ColumnType::Unknown;
+    QString column; // the table column it reads (empty for expressions): only these are written
+};
+
+struct RecordsetRow {
+    QVariantList values;
+    QVariantList original; // as read, to find the row again when there is no key
+    QVariant rowid;        // SQLite rowid when the table has no primary key
+    bool deleted = false;
+};
+
+struct RecordsetState {
+    std::shared_ptr<ConnectionState> connection;
+    QString jetSql;                 // the statement as opened (a table name becomes SELECT * FROM it)
+    QVariantList params;
+    QString table;                  // the table written to; empty for a read-only recordset
+    QList<ColumnDef> tableColumns;  // its columns
+    QStringList key;                // primary-key columns
+    bool rowidKey = false;          // rows found by SQLite rowid
+    QList<RecordsetField> fields;
+    QList<RecordsetRow> rows;       // every row read or added; deleted ones stay, marked
+    QList<int> view;                // rows visible through the filter, in order
+    int pos = 0;                    // index in view; -1 before the first, view.size() after the last
+    bool open = true;
+    EditMode mode = EditMode::None;
+    QVariantList edit;              // values of the row being edited or added
+    QList<bool> changed;
+    QString filter;
+};
+
+} // namespace db

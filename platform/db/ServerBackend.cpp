@@ -1,0 +1,87 @@
+// Database servers: MariaDB/MySQL through the native client driver, other ODBC drivers through QODBC.
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Internal.h"
+
+#include <QAtomicInt>
+
+namespace db::internal {
+
+namespace {
+
+QString nextServerConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("db_server_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// The server's refusal, without anything of the connection string (it holds the password).
+[[noreturn]] void raiseOpenFailure(ConnectionState& s, const QSqlError& e)
+{
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    closeDatabase(s);
+    RaiseDb(errProviderFailure, text.isEmpty() ? QStringLiteral("The server refused the connection.") : text);
+}
+
+} // namespace
+
+void openMariaDb(ConnectionState& s)
+{
+    const QString cs = s.connectionString;
+    QString host = ConnectionStringValue(cs, QStringLiteral("SERVER"));
+    int port = ConnectionStringValue(cs, QStringLiteral("PORT")).toInt();
+    // SERVER=host:port is accepted as well.
+    const qsizetype colon = host.lastIndexOf(u':');
+    if (colon > 0 && port == 0) {
+        port = host.mid(colon + 1).toInt();
+        host = host.left(colon);
+    }
+    s.databaseName = ConnectionStringValue(cs, QStringLiteral("DATABASE"));
+    s.qtName = nextServerConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMARIADB"), s.qtName);
+    if (!db.isValid()) {
+        closeDatabase(s);
+        RaiseDb(errProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed. "
+                                                   "The MariaDB client driver is not installed on this system."));
+    }
+    db.setHostName(host.isEmpty() ? QStringLiteral("localhost") : host);
+    if (port > 0) db.setPort(port);
+    db.setDatabaseName(s.databaseName);
+    db.setUserName(ConnectionStringValue(cs, QStringLiteral("UID")));
+    db.setPassword(ConnectionStringValue(cs, QStringLiteral("PWD")));
+    const int t = qMax(1, s.timeout);
+    // Found rows, not changed rows, are counted, so an update that stores the same values still finds its row.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2;CLIENT_FOUND_ROWS")
+                             .arg(t).arg(qMax(t, 60)));
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) raiseOpenFailure(s, db.lastError());
+    QSqlQuery q(db);
+    // Backslashes in Jet literals are plain characters; a table held by another connection fails after
+    // the connection's time-out instead of waiting for ever.
+    if (!q.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION', "
+                               "lock_wait_timeout = %1, innodb_lock_wait_timeout = %1, "
+                               "character_set_client = utf8mb4, character_set_results = utf8mb4, "
+                               "character_set_connection = utf8mb4, collation_connection = utf8mb4_general_ci")
+                    .arg(t)))
+        raiseOpenFailure(s, q.lastError());
+    s.open = true;
+}
+
+void openOdbc(ConnectionState& s)
+{
+    s.databaseName = ConnectionStringValue(s.connectionString, QStringLiteral("DATABASE"));
+    s.qtName = nextServerConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), s.qtName);
+    if (!db.isValid()) {
+        closeDatabase(s);
+        RaiseDb(errProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed. "
+                                                   "The ODBC driver manager is not installed on this system."));
+    }
+    // A DSN-less connection: the whole string goes to the driver manager as written.
+    db.setDatabaseName(s.connectionString);
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(qMax(1, s.timeout)));
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) raiseOpenFailure(s, db.lastError());
+    s.open = true;
+}
+
+} // namespace db::internal

@@ -1,0 +1,164 @@
+// File databases: an SQLite file stands for the old desktop database file. A database password is kept
+// as a salted PBKDF2 hash in the file itself; the password is never stored.
+#include "platform/db/Connection.h"
+#include "platform/db/Internal.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlDriver>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+namespace db {
+
+namespace {
+
+constexpr int kHashIterations = 20000;
+const char* const kPasswordTable = "_db_password";
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("db_connection_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QByteArray passwordHash(const QString& password, const QByteArray& salt, int iterations)
+{
+    const QByteArray pw = password.toUtf8();
+    QByteArray out(32, '\0');
+    PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                      int(salt.size()), iterations, EVP_sha256(), int(out.size()),
+                      reinterpret_cast<unsigned char*>(out.data()));
+    return out;
+}
+
+[[noreturn]] void raiseCannotOpen(const QString& file, const QString& why)
+{
+    RaiseDb(errProviderFailure, why.isEmpty() ? QStringLiteral("Could not find file '%1'.").arg(file)
+                                              : QStringLiteral("%1 '%2'.").arg(why, file));
+}
+
+void writePasswordHash(QSqlDatabase& db, const QString& password)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (salt BLOB, hash BLOB, iterations INTEGER)").arg(QLatin1String(kPasswordTable)));
+    q.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kPasswordTable)));
+    if (password.isEmpty()) {
+        q.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(kPasswordTable)));
+        return;
+    }
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    q.prepare(QStringLiteral("INSERT INTO %1 (salt, hash, iterations) VALUES (?, ?, ?)").arg(QLatin1String(kPasswordTable)));
+    q.addBindValue(salt);
+    q.addBindValue(passwordHash(password, salt, kHashIterations));
+    q.addBindValue(kHashIterations);
+    q.exec();
+}
+
+// True when the file has no password and none was given, or the given one matches the stored hash.
+bool passwordMatches(QSqlDatabase& db, const QString& password, bool* readable)
+{
+    QSqlQuery q(db);
+    *readable = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(kPasswordTable)));
+    if (!*readable) return false;
+    if (!q.next()) return true; // a file without a password opens with any (or no) password, as before
+    QSqlQuery h(db);
+    if (!h.exec(QStringLiteral("SELECT salt, hash, iterations FROM %1").arg(QLatin1String(kPasswordTable))) || !h.next())
+        return password.isEmpty();
+    const QByteArray salt = h.value(0).toByteArray();
+    const QByteArray stored = h.value(1).toByteArray();
+    const QByteArray given = passwordHash(password, salt, h.value(2).toInt());
+    return stored.size() == given.size() && CRYPTO_memcmp(stored.constData(), given.constData(), size_t(given.size())) == 0;
+}
+
+} // namespace
+
+namespace internal {
+
+void closeDatabase(ConnectionState& s)
+{
+    if (s.qtName.isEmpty()) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(s.qtName, false);
+        if (db.isOpen()) {
+            if (s.transactionLevel > 0) db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(s.qtName);
+    s.qtName.clear();
+    s.open = false;
+    s.transactionLevel = 0;
+    s.tableNamesValid = false;
+    s.privateTables.clear();
+}
+
+void openSqlite(ConnectionState& s, const QString& file, const QString& password)
+{
+    s.file = file;
+    s.databaseName = file;
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists() || !info.isFile()) raiseCannotOpen(file, {});
+    s.qtName = nextConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s.qtName);
+    db.setDatabaseName(file);
+    // A second copy of the program waits for a lock instead of failing at once.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, s.timeout) * 1000));
+    if (!db.open()) {
+        const QString why = db.lastError().databaseText();
+        closeDatabase(s);
+        raiseCannotOpen(file, why.isEmpty() ? QStringLiteral("The database engine cannot open the file") : why);
+    }
+    bool readable = false;
+    const bool ok = passwordMatches(db, password, &readable);
+    if (!readable) {
+        closeDatabase(s);
+        raiseCannotOpen(file, QStringLiteral("Unrecognized database format"));
+    }
+    if (!ok) {
+        closeDatabase(s);
+        RaiseDb(errNotValidPassword, QStringLiteral("Not a valid password."));
+    }
+    s.open = true;
+}
+
+} // namespace internal
+
+void Connection::CreateDatabase(const QString& file, const QString& password)
+{
+    if (QFileInfo::exists(file)) RaiseDb(errProviderFailure, QStringLiteral("Database already exists."));
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            const QString why = db.lastError().databaseText();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            raiseCannotOpen(file, why);
+        }
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA user_version = 1")); // writes the header: the file is a database now
+        writePasswordHash(db, password);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void Connection::CompactDatabase(const QString& from, const QString& to, const QString& password)
+{
+    if (QFileInfo::exists(to)) RaiseDb(errProviderFailure, QStringLiteral("Database already exists."));
+    auto s = std::make_shared<ConnectionState>();
+    s->backEnd = BackEnd::SQLite;
+    s->dialect = Dialect::forBackEnd(BackEnd::SQLite);
+    internal::openSqlite(*s, from, password);
+    QSqlQuery q(s->db());
+    q.prepare(QStringLiteral("VACUUM INTO ?"));
+    q.addBindValue(to);
+    if (!q.exec()) internal::raiseStatementError(*s, q.lastError(), QStringLiteral("VACUUM"));
+}
+
+} // namespace db

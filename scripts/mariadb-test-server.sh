@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Starts or stops the private MariaDB server of the test suite (the ctest fixture "mariadb").
+#   mariadb-test-server.sh start <folder>   initialise <folder>/data, start the server on 127.0.0.1 on a free
+#                                           port with its own socket, create the test users, write
+#                                           <folder>/server.env for the tests
+#   mariadb-test-server.sh stop <folder>    stop the server by its pid and remove its data
+set -euo pipefail
+action=${1:?start or stop}
+dir=${2:?folder}
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+data="$dir/data"
+sock="$dir/mariadbd.sock"
+pidfile="$dir/mariadbd.pid"
+envfile="$dir/server.env"
+user=$(id -un)
+
+stop_server() {
+  rm -f "$envfile"
+  if [ -f "$pidfile" ]; then
+    pid=$(cat "$pidfile")
+    if kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 1 300); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -f "$pidfile"
+  fi
+  rm -rf "$data" "$sock"
+}
+
+port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+case "$action" in
+stop)
+  stop_server
+  ;;
+start)
+  stop_server # a server left over from an interrupted run
+  mariadb-install-db --no-defaults --datadir="$data" --user="$user" --auth-root-authentication-method=normal \
+    --skip-test-db >"$dir/install.log" 2>&1 || { cat "$dir/install.log"; exit 1; }
+  port=""
+  for _ in $(seq 1 50); do
+    p=$((20000 + RANDOM % 30000))
+    if port_free "$p"; then port=$p; break; fi
+  done
+  [ -n "$port" ] || { echo "no free port" >&2; exit 1; }
+  # Detached with its own session and no inherited output, so ctest does not wait for it.
+  setsid mariadbd --no-defaults --datadir="$data" --socket="$sock" --port="$port" --bind-address=127.0.0.1 \
+    --pid-file="$pidfile" --user="$user" --skip-name-resolve --log-error="$dir/error.log" \
+    --innodb-buffer-pool-size=64M --innodb-log-file-size=16M --innodb-flush-log-at-trx-commit=2 \
+    --max-connections=500 --skip-log-bin --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+    </dev/null >"$dir/server.out" 2>&1 &
+  for _ in $(seq 1 600); do
+    if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
+  mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1 || { cat "$dir/error.log" >&2; exit 1; }
+  # The test user's password holds ";" and braces: connection strings must quote it to work at all.
+  pw="Rs;t{e}st$RANDOM$RANDOM"
+  admin_pw="admin$RANDOM$RANDOM"
+  mariadb --no-defaults --socket="$sock" -uroot <<SQL
+CREATE USER 'rs_test'@'%' IDENTIFIED BY '$pw';
+CREATE USER 'rs_test'@'localhost' IDENTIFIED BY '$pw';
+CREATE USER 'rs_admin'@'%' IDENTIFIED BY '$admin_pw';
+CREATE USER 'rs_admin'@'localhost' IDENTIFIED BY '$admin_pw';
+GRANT ALL PRIVILEGES ON *.* TO 'rs_admin'@'%' WITH GRANT OPTION;
+GRANT ALL PRIVILEGES ON *.* TO 'rs_admin'@'localhost' WITH GRANT OPTION;
+FLUSH PRIVILEGES;
+SQL
+  {
+    echo "HOST=127.0.0.1"
+    echo "PORT=$port"
+    echo "SOCKET=$sock"
+    echo "USER=rs_test"
+    echo "PASSWORD=$pw"
+    echo "ADMIN_USER=rs_admin"
+    echo "ADMIN_PASSWORD=$admin_pw"
+  } >"$envfile.tmp"
+  mv "$envfile.tmp" "$envfile"
+  echo "MariaDB test server on 127.0.0.1:$port (pid $(cat "$pidfile"))"
+  ;;
+*)
+  echo "usage: $0 start|stop <folder>" >&2
+  exit 2
+  ;;
+esac

@@ -1,0 +1,63 @@
+#pragma once
+// Scratch databases for tests on real back ends.
+//   SqliteScratch: a new database file in a temporary folder, removed with the object.
+//   MariaDbScratch: a new database on the test server that the ctest fixture "mariadb" starts, dropped with
+//   the object. Every test gets its own database, so test processes may run in parallel. Without the
+//   fixture (the server's address file is missing) a MariaDB test FAILS, it is never skipped.
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testing_support {
+
+class SqliteScratch {
+public:
+    explicit SqliteScratch(const QString& fileName = QStringLiteral("ReserveDB.mdb"), const QString& password = {});
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
+    QString file() const { return m_file; }
+    // "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=<file>[;JET OLEDB:Database
+    // Password=<pw>];Mode=ReadWrite"
+    QString connectionString() const;
+    db::Connection open() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    QString m_password;
+};
+
+// Where the test server listens; read from the file the fixture writes (build/mariadb/server.env).
+struct MariaDbServer {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    QString adminUser;   // may create and drop databases
+    QString adminPassword;
+    QString socket;
+    // Reads the fixture's file; ADD_FAILURE()s and returns false when the fixture did not start.
+    static bool read(MariaDbServer& out);
+};
+
+class MariaDbScratch {
+public:
+    MariaDbScratch();
+    ~MariaDbScratch();
+    MariaDbScratch(const MariaDbScratch&) = delete;
+    MariaDbScratch& operator=(const MariaDbScratch&) = delete;
+    // False (with a recorded test failure) when no server is there.
+    bool ok() const { return m_ok; }
+    QString database() const { return m_database; }
+    // "DRIVER={MySQL ODBC 8.0 Driver};SERVER=..;DATABASE=..;UID=..;PWD=..;PORT=..;OPTION=3"
+    QString connectionString() const;
+    db::Connection open() const;
+    const MariaDbServer& server() const { return m_server; }
+
+private:
+    MariaDbServer m_server;
+    QString m_database;
+    bool m_ok = false;
+};
+
+} // namespace testing_support
