@@ -24,6 +24,7 @@ enum RegResult : long {
     ERROR_FILE_NOT_FOUND = 2,   // key or value missing
     ERROR_ACCESS_DENIED = 5,    // the file cannot be written
     ERROR_INVALID_HANDLE = 6,   // the key is not open
+    ERROR_INVALID_PARAMETER = 87,
     ERROR_MORE_DATA = 234,      // the value is longer than the caller's buffer
 };
 
