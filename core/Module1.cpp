@@ -37,11 +37,7 @@ QString gstrMsgText;
 short gintReturn = 0;
 
 
-namespace {
-
-// A later copy asked this one to come to the front: the main window once it is there, else the newest
-// visible window of the start-up.
-void activateThisCopy()
+void BringThisCopyToFront()
 {
     const QList<vb::Form*> windows = vb::Form::loadedForms();
     QWidget* target = nullptr;
@@ -61,8 +57,6 @@ void activateThisCopy()
     target->raise();
     target->activateWindow();
 }
-
-} // namespace
 
 QString VersionText(int major, int minor, int revision)
 {
@@ -112,7 +106,7 @@ void SetApplicationGlobals()
                                        : QString();
     gblnDebugMode = !programFile.exists();
 
-    os::SetActivationHandler(activateThisCopy);
+    os::SetActivationHandler(BringThisCopyToFront);
     if (os::AnotherCopyRunning(gstrAppDir, gstrExeName)) ActivatePrevInstance();
     SetHelpFile();
 }

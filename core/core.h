@@ -72,6 +72,9 @@ void Main();
 void SetApplicationGlobals();
 // Hands over to the copy already running in this program folder and ends this copy; returns when none answers.
 void ActivatePrevInstance();
+// What this copy does when a later one hands over: its main window (else its newest visible window) is restored
+// when minimised and brought to the front.
+void BringThisCopyToFront();
 void InitCommonValues();
 // The company text of the build: the maker and its address lines, separated by ";".
 QString CompanyText();

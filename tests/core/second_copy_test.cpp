@@ -1,0 +1,138 @@
+// One running copy per program folder, between real processes: the built program is copied into a program
+// folder of the test's own.
+#include "core/ProgramLog.h"
+#include "core/core.h"
+
+#include "platform/forms/Form.h"
+#include "platform/os/SingleInstance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SecondCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        program = folder.filePath(QStringLiteral("ReserveStudy"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RS_TEST_PROGRAM_DIR "/ReserveStudy"), program));
+        // Configuration of the copies stays inside the test's folder.
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : started) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+        os::ReleaseInstance();
+    }
+    QProcess* start()
+    {
+        auto* p = new QProcess;
+        p->setProcessEnvironment(environment);
+        p->setWorkingDirectory(folder.path());
+        p->start(program, {});
+        EXPECT_TRUE(p->waitForStarted(10000));
+        started.append(p);
+        return p;
+    }
+    QString log() const
+    {
+        QFile f(folder.filePath(QStringLiteral("ReserveStudy.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    bool waitForLog(const QString& text, int ms = 20000) const
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            if (log().contains(text)) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    // Waits for the process while this process's own event loop runs (it may be the first copy).
+    static bool finishesWithin(QProcess* p, int ms)
+    {
+        if (p->state() == QProcess::NotRunning) return true;
+        QEventLoop loop;
+        QObject::connect(p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return p->state() == QProcess::NotRunning;
+    }
+
+    // Capitals and a blank in the path: the program folder is used as the system spells it.
+    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/Reserve Study Program-XXXXXX")};
+    QString program;
+    QProcessEnvironment environment;
+    QList<QProcess*> started;
+};
+
+TEST_F(SecondCopyTest, TheSecondCopyEndsBeforeItWritesTheLog)
+{
+    QProcess* first = start();
+    ASSERT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu"))) << log().toStdString();
+    const QString before = log();
+    // The start-up's lines, in their order.
+    const qsizetype splash = before.indexOf(QStringLiteral("\r\nForm Loaded: SplashScreen: "));
+    const qsizetype title = before.indexOf(QStringLiteral("\r\nReserve Study: "));
+    const qsizetype main = before.indexOf(QStringLiteral("\r\nForm Loaded: MainMenu: "));
+    EXPECT_TRUE(before.startsWith(QStringLiteral("Program: ReserveStudy; Version: 1.00.0000; Date: ")));
+    EXPECT_TRUE(splash > 0 && splash < title && title < main) << before.toStdString();
+    EXPECT_TRUE(before.contains(QStringLiteral("\r\nExamining Error File: '") + folder.path() +
+                                QStringLiteral("/ReserveStudy.log'\r\n")));
+
+    QProcess* second = start();
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(log(), before);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(SecondCopyTest, TheFirstCopysWindowIsRestoredAndBroughtToTheFront)
+{
+    // This test process is the first copy of the test's program folder.
+    ASSERT_FALSE(os::AnotherCopyRunning(folder.path(), QStringLiteral("ReserveStudy")));
+    os::SetActivationHandler(BringThisCopyToFront);
+    vb::Form window(QStringLiteral("MainMenu"));
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+
+    QProcess* second = start();
+    ASSERT_TRUE(finishesWithin(second, 20000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("ReserveStudy.log"))));
+}
+
+TEST_F(SecondCopyTest, WithoutAnAnsweringWindowTheCopyGoesOn)
+{
+    // The lock is held, but nothing answers the hand-over.
+    QLockFile held(folder.filePath(QStringLiteral("ReserveStudy.lock")));
+    ASSERT_TRUE(held.tryLock(0));
+    EXPECT_TRUE(os::AnotherCopyRunning(folder.path(), QStringLiteral("ReserveStudy")));
+    gstrAppDir = folder.path() + QLatin1Char('/');
+    gstrExeName = QStringLiteral("ReserveStudy");
+    ActivatePrevInstance(); // returns: start-up goes on
+    SUCCEED();
+}
+
+} // namespace
