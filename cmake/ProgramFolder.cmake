@@ -1,0 +1,75 @@
+# Build tools and the shipped databases of the program folder, generated from the seed scripts under resources/.
+
+add_executable(seed_database ${CMAKE_SOURCE_DIR}/tools/SeedDatabase.cpp)
+target_link_libraries(seed_database PRIVATE platform)
+
+# rs_seed_database(OUTPUT <file> SQL <script>... [DEFINES NAME=VALUE...]
+#                  [PASSWORD_FILE <file> [PASSWORD_KEY <group/key>] [SETTINGS <group/key=value>...]])
+# Generates the database <file> at build time by running the scripts in the order given (@NAME@ in them is
+# replaced by the DEFINES). With PASSWORD_FILE the database is protected by a password made anew each time it is
+# generated; the password (under PASSWORD_KEY, default Database/Password) and the SETTINGS go into that INI file,
+# readable by its owner only. Regenerated when a script, a define, a setting or the tool changes.
+function(rs_seed_database)
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "OUTPUT;PASSWORD_FILE;PASSWORD_KEY" "SQL;DEFINES;SETTINGS")
+  if(NOT ARG_OUTPUT OR NOT ARG_SQL)
+    message(FATAL_ERROR "rs_seed_database: OUTPUT and SQL are required")
+  endif()
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "rs_seed_database: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  set(outputs ${ARG_OUTPUT})
+  set(args --output ${ARG_OUTPUT})
+  foreach(define IN LISTS ARG_DEFINES)
+    list(APPEND args --define ${define})
+  endforeach()
+  if(ARG_PASSWORD_FILE)
+    list(APPEND outputs ${ARG_PASSWORD_FILE})
+    if(NOT ARG_PASSWORD_KEY)
+      set(ARG_PASSWORD_KEY "Database/Password")
+    endif()
+    list(APPEND args --password-file ${ARG_PASSWORD_FILE} --password-key ${ARG_PASSWORD_KEY})
+    foreach(setting IN LISTS ARG_SETTINGS)
+      list(APPEND args --setting ${setting})
+    endforeach()
+  elseif(ARG_SETTINGS OR ARG_PASSWORD_KEY)
+    message(FATAL_ERROR "rs_seed_database: SETTINGS and PASSWORD_KEY need a PASSWORD_FILE")
+  endif()
+  get_filename_component(name ${ARG_OUTPUT} NAME)
+  string(MAKE_C_IDENTIFIER "seed_${name}" target)
+  add_custom_command(OUTPUT ${outputs}
+                     COMMAND seed_database ${args} ${ARG_SQL}
+                     DEPENDS seed_database ${ARG_SQL}
+                     COMMENT "Generating ${name} from its seed scripts"
+                     VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
+
+# The control database <program>.CFG. Its password and the default web link 2 go into <program>.ini beside it.
+set(RS_WEBLINK2_ADDRESS "https://updates.orvix-software.example/reservestudy/" CACHE STRING
+    "Default address of web link 2 (also the update host), used when the settings row has none")
+set(RS_WEBLINK2_CAPTION "Updates" CACHE STRING "Default caption word of web link 2")
+
+set(rs_provider_ids "")
+foreach(code IN LISTS RS_PROVIDERS)
+  if(NOT code MATCHES "^[1-5]$")
+    message(FATAL_ERROR "RS_PROVIDERS: '${code}' is no provider code (1 to 5)")
+  elseif(code EQUAL 4)
+    message(WARNING "RS_PROVIDERS: provider 4 (Oracle) is not available on this platform and stays unsupported")
+  else()
+    list(APPEND rs_provider_ids ${code})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES rs_provider_ids)
+if(NOT rs_provider_ids)
+  message(FATAL_ERROR "RS_PROVIDERS: at least one of the provider codes 1, 2, 3, 5 is needed")
+endif()
+list(JOIN rs_provider_ids "," rs_provider_ids)
+
+file(GLOB RS_CONTROL_SQL CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/control/*.sql)
+list(SORT RS_CONTROL_SQL)
+rs_seed_database(OUTPUT ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.CFG
+                 SQL ${RS_CONTROL_SQL}
+                 DEFINES RS_PROVIDER_IDS=${rs_provider_ids}
+                 PASSWORD_FILE ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.ini
+                 PASSWORD_KEY ControlDatabase/Password
+                 SETTINGS "WebLink2/Address=${RS_WEBLINK2_ADDRESS}" "WebLink2/Caption=${RS_WEBLINK2_CAPTION}")

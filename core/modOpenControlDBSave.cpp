@@ -1,0 +1,75 @@
+// Writing groups of the settings record back into the settings row, in the form it was read.
+#include "core/core.h"
+#include "core/modOpenControlDBCredentials.h"
+#include "core/modOpenControlDBKeys.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QList>
+
+namespace {
+
+// The positions a group writes, in the order they are written; empty for a group or item it does not know.
+QList<int> groupPositions(std::int16_t group, std::int16_t item)
+{
+    switch (group) {
+    case INISaveConnection: return {6, 7};
+    case INISaveOption:
+        if (item == 0)
+            return {8};
+        if (item == 3)
+            return {11};
+        return {};
+    case INISaveUpdateCheck: return {17, 18};
+    case INISaveWebLinks: return {13, 14, 15};
+    case INISaveUserOption:
+        if (item >= 1 && item <= 3)
+            return {21 + item};
+        return {};
+    case INISaveUserField:
+        if (item >= 0 && item <= 3)
+            return {25 + item};
+        return {};
+    default: return {};
+    }
+}
+
+} // namespace
+
+std::int16_t rtnSaveINIData(std::int16_t group, std::int16_t item)
+{
+    try {
+        const QList<int> positions = groupPositions(group, item);
+        // The settings row never holds a password in the clear; the user's credentials file keeps it.
+        INIRecord stored = gINI;
+        if (positions.contains(7)) {
+            SaveConnectionPassword(gINI.ProviderIndex, gINI.dbConnect);
+            stored.dbConnect = StripConnectionPasswords(gINI.dbConnect);
+        }
+
+        db::Recordset rs = gdbControl.OpenRecordset(gblnINIFileMode ? QStringLiteral("SELECT * FROM INIFIle")
+                                                                    : QStringLiteral("SELECT * FROM INI"));
+        rs.MoveFirst();
+        for (int position : positions) {
+            const ini_keys::Key& key = ini_keys::keyAt(position);
+            if (gblnINIFileMode) {
+                try {
+                    rs.setValue(QLatin1String(key.name), ini_keys::memberValue(stored, key));
+                } catch (const vb::VBError& e) {
+                    if (e.number() != vb::errItemNotFound)
+                        throw;
+                }
+            } else {
+                rs.setValue(position, ScrambleText(ini_keys::storedText(stored, key), 0, 1));
+            }
+        }
+        if (rs.editMode() != db::EditMode::None)
+            rs.Update();
+        rs.Close();
+        return 0;
+    } catch (const vb::VBError& e) {
+        ReportUnexpectedError(QStringLiteral("modOpenControlDB:rtnSaveINIData"), e);
+    } catch (const std::exception&) {
+        ReportUnexpectedError(QStringLiteral("modOpenControlDB:rtnSaveINIData"));
+    }
+}
