@@ -44,6 +44,11 @@ SplashScreen::SplashScreen(QWidget* parent) : vb::Form(QStringLiteral("SplashScr
     // The pieces stand where they were designed, on a surface of their own.
     auto* surface = new QWidget(this);
     setCentralWidget(surface);
+    // The picture leaves a strip at the foot for the company line: the strip continues the picture's blue.
+    QPalette palette = surface->palette();
+    palette.setColor(QPalette::Window, QColor(0x08, 0x1C, 0x3D));
+    surface->setPalette(palette);
+    surface->setAutoFillBackground(true);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.25);
     font.setBold(true);
@@ -69,6 +74,7 @@ SplashScreen::SplashScreen(QWidget* parent) : vb::Form(QStringLiteral("SplashScr
     CompanyName->setGeometry(twipsRect(55, 6480, 9325, 255));
     QFont companyFont(QStringLiteral("Liberation Sans"));
     companyFont.setPointSizeF(8.25);
+    companyFont.setBold(false);
     CompanyName->setFont(companyFont);
     for (QLabel* label : {SubTitle, CompanyName}) {
         label->setAttribute(Qt::WA_TranslucentBackground);

@@ -1,0 +1,77 @@
+// Screenshots of the start-up windows on a real X display (run under xvfb-run by ctest; skipped elsewhere).
+#include "core/CoreFixture.h"
+#include "core/SplashScreen.h"
+#include "main_window/MainMenu.h"
+#include "main_window/main_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <QWindow>
+
+using testing_support::CoreFixture;
+
+namespace {
+
+class ScreenshotTest : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X display";
+        CoreFixture::SetUp();
+        QDir().mkpath(QStringLiteral(RS_TEST_BUILD_DIR "/screenshots"));
+    }
+    // The window as the X server shows it, saved under build/screenshots.
+    QImage shoot(QWidget* window, const QString& name)
+    {
+        window->show();
+        window->raise();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(300);
+        const QRect frame = window->frameGeometry();
+        QImage image = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        EXPECT_TRUE(image.save(QStringLiteral(RS_TEST_BUILD_DIR "/screenshots/") + name + QStringLiteral(".png")));
+        return image;
+    }
+    static int colours(const QImage& image)
+    {
+        QSet<QRgb> seen;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));
+        return int(seen.size());
+    }
+};
+
+TEST_F(ScreenshotTest, SplashAndMainWindow)
+{
+    auto* splash = new SplashScreen;
+    const QImage splashImage = shoot(splash, QStringLiteral("splash"));
+    ASSERT_FALSE(splashImage.isNull());
+    EXPECT_EQ(splashImage.size(), splash->frameGeometry().size());
+    // The blue background picture with the white title and company line on it.
+    EXPECT_GT(colours(splashImage), 50);
+    const QColor centre = splashImage.pixelColor(splashImage.width() / 2, splashImage.height() / 4);
+    EXPECT_GT(centre.blue(), centre.red());
+    bool white = false;
+    const QRect title = splash->SubTitle->geometry();
+    for (int x = title.left(); x < title.right() && !white; ++x)
+        for (int y = title.top(); y < title.bottom() && !white; ++y)
+            white = splashImage.pixelColor(x, y).lightness() > 240;
+    EXPECT_TRUE(white) << "the title is not drawn";
+
+    MainMenu* main = MainMenuForm();
+    const QImage mainImage = shoot(main, QStringLiteral("main_window"));
+    ASSERT_FALSE(mainImage.isNull());
+    EXPECT_GT(colours(mainImage), 10);
+    EXPECT_EQ(mainImage.pixelColor(mainImage.width() / 2, mainImage.height() / 2), QColor(Qt::white));
+    splash->unload();
+    main->unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
