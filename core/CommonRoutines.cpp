@@ -1,6 +1,10 @@
 #include "core/CommonRoutines.h"
 #include "core/core.h"
 
+#include "shell/shell.h"
+
+#include "platform/forms/Form.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/VBError.h"
 
 #include <QFile>
@@ -60,4 +64,29 @@ QVariant UnformatNumber(const QVariant& value, bool nullFlag)
     const bool hasDigit = std::any_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
     if (points > 1 || !hasDigit) return QString();
     return negative ? QLatin1Char('-') + number : number;
+}
+
+QVariant ValidateDate(QVariant& value)
+{
+    try {
+        const QString text = vb::IsNull(value) ? QString() : vb::CStr(value);
+        if (!text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char(','))) {
+            value = QString(QLatin1String(""));
+            SetStatusMessage(vb::Form::activeForm(), QStringLiteral("Invalid Date Entered.  Please try again."));
+        }
+        if (vb::IsDate(value)) {
+            gintReturn = 0;
+            return vb::CDate(value).date().toString(QStringLiteral("MM/dd/yyyy"));
+        }
+    } catch (const vb::VBError&) {
+        // A value that cannot be read as a date is simply no date.
+    }
+    gintReturn = -1;
+    return QVariant();
+}
+
+std::int32_t NullToZero(const QVariant& value)
+{
+    if (vb::IsNull(value)) return 0;
+    return vb::CLng(vb::Val(vb::CStr(value)));
 }
