@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,8 +25,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        // The whole program folder, as installed (the program, its databases and documents), without the
+        // build's own log and lock.
+        const QDir source(QStringLiteral(RS_TEST_PROGRAM_DIR));
+        for (const QFileInfo& file : source.entryInfoList(QDir::Files)) {
+            if (file.suffix() == QStringLiteral("log") || file.suffix() == QStringLiteral("lock")) continue;
+            ASSERT_TRUE(QFile::copy(file.absoluteFilePath(), folder.filePath(file.fileName())));
+        }
         program = folder.filePath(QStringLiteral("ReserveStudy"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(RS_TEST_PROGRAM_DIR "/ReserveStudy"), program));
+        ASSERT_TRUE(QFile::exists(program));
         // Configuration of the copies stays inside the test's folder.
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
