@@ -25,9 +25,11 @@ long BuildConnectionString(long providerCode, QString& dataSource, const QString
 // The connection string text alone. driverName is the DRIVER value of a MySQL string.
 QString ConnectionStringFor(long providerCode, const QString& dataSource, const QString& password,
                             const QString& server, const QString& loginID, const QString& driverName);
-// A typed value as it goes into a connection string: brace-quoted when it holds ";" or starts with "{".
-QString QuoteConnectionValue(const QString& value);
+// A value read with ParseDBConnect without its quoting ({...} or "..."), as a field shows it.
 QString UnquoteConnectionValue(const QString& value);
+// The text with the values of every password key (PWD=, Password=, ...Database Password=) masked, so that a
+// connection string or a driver's message can be shown and its locations read.
+QString MaskPasswords(const QString& text);
 // ProviderName of the DataProviders row with that ID; empty when there is none.
 QString GetProviderName(long providerCode);
 // Opens the shipped ReserveDB.mdb when the installation offers exactly one provider, a local file.

@@ -72,6 +72,16 @@ TEST(ConnectionText, ExamplesOfBuildingParsingDetectingAndCleaning)
          QStringLiteral("{a;b}};c}")},
         {"unquoted for a field", [] { return UnquoteConnectionValue(QStringLiteral("{a;b}};c}")); },
          QStringLiteral("a;b};c")},
+        {"a path with ; is quoted in the provider's form",
+         [] { return ParseDBConnect(build(2, QStringLiteral("/d/a;b.mdb")), QStringLiteral("Data Source=")); },
+         QStringLiteral("\"/d/a;b.mdb\"")},
+        {"masked passwords keep the other pairs",
+         [] { return MaskPasswords(QStringLiteral("UID=sa;PWD={x;Server=evil};SERVER=S1;Password=p")); },
+         QStringLiteral("UID=sa;PWD=****;SERVER=S1;Password=****")},
+        {"a jet password is masked",
+         [] { return MaskPasswords(build(2, QStringLiteral("/r.mdb"), QStringLiteral("s;x"))); },
+         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=/r.mdb;"
+                        "JET OLEDB:Database Password=****;Mode=ReadWrite")},
         {"missing key", [] { return ParseDBConnect(jet40, QStringLiteral("UID=")); }, QString()},
 
         // Dialect detection: 0 is an unrecognised provider.
