@@ -1,6 +1,9 @@
 #pragma once
 // What the data subsystem offers the rest of the system: connection strings per provider, the SQL dialect of
 // the current connection, and the shared data connection with its opening.
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -57,3 +60,19 @@ short DetectSQLDialect(const QString& connectionString);
 // The shared routines' Jet SQL rewritten for the current dialect (empty text for an unknown dialect).
 QString CleanSQL(const QString& sql);
 QString CleanSQLFor(const QString& sql, short dialect);
+
+// ---- The shared data connection and the per-year tables ----
+
+// The data database, open for the whole run once the opening has succeeded.
+extern db::Connection gcnData;
+// The current association's ReserveParameters rows in FYEndingDate order; the row it stands on supplies the
+// rates, the saved monthly dues and the reserve balance of the projection.
+extern db::Recordset grsReserveParameters;
+
+enum class PerYearTable { ReserveStudy, ExpenseItems, IncomeItems };
+
+// "2011ReserveStudy": the year as four digits ("0000") and the kind. Made only from an integer, so the name
+// holds digits and letters alone and can be placed in any statement. Years outside 0..9999 raise error 5.
+QString PerYearTableName(int year, PerYearTable kind);
+// The year-less template of a kind ("ReserveStudy").
+QString PerYearTemplateName(PerYearTable kind);

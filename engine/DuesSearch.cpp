@@ -1,0 +1,115 @@
+// The Dues Calculator's estimate of the monthly dues per unit, and the extremes of the ending balances.
+#include "engine/DuesSearchMath.h"
+#include "engine/engine.h"
+
+#include "core/core.h"
+#include "platform/forms/Services.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
+
+namespace {
+
+const QString kMoney = QStringLiteral("$#,##0.00;($#,##0.00)");
+
+QString Money(vb::Currency value) { return vb::Format(QVariant::fromValue(value), kMoney); }
+
+void StopSearch(const QString& reason)
+{
+    gstrMsgText = reason + QStringLiteral("\r\n") + QStringLiteral("The Estimated Monthly Dues were not calculated.");
+    gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+}
+
+} // namespace
+
+vb::Currency GetReserveBalanceLow()
+{
+    vb::Currency low = vb::Currency(999999999);
+    for (int y = 1; y <= engine::kProjectionYears; ++y)
+        if (gcurProjection[ReserveOutputEndingBalance][y] < low) low = gcurProjection[ReserveOutputEndingBalance][y];
+    return low;
+}
+
+vb::Currency GetReserveBalanceHigh()
+{
+    vb::Currency high;
+    for (int y = 1; y <= engine::kProjectionYears; ++y)
+        if (gcurProjection[ReserveOutputEndingBalance][y] > high) high = gcurProjection[ReserveOutputEndingBalance][y];
+    return high;
+}
+
+vb::Currency CalculateEstimatedMonthlyDues()
+{
+    short stage = 0;
+    short passes = 0;
+    try {
+        gblnRegenerate = true;
+        EngineWindow& window = engineWindow();
+        if (!rtnGenerate(window.fieldText(MainWindowField::FYEndingDate), nullptr, true, true)) {
+            StopSearch(QStringLiteral("The Reserve Study data could not be generated."));
+            return vb::Currency();
+        }
+        const QString unitsText = window.fieldText(MainWindowField::Units);
+        const short units = vb::CInt(UnformatNumber(unitsText, false));
+        if (units < 1) {
+            StopSearch(QStringLiteral("Number of Units in Complex: '") + unitsText
+                       + QStringLiteral("' must be a whole number from 1 to 32,767."));
+            return vb::Currency();
+        }
+        const vb::Currency minimum =
+            vb::CCur(UnformatNumber(window.fieldText(MainWindowField::MinReserveBalance), false));
+        window.setFieldText(MainWindowField::MinReserveBalance, Money(minimum));
+
+        stage = 2;
+        window.setFieldText(MainWindowField::BeginningBalance,
+                            Money(gcurProjection[ReserveOutputStartingBalance][1]));
+        vb::Currency expenses;
+        for (int y = 1; y <= engine::kProjectionYears; ++y)
+            expenses += -gcurProjection[ReserveOutputTotalExpenditures][y] - gcurProjection[ReserveOutputYearlyExpenses][y];
+        window.setFieldText(MainWindowField::AvgExpenses,
+                            vb::Format(expenses.toDouble() / 30.0 / 12.0 / double(units), kMoney));
+
+        engine::DuesSearchInput in;
+        in.first = {GetReserveBalanceLow(), GetReserveBalanceHigh()};
+        const QString duesText = window.fieldText(MainWindowField::MonthlyDues);
+        const QVariant duesCleaned = UnformatNumber(duesText, false);
+        if (!vb::IsNumeric(duesCleaned)) {
+            StopSearch(QStringLiteral("Monthly Dues/Unit: '") + duesText + QStringLiteral("' is not a number."));
+            return vb::Currency();
+        }
+        in.startDues = vb::CCur(duesCleaned);
+        in.minimum = minimum;
+        in.tolerance = vb::Currency::fromDouble(0.01 * double(units));
+        in.progress = [&](int pass) {
+            stage = 3;
+            passes = short(pass);
+            window.setDuesProgress(pass);
+            stage = 4;
+        };
+        in.project = [&](vb::Currency& dues) -> std::optional<engine::Balances> {
+            // The date box is read afresh for every projection.
+            if (!rtnGenerate(window.fieldText(MainWindowField::FYEndingDate), &dues, true, true)) return std::nullopt;
+            stage = 5;
+            return engine::Balances{GetReserveBalanceLow(), GetReserveBalanceHigh()};
+        };
+        const engine::DuesSearchResult result = engine::SearchDues(in);
+        if (!result.completed) {
+            StopSearch(QStringLiteral("The Reserve Study data could not be generated."));
+            return vb::Currency();
+        }
+
+        stage = 7;
+        window.setFieldText(MainWindowField::ReserveBalanceLow, Money(result.balances.low));
+        window.setFieldText(MainWindowField::ReserveBalanceHigh, Money(result.balances.high));
+        window.setFieldText(MainWindowField::EstMoDues, Money(result.dues));
+        gstrMsgText = QStringLiteral("Based on Reserve Funding Requirements and Monthly Expenses, monthly dues of ")
+                      + Money(result.dues) + QStringLiteral(" are suggested.  ")
+                      + QStringLiteral("Please run the Reserve Funding Analysis Report to see ")
+                      + QStringLiteral("how monthly dues affect the Reserve Balances.");
+        gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle));
+        return result.dues;
+    } catch (const vb::VBError& e) {
+        ReportUnexpectedError(QStringLiteral("Module1:CalculateEstimatedMonthlyDues:Rtn") + vb::Str(stage)
+                                  + QStringLiteral("Rcnt:") + vb::Str(passes),
+                              e);
+    }
+}

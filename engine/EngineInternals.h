@@ -1,0 +1,44 @@
+#pragma once
+// Helpers shared by the engine's routines: the generated tables' layouts, their recreation, the pause after
+// each drop, the busy pointer and the value conversions at the database boundary.
+#include "platform/db/Recordset.h"
+#include "platform/db/Types.h"
+#include "platform/vb/Currency.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace engine {
+
+// The generated tables, each private to this program's own data connection so that copies sharing one
+// database never see or replace each other's projection.
+db::TableDef ReserveOutputDef();
+db::TableDef FundingDetailDef();
+db::TableDef PercentFundedDef();
+db::TableDef ExpenditureDetailDef();
+
+// The pause after a drop and after a filled table: 1,000 ms, then a repaint that lets no user input in
+// while the engine owns the data.
+void PauseAfterTableWork();
+
+// Drops `table` and creates it again from `def`. A table that does not exist is simply created; one that
+// another connection holds open ("already in use") is emptied and kept. `stage` is set to dropStage while
+// dropping and to dropStage + 1 while creating, for the caller's error location.
+void RecreateGeneratedTable(const db::TableDef& def, short& stage, short dropStage);
+
+// Money as a bound parameter: a plain double, exact to four places for every amount the system handles.
+inline QVariant MoneyParam(vb::Currency value) { return QVariant(value.toDouble()); }
+
+// The dialog texts the engine builds itself.
+QString FieldRefusedText(const QString& caption, const QString& text, const QString& requirement);
+
+// The hourglass for the lifetime of the object.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+} // namespace engine

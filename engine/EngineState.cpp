@@ -1,0 +1,130 @@
+#include "engine/EngineInternals.h"
+#include "engine/engine.h"
+
+#include "data/data.h"
+#include "platform/db/Catalog.h"
+#include "platform/forms/Services.h"
+#include "platform/vb/VBError.h"
+
+engine::ProjectionArray gcurProjection{};
+QString gstrFiscalYear;
+
+namespace {
+EngineWindow* g_window = nullptr;
+}
+
+void SetEngineWindow(EngineWindow* window) { g_window = window; }
+
+EngineWindow& engineWindow()
+{
+    if (!g_window) vb::Raise(vb::errObjectNotSet);
+    return *g_window;
+}
+
+namespace engine {
+namespace {
+
+db::ColumnDef Column(const char* name, db::ColumnType type) { return db::ColumnDef{QString::fromLatin1(name), type}; }
+
+db::IndexDef PrimaryKey(QStringList columns)
+{
+    db::IndexDef key;
+    key.name = QStringLiteral("PrimaryKey");
+    key.columns = std::move(columns);
+    key.primary = true;
+    key.unique = true;
+    return key;
+}
+
+} // namespace
+
+db::TableDef ReserveOutputDef()
+{
+    db::TableDef t;
+    t.name = QStringLiteral("ReserveOutput");
+    t.columns = {Column("Type", db::ColumnType::Integer16), Column("ID", db::ColumnType::Integer32),
+                 Column("Sequence", db::ColumnType::Integer16), Column("Units", db::ColumnType::Integer16)};
+    for (int y = 1; y <= kProjectionYears; ++y)
+        t.columns.append(db::ColumnDef{QStringLiteral("Year%1").arg(y), db::ColumnType::Currency});
+    t.indexes = {PrimaryKey({QStringLiteral("Type"), QStringLiteral("ID")})};
+    return t;
+}
+
+db::TableDef FundingDetailDef()
+{
+    db::TableDef t;
+    t.name = QStringLiteral("FundingDetail");
+    // ID is 32-bit like the components' own key: IDs run past 32,767 across associations.
+    t.columns = {Column("Year", db::ColumnType::Integer16),
+                 Column("ID", db::ColumnType::Integer32),
+                 Column("Sequence", db::ColumnType::Integer16),
+                 Column("EstRemainYears", db::ColumnType::Integer16),
+                 Column("EstReplacementCost", db::ColumnType::Currency),
+                 Column("FullyFundedBalance", db::ColumnType::Currency),
+                 Column("CurrentFundBal", db::ColumnType::Currency),
+                 Column("ReserveContributions", db::ColumnType::Currency)};
+    t.indexes = {PrimaryKey({QStringLiteral("Year"), QStringLiteral("ID")})};
+    return t;
+}
+
+db::TableDef PercentFundedDef()
+{
+    db::TableDef t;
+    t.name = QStringLiteral("PercentFunded");
+    t.columns = {Column("Year", db::ColumnType::Integer16),
+                 Column("StartReserveBalance", db::ColumnType::Currency),
+                 Column("FullyFundedBalance", db::ColumnType::Currency),
+                 Column("PercentFunded", db::ColumnType::Single),
+                 Column("AnnualReserveContribution", db::ColumnType::Currency),
+                 Column("SpecialAssessments", db::ColumnType::Currency),
+                 Column("InterestIncome", db::ColumnType::Currency),
+                 Column("ReserveExpenses", db::ColumnType::Currency)};
+    t.indexes = {PrimaryKey({QStringLiteral("Year")})};
+    return t;
+}
+
+db::TableDef ExpenditureDetailDef()
+{
+    db::TableDef t;
+    t.name = QStringLiteral("ExpenditureDetail");
+    t.columns = {Column("FiscalYear", db::ColumnType::Integer16), Column("ID", db::ColumnType::Integer32),
+                 Column("Expenditure", db::ColumnType::Currency)};
+    t.indexes = {PrimaryKey({QStringLiteral("FiscalYear"), QStringLiteral("ID")})};
+    return t;
+}
+
+void PauseAfterTableWork()
+{
+    vb::Sleep(1000);
+    vb::pauses().repaintOnly();
+}
+
+void RecreateGeneratedTable(const db::TableDef& def, short& stage, short dropStage)
+{
+    stage = dropStage;
+    try {
+        gcnData.Execute(QStringLiteral("DROP Table ") + def.name);
+    } catch (const vb::VBError& e) {
+        if (e.description().contains(QLatin1String("already in use"), Qt::CaseInsensitive)) {
+            // Another connection holds the table open: empty it and keep its structure.
+            gcnData.Execute(QStringLiteral("DELETE * FROM ") + def.name);
+            PauseAfterTableWork();
+            return;
+        }
+        if (!e.description().contains(QLatin1String("does not exist"), Qt::CaseInsensitive)) throw;
+    }
+    PauseAfterTableWork();
+    stage = short(dropStage + 1);
+    gcnData.catalog().CreateTable(def, true);
+}
+
+QString FieldRefusedText(const QString& caption, const QString& text, const QString& requirement)
+{
+    return caption + QStringLiteral(" '") + text + QStringLiteral("' ") + requirement + QStringLiteral("\r\n")
+           + QStringLiteral("The Reserve Study data has not been generated.");
+}
+
+BusyPointer::BusyPointer() { vb::SetBusyPointer(true); }
+BusyPointer::~BusyPointer() { vb::SetBusyPointer(false); }
+
+} // namespace engine

@@ -1,0 +1,271 @@
+// The thirty-year projection of the current association for one fiscal year.
+#include "engine/EngineInternals.h"
+#include "engine/engine.h"
+
+#include "core/core.h"
+#include "data/data.h"
+#include "platform/forms/Services.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
+
+#include <optional>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The window's values a generation depends on, checked before anything is dropped or written.
+struct CheckedFields {
+    int fiscalYear = 0;          // of the date handed in: names the tables
+    QString expenseYear;         // of the date in the box: the year of the expense items
+    std::int32_t units = 0;
+};
+
+void ShowRefusal(const QString& text)
+{
+    gstrMsgText = text;
+    gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+}
+
+std::optional<int> DateYear(const QString& text)
+{
+    if (!vb::IsDate(text)) return std::nullopt;
+    return vb::Year(vb::CDate(text));
+}
+
+// The cleaned text of a box as a number; nullopt when it is none (an empty box reads 0).
+std::optional<double> CleanNumber(const QString& text)
+{
+    const QVariant cleaned = UnformatNumber(text, false);
+    if (cleaned.typeId() != QMetaType::QString) return vb::CDbl(cleaned);
+    if (!vb::IsNumeric(cleaned)) return std::nullopt;
+    return vb::CDbl(cleaned);
+}
+
+std::optional<CheckedFields> CheckFields(const QString& fyEndingDate, EngineWindow& window)
+{
+    static const QString dateCaption = QStringLiteral("Fiscal Year Ending Date:");
+    static const QString notADate = QStringLiteral("is not a valid date (MM/DD/YYYY).");
+    CheckedFields fields;
+    const std::optional<int> year = DateYear(fyEndingDate);
+    if (!year) {
+        ShowRefusal(engine::FieldRefusedText(dateCaption, fyEndingDate, notADate));
+        return std::nullopt;
+    }
+    fields.fiscalYear = *year;
+    const QString boxDate = window.fieldText(MainWindowField::FYEndingDate);
+    const std::optional<int> boxYear = DateYear(boxDate);
+    if (!boxYear) {
+        ShowRefusal(engine::FieldRefusedText(dateCaption, boxDate, notADate));
+        return std::nullopt;
+    }
+    fields.expenseYear = vb::Format(*boxYear, QStringLiteral("0000"));
+
+    const QString unitsText = window.fieldText(MainWindowField::Units);
+    const std::optional<double> units = CleanNumber(unitsText);
+    if (!units || *units < 1 || *units > 32767 || *units != double(std::int32_t(*units))) {
+        ShowRefusal(engine::FieldRefusedText(QStringLiteral("Number of Units in Complex:"), unitsText,
+                                             QStringLiteral("must be a whole number from 1 to 32,767.")));
+        return std::nullopt;
+    }
+    fields.units = std::int32_t(*units);
+    return fields;
+}
+
+QString DuplicateSequenceText()
+{
+    return QStringLiteral("Records with duplicate 'sort sequence' numbers have been detected in the 'Reserve "
+                          "Detail' records.")
+           + kCrLf
+           + QStringLiteral("The duplicate records must be removed before Reserve Study data can be generated.")
+           + kCrLf
+           + QString::fromUtf8("Go to the \u2018reserve detail\u2019 tab and use the record navigation buttons to "
+                               "view all of the entries ")
+           + QStringLiteral("and delete any records with duplicate 'sort sequence' numbers.  The entries may be "
+                            "added back, using ")
+           + QStringLiteral("unique 'sort sequence' numbers.") + kCrLf + kCrLf
+           + QStringLiteral("The Reserve Study data may be generated after correcting these errors.");
+}
+
+QString YearColumns()
+{
+    QStringList names;
+    for (int y = 1; y <= engine::kProjectionYears; ++y) names << QStringLiteral("[Year%1]").arg(y);
+    return names.join(QStringLiteral(", "));
+}
+
+// Adds one ReserveOutput row.
+void AddOutputRow(short type, std::int32_t id, int sequence, std::int32_t units, const engine::YearValues& years)
+{
+    static const QString sql = [] {
+        QStringList marks(4 + engine::kProjectionYears, QStringLiteral("?"));
+        return QStringLiteral("INSERT INTO ReserveOutput ([Type], [ID], [Sequence], [Units], ") + YearColumns()
+               + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    }();
+    QVariantList params{QVariant(int(type)), QVariant(id), QVariant(sequence), QVariant(units)};
+    for (int y = 1; y <= engine::kProjectionYears; ++y) params.append(engine::MoneyParam(years[y]));
+    gcnData.Execute(sql, params);
+}
+
+// Keeps whatever a failed step had written, as the rows were added one by one: the transactions only
+// batch the inserts.
+class CommitOnExit {
+public:
+    CommitOnExit() : m_level(gcnData ? gcnData.TransactionLevel() : 0) {}
+    ~CommitOnExit()
+    {
+        try {
+            while (gcnData && gcnData.TransactionLevel() > m_level) gcnData.CommitTrans();
+        } catch (const vb::VBError&) {
+        }
+    }
+    CommitOnExit(const CommitOnExit&) = delete;
+    CommitOnExit& operator=(const CommitOnExit&) = delete;
+
+private:
+    int m_level;
+};
+
+} // namespace
+
+bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool useScreenDues, bool skipFunding)
+{
+    short step = 0;
+    const engine::BusyPointer busy;
+    const CommitOnExit keepWritten;
+    try {
+        for (auto& row : gcurProjection) row.fill(vb::Currency());
+        EngineWindow& window = engineWindow();
+
+        // The rates are read once, before anything can move the parameters recordset.
+        engine::YearLoopInputs in;
+        in.inflationRate = vb::CDbl(grsReserveParameters.value(QStringLiteral("InflationRate")));
+        in.duesInflationRate = vb::CDbl(grsReserveParameters.value(QStringLiteral("InflationDues")));
+        in.interestRate = vb::CDbl(grsReserveParameters.value(QStringLiteral("InterestRate")));
+        in.taxRate = vb::CDbl(grsReserveParameters.value(QStringLiteral("TaxRate")));
+        in.periods = gintInterestPeriods;
+        const float costRate = vb::CSng(grsReserveParameters.value(QStringLiteral("InflationRate")));
+
+        const std::optional<CheckedFields> fields = CheckFields(fyEndingDate, window);
+        if (!fields) return false;
+
+        if (monthlyDues) {
+            in.dues = *monthlyDues;
+        } else {
+            const vb::Currency saved = vb::CCur(grsReserveParameters.value(QStringLiteral("MonthlyDues")));
+            if (saved > vb::Currency()) {
+                in.dues = saved;
+            } else if (useScreenDues) {
+                const QString text = window.fieldText(MainWindowField::MonthlyDues);
+                const std::optional<double> screen = CleanNumber(text);
+                if (!screen) {
+                    ShowRefusal(engine::FieldRefusedText(QStringLiteral("Monthly Dues/Unit:"), text,
+                                                         QStringLiteral("is not a number.")));
+                    return false;
+                }
+                in.dues = *screen;
+            } else {
+                gstrMsgText = QStringLiteral("Monthly Dues have not been saved.") + kCrLf
+                              + QStringLiteral("As a result, no Annual Provision Contributions will be shown on "
+                                               "your report.");
+                gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle));
+                in.dues = vb::Currency();
+            }
+        }
+        const vb::Currency smallestDues = vb::Currency::fromTicks(10);  // 0.001
+        if (const auto* money = std::get_if<vb::Currency>(&in.dues); money && *money == vb::Currency()) {
+            in.dues = smallestDues;
+            if (monthlyDues) *monthlyDues = smallestDues;
+        } else if (const auto* number = std::get_if<double>(&in.dues); number && *number == 0.0) {
+            in.dues = smallestDues;
+        }
+        in.units = fields->units;
+        in.reserveBalance = vb::CCur(grsReserveParameters.value(QStringLiteral("ReserveBalance")));
+
+        step = 1;
+        gstrFiscalYear = vb::Format(fields->fiscalYear, QStringLiteral("0000"));
+        if (!monthlyDues) {
+            CreateReserveOutput(gstrFiscalYear);
+            step = 3;
+            const QString components = PerYearTableName(fields->fiscalYear, PerYearTable::ReserveStudy);
+            db::Recordset study = gcnData.OpenRecordset(
+                QStringLiteral("SELECT * FROM [%1] WHERE AssociationID = ? ORDER BY Sequence").arg(components),
+                {window.associationID()});
+            window.replaceReserveStudy(study);
+            gcnData.BeginTrans();
+            engine::YearValues total{};
+            int added = 0;
+            for (; !study.eof(); study.MoveNext()) {
+                const std::int32_t id = vb::CLng(study.value(QStringLiteral("ID")));
+                const short sequence = vb::CInt(study.value(QStringLiteral("Sequence")));
+                const int remain = vb::CInt(study.value(QStringLiteral("EstRemainYears")));
+                engine::YearValues years{};
+                // Only a component replaced within the 30 years needs its cost and useful years.
+                if (remain >= 0 && remain < engine::kProjectionYears) {
+                    const vb::Currency cost = vb::CCur(study.value(QStringLiteral("EstReplacementCost")));
+                    const int useful = vb::CInt(study.value(QStringLiteral("EstUsefulYears")));
+                    try {
+                        years = engine::ComponentYears(cost, remain, useful, costRate);
+                    } catch (const vb::VBError& e) {
+                        ReportUnexpectedError(QStringLiteral("Module1:CalculateCurrentCost"), e);
+                    }
+                }
+                AddOutputRow(ReserveOutputComponent, id, sequence, fields->units, years);
+                for (int y = 1; y <= engine::kProjectionYears; ++y) total[y] -= years[y];
+                ++added;
+            }
+            step = 4;
+            if (added > 0) AddOutputRow(ReserveOutputTotalExpenditures, 1, 1, fields->units, total);
+            gcnData.CommitTrans();
+        }
+
+        step = 7;
+        db::Recordset expenditures = gcnData.OpenRecordset(
+            QStringLiteral("SELECT * FROM ReserveOutput WHERE [Type] = 2"));
+        if (!expenditures.eof())
+            for (int y = 1; y <= engine::kProjectionYears; ++y)
+                in.totalExpenditures[y] = expenditures.currency(QStringLiteral("Year%1").arg(y));
+        expenditures.Close();
+        for (int y = 1; y <= engine::kProjectionYears; ++y)
+            gcurProjection[ReserveOutputTotalExpenditures][y] = in.totalExpenditures[y];
+
+        step = 11;
+        in.monthlyExpense = CalculateMonthlyExpense(fields->expenseYear);
+        engine::ProjectExpenses(in, gcurProjection);
+        step = 12;
+        engine::ProjectDues(in, gcurProjection);
+        step = 5;
+        engine::ProjectContributions(gcurProjection);
+        step = 6;
+        engine::ProjectBalances(in, gcurProjection);
+
+        if (!monthlyDues) {
+            struct Summary { short step; ReserveOutputType kind; };
+            static constexpr Summary summaries[] = {
+                {9, ReserveOutputEndingBalance},  {13, ReserveOutputYearlyExpenses},
+                {14, ReserveOutputAnnualProvision}, {15, ReserveOutputContribution},
+                {16, ReserveOutputInterest},      {8, ReserveOutputStartingBalance},
+            };
+            gcnData.BeginTrans();
+            for (const Summary& s : summaries) {
+                step = s.step;
+                AddOutputRow(s.kind, 1, 1, fields->units, gcurProjection[s.kind]);
+            }
+            gcnData.CommitTrans();
+        }
+
+        if (!skipFunding) {
+            step = 10;
+            gintReturn = CreatePercentFunded(gstrFiscalYear);
+        }
+        return true;
+    } catch (const vb::VBError& e) {
+        if (step == 3 && e.description().contains(QLatin1String("duplicate values"), Qt::CaseInsensitive)) {
+            for (auto& row : gcurProjection) row.fill(vb::Currency());
+            gstrMsgText = DuplicateSequenceText();
+            gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+            return false;
+        }
+        ReportUnexpectedError(QStringLiteral("Module1:rtnGenerate:") + QString::number(step), e);
+    }
+}
