@@ -24,7 +24,13 @@ EngineWindow& engineWindow()
 namespace engine {
 namespace {
 
-db::ColumnDef Column(const char* name, db::ColumnType type) { return db::ColumnDef{QString::fromLatin1(name), type}; }
+db::ColumnDef Column(const QString& name, db::ColumnType type)
+{
+    db::ColumnDef c;
+    c.name = name;
+    c.type = type;
+    return c;
+}
 
 db::IndexDef PrimaryKey(QStringList columns)
 {
@@ -42,10 +48,10 @@ db::TableDef ReserveOutputDef()
 {
     db::TableDef t;
     t.name = QStringLiteral("ReserveOutput");
-    t.columns = {Column("Type", db::ColumnType::Integer16), Column("ID", db::ColumnType::Integer32),
-                 Column("Sequence", db::ColumnType::Integer16), Column("Units", db::ColumnType::Integer16)};
+    t.columns = {Column(QStringLiteral("Type"), db::ColumnType::Integer16), Column(QStringLiteral("ID"), db::ColumnType::Integer32),
+                 Column(QStringLiteral("Sequence"), db::ColumnType::Integer16), Column(QStringLiteral("Units"), db::ColumnType::Integer16)};
     for (int y = 1; y <= kProjectionYears; ++y)
-        t.columns.append(db::ColumnDef{QStringLiteral("Year%1").arg(y), db::ColumnType::Currency});
+        t.columns.append(Column(QStringLiteral("Year%1").arg(y), db::ColumnType::Currency));
     t.indexes = {PrimaryKey({QStringLiteral("Type"), QStringLiteral("ID")})};
     return t;
 }
@@ -55,14 +61,14 @@ db::TableDef FundingDetailDef()
     db::TableDef t;
     t.name = QStringLiteral("FundingDetail");
     // ID is 32-bit like the components' own key: IDs run past 32,767 across associations.
-    t.columns = {Column("Year", db::ColumnType::Integer16),
-                 Column("ID", db::ColumnType::Integer32),
-                 Column("Sequence", db::ColumnType::Integer16),
-                 Column("EstRemainYears", db::ColumnType::Integer16),
-                 Column("EstReplacementCost", db::ColumnType::Currency),
-                 Column("FullyFundedBalance", db::ColumnType::Currency),
-                 Column("CurrentFundBal", db::ColumnType::Currency),
-                 Column("ReserveContributions", db::ColumnType::Currency)};
+    t.columns = {Column(QStringLiteral("Year"), db::ColumnType::Integer16),
+                 Column(QStringLiteral("ID"), db::ColumnType::Integer32),
+                 Column(QStringLiteral("Sequence"), db::ColumnType::Integer16),
+                 Column(QStringLiteral("EstRemainYears"), db::ColumnType::Integer16),
+                 Column(QStringLiteral("EstReplacementCost"), db::ColumnType::Currency),
+                 Column(QStringLiteral("FullyFundedBalance"), db::ColumnType::Currency),
+                 Column(QStringLiteral("CurrentFundBal"), db::ColumnType::Currency),
+                 Column(QStringLiteral("ReserveContributions"), db::ColumnType::Currency)};
     t.indexes = {PrimaryKey({QStringLiteral("Year"), QStringLiteral("ID")})};
     return t;
 }
@@ -71,14 +77,14 @@ db::TableDef PercentFundedDef()
 {
     db::TableDef t;
     t.name = QStringLiteral("PercentFunded");
-    t.columns = {Column("Year", db::ColumnType::Integer16),
-                 Column("StartReserveBalance", db::ColumnType::Currency),
-                 Column("FullyFundedBalance", db::ColumnType::Currency),
-                 Column("PercentFunded", db::ColumnType::Single),
-                 Column("AnnualReserveContribution", db::ColumnType::Currency),
-                 Column("SpecialAssessments", db::ColumnType::Currency),
-                 Column("InterestIncome", db::ColumnType::Currency),
-                 Column("ReserveExpenses", db::ColumnType::Currency)};
+    t.columns = {Column(QStringLiteral("Year"), db::ColumnType::Integer16),
+                 Column(QStringLiteral("StartReserveBalance"), db::ColumnType::Currency),
+                 Column(QStringLiteral("FullyFundedBalance"), db::ColumnType::Currency),
+                 Column(QStringLiteral("PercentFunded"), db::ColumnType::Single),
+                 Column(QStringLiteral("AnnualReserveContribution"), db::ColumnType::Currency),
+                 Column(QStringLiteral("SpecialAssessments"), db::ColumnType::Currency),
+                 Column(QStringLiteral("InterestIncome"), db::ColumnType::Currency),
+                 Column(QStringLiteral("ReserveExpenses"), db::ColumnType::Currency)};
     t.indexes = {PrimaryKey({QStringLiteral("Year")})};
     return t;
 }
@@ -87,8 +93,8 @@ db::TableDef ExpenditureDetailDef()
 {
     db::TableDef t;
     t.name = QStringLiteral("ExpenditureDetail");
-    t.columns = {Column("FiscalYear", db::ColumnType::Integer16), Column("ID", db::ColumnType::Integer32),
-                 Column("Expenditure", db::ColumnType::Currency)};
+    t.columns = {Column(QStringLiteral("FiscalYear"), db::ColumnType::Integer16), Column(QStringLiteral("ID"), db::ColumnType::Integer32),
+                 Column(QStringLiteral("Expenditure"), db::ColumnType::Currency)};
     t.indexes = {PrimaryKey({QStringLiteral("FiscalYear"), QStringLiteral("ID")})};
     return t;
 }

@@ -9,7 +9,13 @@
 namespace engine_test {
 namespace {
 
-db::ColumnDef Col(const char* name, db::ColumnType type) { return db::ColumnDef{QString::fromLatin1(name), type}; }
+db::ColumnDef Col(const char* name, db::ColumnType type)
+{
+    db::ColumnDef c;
+    c.name = QString::fromLatin1(name);
+    c.type = type;
+    return c;
+}
 
 QVariant Money(const char* text) { return QVariant(M(text).toDouble()); }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <functional>
 
 using engine::Balances;
@@ -14,6 +15,7 @@ Currency M(const char* text) { return Currency::fromString(QString::fromLatin1(t
 
 // A study whose lowest balance falls as the dues fall: `lowAt` maps dues to the lowest ending balance.
 struct FakeStudy {
+    explicit FakeStudy(std::function<Currency(Currency)> f) : lowAt(std::move(f)) {}
     std::function<Currency(Currency)> lowAt;
     QList<Currency> projected;
     int progressCalls = 0;

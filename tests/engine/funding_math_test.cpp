@@ -88,8 +88,8 @@ TEST(ComputeFunding, SharesAddUpToOneTwelfthOfContributionAndInterest)
 {
     Years years{};
     for (int y = 1; y <= 30; ++y)
-        years[y] = {Currency(), M("2000"), Currency::fromDouble(9000 + 137.31 * y), Currency::fromDouble(55.55 * y)};
-    const auto r = engine::ComputeFunding(2011, 0.035f, FourComponents(), years);
+        years[y] = {Currency(), M("2000"), Currency::fromDouble(11400 + 37.31 * y), Currency::fromDouble(600 + 5.55 * y)};
+    const auto r = engine::ComputeFunding(2011, 0.03f, FourComponents(), years);
     for (int y = 1; y <= 30; ++y) {
         Currency sum;
         for (const FundingDetailRow& row : r.detail)

@@ -151,10 +151,14 @@ TEST(rtnGenerate, WritesEveryCellOfTheProjection)
             const std::int64_t cell = Currency::fromDouble(row.value(QStringLiteral("Year%1").arg(y)).toDouble()).ticks();
             const std::int64_t expected = type == 1 ? e.components.at(id)[y] : e.rows[type][y];
             EXPECT_EQ(cell, expected) << "type " << type << " id " << id << " year " << y;
-            if (type > 1) EXPECT_EQ(gcurProjection[type][y].ticks(), expected) << "array " << type << "/" << y;
+            if (type > 1) {
+                EXPECT_EQ(gcurProjection[type][y].ticks(), expected) << "array " << type << "/" << y;
+            }
         }
-        if (type > 1) EXPECT_EQ(id, 1);
-        if (type > 1) EXPECT_EQ(row.value(QStringLiteral("Sequence")).toInt(), 1);
+        if (type > 1) {
+            EXPECT_EQ(id, 1);
+            EXPECT_EQ(row.value(QStringLiteral("Sequence")).toInt(), 1);
+        }
     }
     EXPECT_EQ(typesSeen, (QList<int>{1, 1, 1, 1, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(rows[0].value(QStringLiteral("Year1")).toDouble(), 123456.7812);
@@ -206,10 +210,11 @@ TEST(rtnGenerate, DuesWhenNoneAreSaved)
         ASSERT_TRUE(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, c.useScreen, true)) << c.screen;
         EXPECT_EQ(gcurProjection[ReserveOutputAnnualProvision][1], M(c.provisionYear1)) << c.screen;
         ASSERT_EQ(study.services.messages.shown.size(), c.messages);
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(study.services.messages.shown[0].prompt,
                       QStringLiteral("Monthly Dues have not been saved.\r\nAs a result, no Annual Provision "
                                      "Contributions will be shown on your report."));
+        }
     }
 }
 
