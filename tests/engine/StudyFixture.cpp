@@ -29,14 +29,15 @@ StudyDatabase::StudyDatabase(BackEnd backEnd)
     gstrMsgTitle = QStringLiteral("Reserve Study");
     SetEngineWindow(&window);
     if (backEnd == BackEnd::SQLite) {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString file = m_dir->filePath(QStringLiteral("ReserveDB.mdb"));
-        db::Connection::CreateDatabase(file);
-        m_connectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
+        m_sqlite = std::make_unique<testing_support::SqliteScratch>();
+        m_connectionString = m_sqlite->connectionString();
         m_available = true;
+    } else {
+        m_mariadb = std::make_unique<testing_support::MariaDbScratch>();
+        m_connectionString = m_mariadb->connectionString();
+        m_available = m_mariadb->ok();
     }
-    if (!m_available) return;
-    gcnData = db::Connection(m_connectionString);
+    if (m_available) gcnData = db::Connection(m_connectionString);
 }
 
 StudyDatabase::~StudyDatabase()

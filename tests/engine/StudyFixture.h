@@ -3,7 +3,8 @@
 // the expense items of one fiscal year, a fake main window, and test services (instant pauses, scripted
 // boxes, a caught end of the program).
 #include "engine/engine.h"
-#include "TestServices.h"
+#include "support/DbScratch.h"
+#include "support/TestServices.h"
 
 #include "platform/db/Connection.h"
 #include "platform/vb/Currency.h"
@@ -60,12 +61,13 @@ struct Expense {
 // Where a fixture's database lives.
 enum class BackEnd { SQLite, MariaDB };
 
-// Opens gcnData on a fresh database of the back end, installs the services and the fake window.
-// MariaDB is available when the test run has a scratch server (otherwise `available()` is false).
+// Opens gcnData on a fresh database of the back end (a scratch SQLite file, or a scratch database on the
+// test MariaDB server), installs the services and the fake window.
 class StudyDatabase {
 public:
     explicit StudyDatabase(BackEnd backEnd = BackEnd::SQLite);
     ~StudyDatabase();
+    // False (with a recorded failure) when the back end could not be reached.
     bool available() const { return m_available; }
 
     // Creates the tables of the year (ReserveParameters, <year>ReserveStudy, <year>ExpenseItems).
@@ -88,7 +90,8 @@ public:
 private:
     bool m_available = false;
     QString m_connectionString;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<testing_support::SqliteScratch> m_sqlite;
+    std::unique_ptr<testing_support::MariaDbScratch> m_mariadb;
 };
 
 vb::Currency M(const char* text);

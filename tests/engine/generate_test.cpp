@@ -120,9 +120,10 @@ TEST(CalculateMonthlyExpense, SumsItemsRoundedOneByOne)
     EXPECT_TRUE(study.services.messages.shown.isEmpty());
 }
 
-TEST(rtnGenerate, WritesEveryCellOfTheProjection)
+static void WritesEveryCell(BackEnd backEnd)
 {
-    StudyDatabase study;
+    StudyDatabase study(backEnd);
+    ASSERT_TRUE(study.available());
     study.createYear(2011);
     Parameters p;
     study.addParameters(p);
@@ -166,6 +167,9 @@ TEST(rtnGenerate, WritesEveryCellOfTheProjection)
     EXPECT_TRUE(study.services.messages.shown.isEmpty());
     EXPECT_FALSE(study.services.desktop.busy);
 }
+
+TEST(rtnGenerate, WritesEveryCellOfTheProjectionOnSQLite) { WritesEveryCell(BackEnd::SQLite); }
+TEST(rtnGenerate, WritesEveryCellOfTheProjectionOnMariaDB) { WritesEveryCell(BackEnd::MariaDB); }
 
 TEST(rtnGenerate, InMemoryGenerationMatchesTheWritingOne)
 {
@@ -235,9 +239,10 @@ TEST(rtnGenerate, NoComponentsNoExpenses)
     }
 }
 
-TEST(rtnGenerate, DuplicateComponentIdStopsWithTheWarning)
+static void DuplicateIdStops(BackEnd backEnd)
 {
-    StudyDatabase study;
+    StudyDatabase study(backEnd);
+    ASSERT_TRUE(study.available());
     study.createYear(2011);
     study.addParameters(Parameters{});
     study.addComponents(2011, {{1, 1, "1000", 10, 2}, {2, 2, "500", 5, 1}, {1, 3, "700", 7, 0}, {3, 4, "90", 3, 0}});
@@ -255,6 +260,9 @@ TEST(rtnGenerate, DuplicateComponentIdStopsWithTheWarning)
         for (const Currency& cell : kind) EXPECT_EQ(cell, Currency());
     EXPECT_FALSE(study.services.desktop.busy);
 }
+
+TEST(rtnGenerate, DuplicateComponentIdStopsWithTheWarningOnSQLite) { DuplicateIdStops(BackEnd::SQLite); }
+TEST(rtnGenerate, DuplicateComponentIdStopsWithTheWarningOnMariaDB) { DuplicateIdStops(BackEnd::MariaDB); }
 
 TEST(rtnGenerate, RefusesFieldsThatCannotBeProjected)
 {
@@ -293,9 +301,10 @@ TEST(rtnGenerate, RefusesFieldsThatCannotBeProjected)
     EXPECT_EQ(study.services.desktop.ends, 0);
 }
 
-TEST(rtnGenerate, TwoCopiesSharingTheDatabaseKeepTheirOwnProjection)
+static void TwoCopiesKeepTheirOwnProjection(BackEnd backEnd)
 {
-    StudyDatabase study;
+    StudyDatabase study(backEnd);
+    ASSERT_TRUE(study.available());
     study.createYear(2011);
     study.addParameters(Parameters{});
     Parameters other;
@@ -320,6 +329,15 @@ TEST(rtnGenerate, TwoCopiesSharingTheDatabaseKeepTheirOwnProjection)
     gcnData = first;
     EXPECT_EQ(study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID")), mine);
     EXPECT_EQ(study.rows(QStringLiteral("PercentFunded"), QStringLiteral("[Year]")), myFunding);
+}
+
+TEST(rtnGenerate, TwoCopiesSharingAnSQLiteDatabaseKeepTheirOwnProjection)
+{
+    TwoCopiesKeepTheirOwnProjection(BackEnd::SQLite);
+}
+TEST(rtnGenerate, TwoCopiesSharingAMariaDBDatabaseKeepTheirOwnProjection)
+{
+    TwoCopiesKeepTheirOwnProjection(BackEnd::MariaDB);
 }
 
 TEST(rtnGenerate, MissingComponentTableIsAFatalReport)
