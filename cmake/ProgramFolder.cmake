@@ -73,3 +73,8 @@ rs_seed_database(OUTPUT ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.CFG
                  PASSWORD_FILE ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.ini
                  PASSWORD_KEY ControlDatabase/Password
                  SETTINGS "WebLink2/Address=${RS_WEBLINK2_ADDRESS}" "WebLink2/Caption=${RS_WEBLINK2_CAPTION}")
+
+# The default data database ReserveDB.mdb: its tables, reference rows, program row and sample association.
+file(GLOB RS_DATA_SQL CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/data/*.sql)
+list(SORT RS_DATA_SQL)
+rs_seed_database(OUTPUT ${RS_PROGRAM_DIR}/ReserveDB.mdb SQL ${RS_DATA_SQL})

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -76,3 +77,39 @@ enum class PerYearTable { ReserveStudy, ExpenseItems, IncomeItems };
 QString PerYearTableName(int year, PerYearTable kind);
 // The year-less template of a kind ("ReserveStudy").
 QString PerYearTemplateName(PerYearTable kind);
+
+// ---- The data connection ----
+
+extern QString gstrNetworkDir; // server name, folder of a database on a share, or the data source itself
+
+// Start-up: asks through the Configure Database window until a data database opens or the user ends the
+// program; then saves the connection and starts the status check for a database outside the program folder.
+short rtnOpenNetworkDatabase();
+// Opens gcnData on gstrConnectionString, verifies the database and opens grsReserveParameters. 0 when open,
+// else the error's number after the user chose to try again (Cancel ends the program).
+long OpenDataConnection();
+// gstrDBVersion from the data database's program row; errors leave it as it was.
+void ReadDatabaseVersion();
+// Closes and releases gcnData; never fails.
+void CloseDataConnection();
+// Stores the working connection and derives the data locations from it (labels, per-user settings store).
+void SaveINIValues();
+// Writes ADIR, DDIR and NDIR to the per-user settings store when they are set and differ from the stored ones.
+void WriteRegistryKeys(const QString& application, const QString& section);
+// Shows the Configure Database window modally.
+void ShowConfigureDatabase();
+// Writes the main window's database labels (loading the window on first use).
+void SetDatabaseLabels(const QString& kind, const QString& location);
+
+// A path on a network share ("//server/share/...") or on a network file system.
+bool IsNetworkLocation(const QString& path);
+// Whether two folder texts name the same folder (canonical paths).
+bool SameFolder(const QString& a, const QString& b);
+
+// The first day of the fiscal year holding the date, "MM/01/YYYY", from INIFile.FYStartMonth.
+QString GetFYStartDate(const QDate& date);
+
+// Brings the data database on gcnData up to the current schema; called by every opening.
+void VerifyDatabase();
+// The back-end status check of a data database outside the program folder.
+void TestDatabaseStatus();

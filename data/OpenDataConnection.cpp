@@ -1,0 +1,214 @@
+// The shared data connection: the start-up loop that asks until a database opens, the opening itself, and the
+// saving of a working connection with the data locations it implies.
+#include "data/data.h"
+
+#include "core/core.h"
+#include "data/frmDatabase.h"
+#include "main_window/MainMenu.h"
+#include "main_window/main_window.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/Services.h"
+#include "platform/os/UserSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStorageInfo>
+
+QString gstrNetworkDir;
+
+namespace {
+
+// Network file systems as the kernel names them; a database file there is shared like one on a share.
+bool onNetworkFileSystem(const QString& path)
+{
+    QFileInfo info(path);
+    QString existing = info.absolutePath();
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const QString up = QFileInfo(existing).absolutePath();
+        if (up == existing) break;
+        existing = up;
+    }
+    const QByteArray type = QStorageInfo(existing).fileSystemType().toLower();
+    static const QList<QByteArray> network = {"nfs", "nfs4", "cifs", "smbfs", "smb3", "ncpfs", "afs", "ceph",
+                                              "glusterfs", "fuse.sshfs", "fuse.glusterfs", "davfs", "fuse.davfs2"};
+    return network.contains(type);
+}
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+// Text that may be shown: a location or a driver's message never carries a password.
+QString shownText(const QString& text)
+{
+    return MaskPasswords(text);
+}
+
+void closeReserveParameters()
+{
+    try {
+        if (!grsReserveParameters.isNothing() && grsReserveParameters.isOpen()) grsReserveParameters.Close();
+    } catch (const vb::VBError&) {
+    }
+    grsReserveParameters = db::Recordset();
+}
+
+} // namespace
+
+bool IsNetworkLocation(const QString& path)
+{
+    return path.startsWith(QStringLiteral("//")) || (QDir::isAbsolutePath(path) && onNetworkFileSystem(path));
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty()) return a == b;
+    const auto canonical = [](const QString& p) {
+        const QString c = QFileInfo(p).canonicalFilePath();
+        return c.isEmpty() ? QDir::cleanPath(p) : c;
+    };
+    return canonical(a) == canonical(b);
+}
+
+short rtnOpenNetworkDatabase()
+{
+    try {
+        WriteLog(QStringLiteral("Opening Network Database..."));
+        for (;;) {
+            if (!gstrDataDir.isEmpty()) {
+                if (OpenDataConnection() == 0) break;
+                if (!gstrConnectionString.isEmpty())
+                    vb::MsgBox(QStringLiteral("Network Database is not available\r\n"
+                                              "Please supply the database connection information"),
+                               vb::vbCritical | vb::vbOKOnly, gstrMsgTitle);
+            }
+            ShowConfigureDatabase();
+            if (gstrDataDir.isEmpty()) {
+                gintReturn = short(vb::MsgBox(QStringLiteral("You have not selected a database location\r\n"
+                                                             "Respond 'OK' to try again or 'CANCEL' to exit program"),
+                                              vb::vbOKCancel | vb::vbQuestion, gstrMsgTitle));
+                if (gintReturn == vb::vbCancel) TerminatedByUser(TerminateProgram);
+            }
+        }
+        SaveINIValues();
+        if (!SameFolder(gstrDataDir, gstrAppDir)) TestDatabaseStatus();
+        return 0;
+    } catch (const vb::VBError& e) {
+        ReportUnexpectedError(QStringLiteral("modOpenControlDB:rtnOpenNetworkDatabase"), e);
+    }
+}
+
+void SetDatabaseLabels(const QString& kind, const QString& location)
+{
+    MainMenu* main = MainMenuForm();
+    main->lblDatabase[0]->setText(kind);
+    main->lblDatabase[1]->setText(MaskPasswords(location));
+}
+
+void ShowConfigureDatabase()
+{
+    frmDatabase window;
+    window.exec();
+}
+
+long OpenDataConnection()
+{
+    SetDataConnectionCloser(CloseDataConnection);
+    try {
+        SetSQLGlobals();
+        // The previous connection and its recordset are closed first: on a shared file they hold locks.
+        closeReserveParameters();
+        CloseDataConnection();
+        gcnData = db::Connection::New();
+        gcnData.setConnectionTimeout(30);
+        gcnData.Open(gstrConnectionString);
+        ReadDatabaseVersion();
+        VerifyDatabase();
+        grsReserveParameters = gcnData.OpenRecordset(QStringLiteral("SELECT * FROM ReserveParameters"));
+        SetDatabaseLabels(QStringLiteral("Server Database Location:"), shownText(gstrDataDir).toUpper());
+        return 0;
+    } catch (const vb::VBError& e) {
+        gstrMsgText = shownText(e.description()) + QStringLiteral("\r\n") +
+                      QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
+        gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbOKCancel | vb::vbExclamation, gstrMsgTitle));
+        if (gintReturn == vb::vbCancel) TerminatedByUser(TerminateProgram);
+        // A failure is never reported as 0, which would read as success.
+        return e.number() != 0 ? e.number() : long(vb::errInvalidCall);
+    }
+}
+
+void ReadDatabaseVersion()
+{
+    try {
+        db::Recordset rs = gcnData.OpenRecordset(QStringLiteral("INIFile"));
+        rs.MoveFirst();
+        const QVariant version = rs.value(QStringLiteral("Version"));
+        if (!version.isNull()) gstrDBVersion = version.toString();
+        rs.Close();
+    } catch (const vb::VBError&) {
+        // The version stays as it was.
+    }
+}
+
+void CloseDataConnection()
+{
+    try {
+        if (!gcnData.isNothing()) gcnData.Close();
+    } catch (const vb::VBError&) {
+    }
+    gcnData = db::Connection();
+}
+
+void SaveINIValues()
+{
+    try {
+        gINI.dbConnect = gstrConnectionString;
+        gINI.ProviderIndex = std::int16_t(glngProviderID);
+        gintReturn = rtnSaveINIData(INISaveConnection, 0);
+        SetSQLGlobals();
+
+        // Locations are read from the string with its passwords masked, so that a password that happens to
+        // hold "Server=" or "Data Source=" never becomes a location or a label.
+        const QString cs = shownText(gstrConnectionString);
+        QString kind = QStringLiteral("Using Network Database");
+        QString v = UnquoteConnectionValue(ParseDBConnect(cs, QStringLiteral("Server=")));
+        if (!v.isEmpty()) {
+            gstrNetworkDir = v;
+        } else {
+            v = UnquoteConnectionValue(ParseDBConnect(cs, QStringLiteral("Data Source=")));
+            if (IsNetworkLocation(v)) {
+                gstrNetworkDir = folderOf(v);
+            } else if (QDir::isAbsolutePath(v)) {
+                gstrDataDir = folderOf(v);
+                kind = QStringLiteral("Using Local Database");
+            } else {
+                gstrNetworkDir = v;
+            }
+        }
+        SetDatabaseLabels(kind, v.toUpper());
+        WriteRegistryKeys(gstrExeName, QStringLiteral("Directories"));
+    } catch (const vb::VBError& e) {
+        ReportUnexpectedError(QStringLiteral("SaveINIValues"), e);
+    }
+}
+
+void WriteRegistryKeys(const QString& application, const QString& section)
+{
+    try {
+        const std::pair<const char*, const QString*> keys[] = {
+            {"ADIR", &gstrDataDir}, {"DDIR", &gstrAppDir}, {"NDIR", &gstrNetworkDir}};
+        for (const auto& [key, value] : keys) {
+            const QString stored = os::GetSetting(application, section, QString::fromLatin1(key));
+            // A store that cannot be written skips the key and goes on with the next.
+            if (!value->isEmpty() && *value != stored)
+                os::SaveSetting(application, section, QString::fromLatin1(key), *value);
+        }
+    } catch (const vb::VBError& e) {
+        ReportUnexpectedError(QStringLiteral("WriteRegistryKeys"), e);
+    }
+}
