@@ -101,6 +101,22 @@ TEST(CreateReserveOutput, CreatesAnEmptyPrivateTableEveryTime)
                  vb::VBError);
 }
 
+TEST(CalculateCurrentCost, UsesTheCurrentParametersRowAndReportsAnEmptyRate)
+{
+    StudyDatabase study;
+    study.createYear(2011);
+    study.addParameters(Parameters{});
+    study.openParameters(1, QStringLiteral("10"));
+    EXPECT_EQ(CalculateCurrentCost(M("10000"), 30), M("23565.6543"));
+    EXPECT_EQ(CalculateCurrentCost(M("123456.78"), 1), M("123456.7812"));
+
+    gcnData.Execute(QStringLiteral("UPDATE ReserveParameters SET InflationRate = Null"));
+    study.openParameters(1, QStringLiteral("10"));
+    EXPECT_THROW(CalculateCurrentCost(M("10000"), 2), vb::ProgramEnded);
+    ASSERT_FALSE(study.services.messages.shown.isEmpty());
+    EXPECT_TRUE(study.services.messages.shown[0].prompt.contains(QStringLiteral("Module1:CalculateCurrentCost")));
+}
+
 TEST(CalculateMonthlyExpense, SumsItemsRoundedOneByOne)
 {
     StudyDatabase study;
