@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -206,10 +207,9 @@ void frmDatabase::Form_Load()
 void frmDatabase::LoadFields()
 {
     try {
-        cboDataProvider->blockSignals(true);
+        // Filling the list selects nothing: a combo box would select its first entry on its own.
+        QSignalBlocker quiet(cboDataProvider);
         cboDataProvider->clear();
-        cboDataProvider->setCurrentIndex(-1);
-        cboDataProvider->blockSignals(false);
         db::Recordset rs = gdbControl.OpenRecordset(
             QStringLiteral("SELECT ID, Description FROM DataProviders WHERE IsSupported = True ORDER BY Description"));
         // An installation without a supported provider cannot go on: the move fails with no current record.
@@ -219,6 +219,8 @@ void frmDatabase::LoadFields()
             if (!description.isEmpty()) cboDataProvider->addItem(description, rs.value(QStringLiteral("ID")).toInt());
         }
         rs.Close();
+        cboDataProvider->setCurrentIndex(-1);
+        quiet.unblock();
 
         const int match = cboDataProvider->findData(int(glngProviderID));
         if (match >= 0) selectEntry(match);
