@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // ---- Connection strings and providers ----
 
@@ -113,3 +114,26 @@ QString GetFYStartDate(const QDate& date);
 void VerifyDatabase();
 // The back-end status check of a data database outside the program folder.
 void TestDatabaseStatus();
+
+// ---- Table creation from stored definitions, keys ----
+
+// Builds one table in `database` from its rows in the control database's TableDefinitions (read through
+// gcnControl). True once the rows are processed, also when the table was already there.
+bool CreateTable(db::Connection database, const QString& strTableName);
+
+// The primary-key columns of a table (exact name), last key column first, each followed by ", ";
+// empty when there is no such table or it has no key. Works on a connection of its own.
+QString getPK(const QString& strTableName);
+
+// The table's largest key + 1 (1 for an empty table), read on a connection of its own. The number is not
+// reserved: for a new row use the allocating form below. `blnDateBased` keys are not offered.
+long GenerateID(const QString& strTableName, const QString& strKeyName, bool blnDateBased = false);
+
+// Allocates the next key of the table and stores the new row in one transaction on `cn`: reads the
+// largest key + 1 under a write lock, calls `insertRow` with it (which writes the row on `cn`, for
+// example through a recordset of that connection) and commits. When the insert meets a duplicate key
+// because another copy took that number meanwhile, or the server undoes the transaction over another
+// copy's lock, it tries again; a duplicate of any other value reaches the caller as the error it is.
+// Returns the key stored.
+long GenerateID(db::Connection cn, const QString& strTableName, const QString& strKeyName,
+                const std::function<void(long lngID)>& insertRow);

@@ -1,0 +1,197 @@
+// Verification and in-place upgrade of the data database, run by every opening of the data connection.
+// What is missing is learnt from the catalogue; each gap has one repair, after which the catalogue is
+// asked again, and a gap that is still there is an unexpected error (a repair is never repeated).
+#include "data/data.h"
+
+#include "core/core.h"
+#include "data/SqlNames.h"
+#include "data/modVerifySchema.h"
+#include "platform/db/Catalog.h"
+#include "platform/forms/Services.h"
+
+namespace {
+
+const QString kAssociations = QStringLiteral("Associations");
+const QString kReserveParameters = QStringLiteral("ReserveParameters");
+const QString kIncomeItems = QStringLiteral("IncomeItems");
+const QString kINIFile = QStringLiteral("INIFile");
+
+// Slots 1 to 4 hold the fixed tables; the per-year tables fill the rest of the 1,000 slots.
+const QStringList kFixedTables = {kAssociations, kReserveParameters, QStringLiteral("ExpenseItems"),
+                                  QStringLiteral("ReserveStudy")};
+constexpr int kTableSlots = 1000;
+
+// The value of the name's first four characters read as a number: the leading digits among them.
+int leadingYear(const QString& name)
+{
+    int value = 0;
+    for (int i = 0; i < 4 && i < name.size() && name.at(i).isDigit(); ++i)
+        value = value * 10 + name.at(i).digitValue();
+    return value;
+}
+
+db::ColumnDef column(const QString& name, db::ColumnType type, int size = 0, QVariant defaultValue = {})
+{
+    db::ColumnDef c;
+    c.name = name;
+    c.type = type;
+    c.size = size;
+    c.defaultValue = std::move(defaultValue);
+    return c;
+}
+
+class Verifier {
+public:
+    explicit Verifier(db::Connection cn) : m_cn(std::move(cn)), m_schema(m_cn) {}
+
+    int stage = 0;
+
+    // Stage 0, before anything changes: a rebuild cut off earlier is put right, and a database without
+    // ReserveParameters is no data database of this program.
+    bool prepare()
+    {
+        stage = 0;
+        m_schema.RecoverInterruptedRebuild();
+        return m_schema.hasTable(kReserveParameters);
+    }
+
+    void run()
+    {
+        stage = 0;
+        listTables();
+
+        stage = 1;
+        for (const QString& table : m_tables)
+            verifyAssociationKey(table);
+
+        stage = 2;
+        if (!m_schema.hasColumn(kReserveParameters, QStringLiteral("MonthlyDues"))) {
+            m_schema.AddColumn(kReserveParameters, column(QStringLiteral("MonthlyDues"), db::ColumnType::Currency));
+            m_schema.RequireColumn(kReserveParameters, QStringLiteral("MonthlyDues"));
+        }
+        m_cn.Execute(QStringLiteral("UPDATE ReserveParameters SET MonthlyDues = 0 WHERE ISNULL(MonthlyDues)"));
+        if (!getPK(kReserveParameters).contains(QLatin1String("AssociationID"))) {
+            m_schema.RebuildReserveParametersKey();
+            if (!getPK(kReserveParameters).contains(QLatin1String("AssociationID")))
+                vb::Raise(vb::errInvalidCall, QStringLiteral("The key of ReserveParameters still lacks AssociationID"));
+        }
+
+        stage = 3;
+        for (int slot = 3; slot < m_tables.size(); ++slot)
+            if (m_tables.at(slot).endsWith(QLatin1String("ReserveStudy")))
+                verifyComponentID(m_tables.at(slot));
+
+        stage = 4;
+        if (!m_schema.hasTable(kIncomeItems)) {
+            CreateTable(m_cn, kIncomeItems);
+            m_schema.RequireTable(kIncomeItems);
+        }
+        m_schema.RequireColumn(kIncomeItems, QStringLiteral("IncomeItem"));
+
+        stage = 5;
+        m_schema.AddRateColumns();
+
+        stage = 6;
+        if (!m_schema.hasColumn(kAssociations, QStringLiteral("AssociationPicture"))) {
+            const QList<db::ColumnDef> pictureColumns = {
+                column(QStringLiteral("AssociationPicture"), db::ColumnType::Text, 255),
+                column(QStringLiteral("FYEndingDate"), db::ColumnType::Integer16),
+                column(QStringLiteral("Units"), db::ColumnType::Integer16),
+                column(QStringLiteral("UpdateDate"), db::ColumnType::DateTime)};
+            for (const db::ColumnDef& c : pictureColumns)
+                if (!m_schema.hasColumn(kAssociations, c.name))
+                    m_schema.AddColumn(kAssociations, c);
+            m_schema.RequireColumn(kAssociations, QStringLiteral("AssociationPicture"));
+        }
+
+        stage = 7;
+        m_schema.RequireTable(kINIFile);
+        if (!m_schema.hasColumn(kINIFile, QStringLiteral("LastAssociationID"))) {
+            m_schema.AddColumn(kINIFile, column(QStringLiteral("LastAssociationID"), db::ColumnType::Integer32));
+            m_schema.RequireColumn(kINIFile, QStringLiteral("LastAssociationID"));
+        }
+        m_cn.Execute(QStringLiteral("UPDATE INIFile SET LastAssociationID = 0 WHERE ISNULL(LastAssociationID)"));
+    }
+
+private:
+    // Stage 0: the fixed tables, then every table whose first four characters give a year above zero.
+    // Those names come from a database that other copies share, so only plain names are taken.
+    void listTables()
+    {
+        m_tables = kFixedTables;
+        for (const QString& name : m_cn.catalog().Tables()) {
+            if (leadingYear(name) <= 0)
+                continue;
+            if (!IsPlainTableName(name)) {
+                WriteLog(QStringLiteral("VerifyDatabase: table name not usable, skipped"));
+                continue;
+            }
+            if (m_tables.size() >= kTableSlots)
+                vb::Raise(vb::errSubscriptOutOfRange);
+            m_tables.append(name);
+        }
+    }
+
+    // Stage 1: every listed table carries the association key; rows without one belong to association 0.
+    void verifyAssociationKey(const QString& table)
+    {
+        if (table == kAssociations && !m_schema.hasTable(kAssociations))
+            createAssociations();
+        m_schema.RequireTable(table);
+        if (m_schema.hasColumn(table, QStringLiteral("AssociationID")))
+            return;
+        m_schema.AddColumn(table, column(QStringLiteral("AssociationID"), db::ColumnType::Integer32, 0, 0));
+        m_cn.Execute(QStringLiteral("UPDATE ") + QuotedTableName(table) + QStringLiteral(" SET AssociationID = 0"));
+        m_schema.RequireColumn(table, QStringLiteral("AssociationID"));
+    }
+
+    // The table of associations, from its stored definition, with association 0 "Sample Data".
+    void createAssociations()
+    {
+        CreateTable(m_cn, kAssociations);
+        m_schema.RequireTable(kAssociations);
+        m_cn.Execute(QStringLiteral("INSERT INTO Associations ( AssociationID, AssociationName, Units, UpdateDate ) ") +
+                     QStringLiteral("SELECT 0 AS AssociationID, 'Sample Data' AS AssociationName, ") +
+                     QStringLiteral("41 AS Units, #03/05/2009# AS UpdateDate"));
+    }
+
+    // Stage 3: a component table without ids numbers its components by their sort sequence.
+    void verifyComponentID(const QString& table)
+    {
+        if (m_schema.hasColumn(table, QStringLiteral("ID")))
+            return;
+        m_schema.AddColumn(table, column(QStringLiteral("ID"), db::ColumnType::Integer32));
+        m_cn.Execute(QStringLiteral("UPDATE ") + QuotedTableName(table) + QStringLiteral(" SET ID = Sequence"));
+        m_schema.RequireColumn(table, QStringLiteral("ID"));
+    }
+
+    db::Connection m_cn;
+    VerifySchema m_schema;
+    QStringList m_tables; // slot 1 is index 0
+};
+
+} // namespace
+
+void VerifyDatabase()
+{
+    Verifier verifier(gcnData);
+    bool isDataDatabase = false;
+    try {
+        isDataDatabase = verifier.prepare();
+    } catch (const vb::VBError& e) {
+        ReportUnexpectedError(QStringLiteral("modOpenDatabases:VerifyDatabase.  Rtn:0"), e);
+    }
+    // Nothing is created in a database chosen by mistake: the opening reports it, and the user can choose
+    // another one.
+    if (!isDataDatabase)
+        db::RaiseDb(db::errInputTableNotFound,
+                    QStringLiteral("The database engine cannot find the input table or query '%1'. Make sure it "
+                                   "exists and that its name is spelled correctly.")
+                        .arg(kReserveParameters));
+    try {
+        verifier.run();
+    } catch (const vb::VBError& e) {
+        ReportUnexpectedError(QStringLiteral("modOpenDatabases:VerifyDatabase.  Rtn:") + QString::number(verifier.stage),
+                              e);
+    }
+}

@@ -1,0 +1,154 @@
+#include "data/modVerifySchema.h"
+
+#include "core/core.h"
+#include "data/SqlNames.h"
+#include "data/data.h"
+#include "platform/db/Catalog.h"
+#include "platform/db/Transaction.h"
+#include "platform/forms/Services.h"
+
+namespace {
+
+const QString kReserveParameters = QStringLiteral("ReserveParameters");
+const QString kSaved = QStringLiteral("ReserveParametersSAVE");
+
+// The twelve columns that move to the rebuilt table, in the same order on both sides.
+const QString kCopyColumns = QStringLiteral("FYEndingDate, InflationRate, InterestRate, ReserveBalance, "
+                                            "AnnualProvision, Units, LastUpdate, AssociationID, MonthlyDues, "
+                                            "TaxRate, Contingency, InflationDues");
+
+[[noreturn]] void raiseMissingTable(const QString& table)
+{
+    vb::Raise(db::errInputTableNotFound,
+              QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table));
+}
+
+} // namespace
+
+bool VerifySchema::hasTable(const QString& table) const
+{
+    return m_cn.catalog().hasTable(table);
+}
+
+bool VerifySchema::hasColumn(const QString& table, const QString& column) const
+{
+    return m_cn.catalog().hasColumn(table, column);
+}
+
+bool VerifySchema::hasExactTable(const QString& table) const
+{
+    return m_cn.catalog().Tables().contains(table);
+}
+
+void VerifySchema::AddColumn(const QString& table, const db::ColumnDef& column)
+{
+    QuotedTableName(table);
+    QuotedColumnName(column.name);
+    m_cn.catalog().AddColumn(table, column);
+}
+
+void VerifySchema::RequireTable(const QString& table) const
+{
+    if (!hasTable(table))
+        raiseMissingTable(table);
+}
+
+void VerifySchema::RequireColumn(const QString& table, const QString& column) const
+{
+    RequireTable(table);
+    if (!hasColumn(table, column))
+        vb::Raise(db::errNoValueGiven, QStringLiteral("No value given for column '%1' of table '%2'; "
+                                                      "it is missing after its repair.")
+                                           .arg(column, table));
+}
+
+long VerifySchema::rowCount(const QString& table) const
+{
+    return long(m_cn.ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM ") + QuotedTableName(table)).toLongLong());
+}
+
+void VerifySchema::AddRateColumns()
+{
+    struct Rate {
+        QString name;
+        QString initial; // the value the existing rows get
+    };
+    const QList<Rate> rates = {{QStringLiteral("TaxRate"), QStringLiteral("0")},
+                               {QStringLiteral("Contingency"), QStringLiteral("0")},
+                               {QStringLiteral("InflationDues"), QStringLiteral("InflationRate")}};
+    QStringList assignments;
+    for (const Rate& rate : rates) {
+        if (hasColumn(kReserveParameters, rate.name))
+            continue;
+        db::ColumnDef column;
+        column.name = rate.name;
+        column.type = db::ColumnType::Single;
+        AddColumn(kReserveParameters, column);
+        RequireColumn(kReserveParameters, rate.name);
+        assignments.append(rate.name + QStringLiteral(" = ") + rate.initial);
+    }
+    if (!assignments.isEmpty())
+        m_cn.Execute(QStringLiteral("UPDATE [ReserveParameters] SET ") + assignments.join(QStringLiteral(", ")));
+}
+
+void VerifySchema::RebuildReserveParametersKey()
+{
+    // The copy names every column of the current layout, so the old table gets the missing ones first.
+    AddRateColumns();
+    RequireColumn(kReserveParameters, QStringLiteral("AssociationID"));
+    RequireColumn(kReserveParameters, QStringLiteral("MonthlyDues"));
+    // The table is renamed by its exact name, as getPK found it lacking.
+    if (!hasExactTable(kReserveParameters))
+        raiseMissingTable(kReserveParameters);
+
+    const long rows = rowCount(kReserveParameters);
+    try {
+        db::Transaction transaction(m_cn);
+        db::Catalog catalog = m_cn.catalog();
+        if (hasExactTable(kSaved))
+            catalog.DropTable(kSaved);
+        catalog.RenameTable(kReserveParameters, kSaved);
+        CreateTable(m_cn, kReserveParameters);
+        RequireTable(kReserveParameters);
+        m_cn.Execute(QStringLiteral("INSERT INTO ReserveParameters ( ") + kCopyColumns + QStringLiteral(" ) ") +
+                     QStringLiteral("SELECT ") + kCopyColumns + QStringLiteral(" FROM ReserveParametersSAVE"));
+        const long copied = rowCount(kReserveParameters);
+        if (copied != rows)
+            vb::Raise(vb::errInvalidCall, QStringLiteral("Rebuilding ReserveParameters moved %1 of its %2 rows; "
+                                                         "the table was left as it was.")
+                                              .arg(copied)
+                                              .arg(rows));
+        catalog.DropTable(kSaved);
+        transaction.commit();
+    } catch (const vb::VBError&) {
+        // The rollback has undone everything where table changes are transactional; elsewhere the old
+        // table is put back by hand.
+        restoreSavedTable();
+        throw;
+    }
+    vb::Sleep(5000);
+    vb::DoEvents();
+}
+
+void VerifySchema::restoreSavedTable()
+{
+    try {
+        if (!hasExactTable(kSaved))
+            return;
+        db::Catalog catalog = m_cn.catalog();
+        if (hasExactTable(kReserveParameters))
+            catalog.DropTable(kReserveParameters);
+        catalog.RenameTable(kSaved, kReserveParameters);
+    } catch (const vb::VBError& e) {
+        // The next opening finds the saved rows and puts them back (RecoverInterruptedRebuild).
+        WriteLog(QStringLiteral("VerifyDatabase: ReserveParameters not yet restored: ") + e.description());
+    }
+}
+
+void VerifySchema::RecoverInterruptedRebuild()
+{
+    if (hasExactTable(kSaved) && !hasTable(kReserveParameters)) {
+        WriteLog(QStringLiteral("VerifyDatabase: restoring ReserveParameters from ReserveParametersSAVE"));
+        m_cn.catalog().RenameTable(kSaved, kReserveParameters);
+    }
+}

@@ -1,0 +1,242 @@
+// Verification and upgrade of older data databases, at every opening.
+#include "VerifyFixture.h"
+
+#include "core/core.h"
+#include "data/data.h"
+#include "support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace verify_fixture;
+
+namespace {
+
+class VerifyDatabaseTest : public ::testing::TestWithParam<BackEnd> {
+protected:
+    void SetUp() override
+    {
+        // The tables are created from the definitions the program ships with.
+        gcnControl = control.open();
+        runSeedScript(gcnControl, QStringLiteral("resources/control/30_TableDefinitions.sql"));
+        gstrAppDir = control.folder(); // the log goes beside the scratch databases
+        gstrExeName = QStringLiteral("ReserveStudy");
+
+        ASSERT_TRUE(scratch.ok());
+        gstrConnectionString = scratch.connectionString();
+        gintSQLDialect = DetectSQLDialect(gstrConnectionString);
+        gcnData = db::Connection(gstrConnectionString);
+    }
+    void TearDown() override
+    {
+        gcnData.Close();
+        gcnControl.Close();
+        gcnData = db::Connection();
+        gcnControl = db::Connection();
+    }
+
+    db::Connection& data()
+    {
+        if (!gcnData.isOpen())
+            gcnData.Open(gstrConnectionString);
+        return gcnData;
+    }
+    QVariant scalar(const QString& sql) { return data().ExecuteScalar(sql); }
+    QString location() const
+    {
+        return services.messages.shown.isEmpty() ? QString() : services.messages.shown.first().prompt.section("\r\n", 0, 0);
+    }
+
+    testing_support::ServiceScope services;
+    testing_support::SqliteScratch control{QStringLiteral("ReserveStudy.CFG")};
+    ScratchData scratch{GetParam()};
+};
+
+TEST_P(VerifyDatabaseTest, OldDatabaseIsUpgradedInOneOpeningKeepingEveryRow)
+{
+    buildOldSchema(data());
+
+    VerifyDatabase();
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << location().toStdString();
+    db::Catalog catalog = data().catalog();
+
+    // Associations, created and seeded with the sample association.
+    ASSERT_TRUE(catalog.hasTable("Associations"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Associations").toInt(), 1);
+    db::Recordset a = data().OpenRecordset("SELECT * FROM Associations");
+    EXPECT_EQ(a.value("AssociationID").toInt(), 0);
+    EXPECT_EQ(a.value("AssociationName").toString(), QString("Sample Data"));
+    EXPECT_EQ(a.value("Units").toInt(), 41);
+    EXPECT_EQ(a.value("UpdateDate").toDateTime().date(), QDate(2009, 3, 5));
+    EXPECT_TRUE(catalog.hasColumn("Associations", "AssociationPicture"));
+
+    // ReserveParameters: keyed with the association, every row kept with its values and the new columns.
+    EXPECT_EQ(catalog.PrimaryKey("ReserveParameters"), QStringList({"FYEndingDate", "AssociationID"}));
+    EXPECT_FALSE(catalog.hasTable("ReserveParametersSAVE"));
+    db::Recordset rp = data().OpenRecordset("SELECT * FROM ReserveParameters ORDER BY FYEndingDate");
+    ASSERT_EQ(rp.RecordCount(), 3);
+    EXPECT_EQ(rp.value("FYEndingDate").toDateTime().date(), QDate(2010, 12, 31));
+    EXPECT_EQ(rp.currency("ReserveBalance"), vb::Currency::fromDouble(10000.25));
+    rp.MoveNext();
+    EXPECT_EQ(rp.currency("ReserveBalance"), vb::Currency::fromDouble(12345.6789));
+    EXPECT_EQ(rp.value("InflationRate").toFloat(), 0.035f);
+    for (rp.MoveFirst(); !rp.eof(); rp.MoveNext()) {
+        EXPECT_EQ(rp.value("AssociationID").toInt(), 0);
+        EXPECT_EQ(rp.currency("MonthlyDues"), vb::Currency());
+        EXPECT_EQ(rp.value("TaxRate").toFloat(), 0.0f);
+        EXPECT_EQ(rp.value("Contingency").toFloat(), 0.0f);
+        EXPECT_EQ(rp.value("InflationDues").toFloat(), rp.value("InflationRate").toFloat());
+    }
+
+    // The study tables of the year: association 0, components numbered by their sequence.
+    db::Recordset rs = data().OpenRecordset("SELECT * FROM [2011ReserveStudy] ORDER BY Sequence");
+    ASSERT_EQ(rs.RecordCount(), 3);
+    for (; !rs.eof(); rs.MoveNext()) {
+        EXPECT_EQ(rs.value("AssociationID").toInt(), 0);
+        EXPECT_EQ(rs.value("ID").toInt(), rs.value("Sequence").toInt());
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM [2011ExpenseItems] WHERE AssociationID = 0").toInt(), 1);
+    EXPECT_FALSE(catalog.hasColumn("2011ExpenseItems", "ID"));
+    EXPECT_TRUE(catalog.hasColumn("ExpenseItems", "AssociationID"));
+    // Only tables named after a year, and only plain names, are study tables.
+    EXPECT_TRUE(catalog.hasColumn("2011Notes", "AssociationID"));
+    EXPECT_FALSE(catalog.hasColumn("Notes", "AssociationID"));
+    EXPECT_FALSE(catalog.hasColumn("2012 Notes", "AssociationID"));
+
+    EXPECT_TRUE(catalog.hasColumn("IncomeItems", "IncomeItem"));
+    EXPECT_EQ(scalar("SELECT LastAssociationID FROM INIFile").toInt(), 0);
+    EXPECT_FALSE(scalar("SELECT LastAssociationID FROM INIFile").isNull());
+
+    // The next opening finds nothing to do.
+    const QString upgraded = dump(data());
+    VerifyDatabase();
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+    EXPECT_EQ(dump(data()).toStdString(), upgraded.toStdString());
+}
+
+TEST_P(VerifyDatabaseTest, NullDuesAndLastAssociationBecomeZeroAtEveryOpening)
+{
+    buildOldSchema(data());
+    VerifyDatabase();
+    data().Execute("UPDATE ReserveParameters SET MonthlyDues = NULL WHERE Units = 12");
+    data().Execute("UPDATE INIFile SET LastAssociationID = NULL");
+    data().Execute("UPDATE ReserveParameters SET TaxRate = 0.25");
+
+    VerifyDatabase();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters WHERE MonthlyDues = 0").toInt(), 3);
+    EXPECT_EQ(scalar("SELECT LastAssociationID FROM INIFile").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters WHERE TaxRate = 0.25").toInt(), 3);
+}
+
+// Rows that cannot move into the rebuilt table stay where they were, and the opening ends in the report.
+TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
+{
+    struct Case {
+        const char* what;
+        std::function<void(db::Connection&)> spoil;
+    };
+    const QList<Case> cases = {
+        {"a column of the copy is missing",
+         [](db::Connection& cn) {
+             cn.catalog().DropTable("ReserveParameters");
+             cn.catalog().CreateTable(table("ReserveParameters", {col("FYEndingDate", ColumnType::DateTime),
+                                                                  col("InflationRate", ColumnType::Single),
+                                                                  col("InterestRate", ColumnType::Single),
+                                                                  col("ReserveBalance", ColumnType::Currency),
+                                                                  col("AnnualProvision", ColumnType::Currency),
+                                                                  col("Units", ColumnType::Integer32)}));
+             for (int year : {2010, 2011})
+                 insert(cn, "ReserveParameters", {"FYEndingDate", "Units"},
+                        {QDateTime(QDate(year, 12, 31), QTime()), 41});
+         }},
+        {"a keyless table holds one fiscal year twice",
+         [](db::Connection& cn) {
+             cn.catalog().DropTable("ReserveParameters");
+             cn.catalog().CreateTable(table("ReserveParameters", {col("FYEndingDate", ColumnType::DateTime),
+                                                                  col("InflationRate", ColumnType::Single),
+                                                                  col("InterestRate", ColumnType::Single),
+                                                                  col("ReserveBalance", ColumnType::Currency),
+                                                                  col("AnnualProvision", ColumnType::Currency),
+                                                                  col("Units", ColumnType::Integer32),
+                                                                  col("LastUpdate", ColumnType::DateTime)}));
+             for (int units : {41, 42})
+                 insert(cn, "ReserveParameters", {"FYEndingDate", "Units"},
+                        {QDateTime(QDate(2011, 12, 31), QTime()), units});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& t : data().catalog().Tables())
+            data().catalog().DropTable(t);
+        buildOldSchema(data());
+        c.spoil(data());
+        services.messages.shown.clear();
+
+        EXPECT_THROW(VerifyDatabase(), vb::ProgramEnded);
+        EXPECT_EQ(location(), QString("Unexpected Error in modOpenDatabases:VerifyDatabase.  Rtn:2"));
+        db::Catalog catalog = data().catalog();
+        EXPECT_FALSE(catalog.hasTable("ReserveParametersSAVE"));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters").toInt(), 2);
+        EXPECT_TRUE(catalog.PrimaryKey("ReserveParameters").isEmpty());
+    }
+}
+
+TEST_P(VerifyDatabaseTest, RowsLeftInTheSavedTableByAnInterruptedRebuildComeBack)
+{
+    buildOldSchema(data());
+    data().catalog().RenameTable("ReserveParameters", "ReserveParametersSAVE");
+
+    VerifyDatabase();
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << location().toStdString();
+    EXPECT_FALSE(data().catalog().hasTable("ReserveParametersSAVE"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters WHERE AssociationID = 0").toInt(), 3);
+}
+
+// A database chosen by mistake is left as it is; the opening reports it so that the user can choose again.
+TEST_P(VerifyDatabaseTest, DatabaseWithoutReserveParametersIsRefusedUnchanged)
+{
+    data().catalog().CreateTable(table("Contacts", {col("Name", ColumnType::Text, 50)}));
+    try {
+        VerifyDatabase();
+        ADD_FAILURE() << "accepted";
+    } catch (const vb::VBError& e) {
+        EXPECT_EQ(e.number(), db::errInputTableNotFound);
+        EXPECT_TRUE(e.description().contains("'ReserveParameters'"));
+    }
+    EXPECT_EQ(data().catalog().Tables(), QStringList({"Contacts"}));
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+}
+
+// A gap that has no repair, or whose repair did not take, is reported once with its stage; nothing loops.
+TEST_P(VerifyDatabaseTest, GapsWithoutRepairEndTheOpeningWithTheirStage)
+{
+    struct Case {
+        const char* what;
+        std::function<void(db::Connection&)> spoil;
+        int stage;
+    };
+    const QList<Case> cases = {
+        {"no component template", [](db::Connection& cn) { cn.catalog().DropTable("ReserveStudy"); }, 1},
+        {"an income template without its item column",
+         [](db::Connection& cn) { cn.catalog().CreateTable(table("IncomeItems", {col("Other", ColumnType::Text)})); },
+         4},
+        {"no program row table", [](db::Connection& cn) { cn.catalog().DropTable("INIFile"); }, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& t : data().catalog().Tables())
+            data().catalog().DropTable(t);
+        buildOldSchema(data());
+        c.spoil(data());
+        services.messages.shown.clear();
+
+        EXPECT_THROW(VerifyDatabase(), vb::ProgramEnded);
+        EXPECT_EQ(services.messages.shown.size(), 1);
+        EXPECT_EQ(location(), QString("Unexpected Error in modOpenDatabases:VerifyDatabase.  Rtn:") +
+                                  QString::number(c.stage));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, VerifyDatabaseTest, ::testing::Values(BackEnd::SQLite, BackEnd::MariaDB),
+                         backEndName);
+
+} // namespace
