@@ -113,6 +113,33 @@ TEST_P(VerifyDatabaseTest, OldDatabaseIsUpgradedInOneOpeningKeepingEveryRow)
     EXPECT_EQ(dump(data()).toStdString(), upgraded.toStdString());
 }
 
+// The same through the opening itself, which goes on to read the parameters from the rebuilt table.
+TEST_P(VerifyDatabaseTest, OpeningAnOldDatabaseUpgradesItAndReadsItsParameters)
+{
+    buildOldSchema(data());
+    gcnData.Close();
+
+    ASSERT_EQ(OpenDataConnection(), 0) << (services.messages.shown.isEmpty()
+                                               ? std::string()
+                                               : services.messages.shown.first().prompt.toStdString());
+    EXPECT_EQ(grsReserveParameters.RecordCount(), 3);
+    EXPECT_TRUE(grsReserveParameters.hasField("InflationDues"));
+    EXPECT_FALSE(data().catalog().hasTable("ReserveParametersSAVE"));
+    grsReserveParameters.Close();
+}
+
+// The database the program ships with is current: its first opening changes nothing in it.
+TEST_P(VerifyDatabaseTest, ShippedDatabaseIsLeftAsItIs)
+{
+    runSeedScript(data(), QStringLiteral("resources/data/01-schema.sql"));
+    runSeedScript(data(), QStringLiteral("resources/data/02-rows.sql"));
+    const QString shipped = dump(data());
+
+    VerifyDatabase();
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << location().toStdString();
+    EXPECT_EQ(dump(data()).toStdString(), shipped.toStdString());
+}
+
 TEST_P(VerifyDatabaseTest, NullDuesAndLastAssociationBecomeZeroAtEveryOpening)
 {
     buildOldSchema(data());
