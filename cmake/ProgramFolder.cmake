@@ -9,6 +9,8 @@ target_link_libraries(seed_database PRIVATE platform)
 # replaced by the DEFINES). With PASSWORD_FILE the database is protected by a password made anew each time it is
 # generated; the password (under PASSWORD_KEY, default Database/Password) and the SETTINGS go into that INI file,
 # readable by its owner only. Regenerated when a script, a define, a setting or the tool changes.
+# The files are generated under build/shipped/ and copied into place: running the program changes its copies
+# (the stored connection), while tests start from the untouched ones.
 function(rs_seed_database)
   cmake_parse_arguments(PARSE_ARGV 0 ARG "" "OUTPUT;PASSWORD_FILE;PASSWORD_KEY" "SQL;DEFINES;SETTINGS")
   if(NOT ARG_OUTPUT OR NOT ARG_SQL)
@@ -17,29 +19,45 @@ function(rs_seed_database)
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "rs_seed_database: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
+  get_filename_component(name ${ARG_OUTPUT} NAME)
+  set(shipped_dir ${CMAKE_BINARY_DIR}/shipped)
   set(outputs ${ARG_OUTPUT})
-  set(args --output ${ARG_OUTPUT})
+  set(generated ${shipped_dir}/${name})
+  set(args --output ${shipped_dir}/${name})
   foreach(define IN LISTS ARG_DEFINES)
     list(APPEND args --define ${define})
   endforeach()
   if(ARG_PASSWORD_FILE)
+    get_filename_component(password_name ${ARG_PASSWORD_FILE} NAME)
+    get_filename_component(password_dir ${ARG_PASSWORD_FILE} DIRECTORY)
+    get_filename_component(output_dir ${ARG_OUTPUT} DIRECTORY)
+    if(NOT password_dir STREQUAL output_dir)
+      message(FATAL_ERROR "rs_seed_database: PASSWORD_FILE must lie beside OUTPUT")
+    endif()
     list(APPEND outputs ${ARG_PASSWORD_FILE})
+    list(APPEND generated ${shipped_dir}/${password_name})
     if(NOT ARG_PASSWORD_KEY)
       set(ARG_PASSWORD_KEY "Database/Password")
     endif()
-    list(APPEND args --password-file ${ARG_PASSWORD_FILE} --password-key ${ARG_PASSWORD_KEY})
+    list(APPEND args --password-file ${shipped_dir}/${password_name} --password-key ${ARG_PASSWORD_KEY})
     foreach(setting IN LISTS ARG_SETTINGS)
       list(APPEND args --setting ${setting})
     endforeach()
   elseif(ARG_SETTINGS OR ARG_PASSWORD_KEY)
     message(FATAL_ERROR "rs_seed_database: SETTINGS and PASSWORD_KEY need a PASSWORD_FILE")
   endif()
-  get_filename_component(name ${ARG_OUTPUT} NAME)
   string(MAKE_C_IDENTIFIER "seed_${name}" target)
-  add_custom_command(OUTPUT ${outputs}
+  add_custom_command(OUTPUT ${generated}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${shipped_dir}
                      COMMAND seed_database ${args} ${ARG_SQL}
                      DEPENDS seed_database ${ARG_SQL}
                      COMMENT "Generating ${name} from its seed scripts"
+                     VERBATIM)
+  get_filename_component(output_dir ${ARG_OUTPUT} DIRECTORY)
+  add_custom_command(OUTPUT ${outputs}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${generated} ${output_dir}
+                     DEPENDS ${generated}
+                     COMMENT "Copying ${name} into the program folder"
                      VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()

@@ -14,7 +14,8 @@
 
 namespace control_db_test {
 
-inline const QString ShippedProgramDir = QStringLiteral(RS_TEST_PROGRAM_DIR "/");
+// The databases as the build generated them (the program folder's copies change when the program runs).
+inline const QString ShippedProgramDir = QStringLiteral(RS_TEST_BUILD_DIR "/shipped/");
 
 class ControlDatabaseTest : public ::testing::Test {
 protected:

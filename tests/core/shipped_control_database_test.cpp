@@ -32,7 +32,7 @@ TEST_F(Shipped, OpensWithTheInstallationPasswordOnly)
     // The password is kept beside the program for its owner only, never inside the database.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
-    EXPECT_EQ(QFileInfo(ShippedProgramDir + QStringLiteral("ReserveStudy.ini")).permissions() & others, 0);
+    EXPECT_EQ(QFileInfo(QStringLiteral(RS_TEST_PROGRAM_DIR "/ReserveStudy.ini")).permissions() & others, 0);
     QFile file(cfgFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains(password.toUtf8()));
