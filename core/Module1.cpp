@@ -135,8 +135,7 @@ void Main()
         glngColorHighlight = 0xC0FFFF;
         gstrDBPassword.clear();
 
-        // The control database is opened and the settings record read at this point
-        // (OpenControlDatabase; a result other than 0 is reported with the location "MAIN").
+        if (OpenControlDatabase().toInt() != 0) ReportUnexpectedError(QStringLiteral("MAIN"), vb::VBError());
 
         WriteLog(gstrTitle);
 

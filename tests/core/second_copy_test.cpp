@@ -95,14 +95,17 @@ protected:
 TEST_F(SecondCopyTest, TheSecondCopyEndsBeforeItWritesTheLog)
 {
     QProcess* first = start();
-    ASSERT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu"))) << log().toStdString();
+    ASSERT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu")) && waitForLog(QStringLiteral("\r\nReserve Study: ")))
+        << log().toStdString();
     const QString before = log();
-    // The start-up's lines, in their order.
+    // The start-up's lines, in their order. At a first start the main window loads while the settings are
+    // read: the default data database is opened then, before the title is logged.
     const qsizetype splash = before.indexOf(QStringLiteral("\r\nForm Loaded: SplashScreen: "));
+    const qsizetype opened = before.indexOf(QStringLiteral("\r\nControl Database Opened Successfully: "));
     const qsizetype title = before.indexOf(QStringLiteral("\r\nReserve Study: "));
     const qsizetype main = before.indexOf(QStringLiteral("\r\nForm Loaded: MainMenu: "));
     EXPECT_TRUE(before.startsWith(QStringLiteral("Program: ReserveStudy; Version: 1.00.0000; Date: ")));
-    EXPECT_TRUE(splash > 0 && splash < title && title < main) << before.toStdString();
+    EXPECT_TRUE(splash > 0 && splash < opened && opened < title && splash < main) << before.toStdString();
     EXPECT_TRUE(before.contains(QStringLiteral("\r\nExamining Error File: '") + folder.path() +
                                 QStringLiteral("/ReserveStudy.log'\r\n")));
 
