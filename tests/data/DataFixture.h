@@ -3,6 +3,7 @@
 // and the shipped data database; the program-wide state as a fresh start finds it; test services; a per-user
 // configuration folder inside the test folder; and scripted actions for the Configure Database window.
 #include "core/ProgramLog.h"
+#include "core/modOpenControlDBCredentials.h"
 #include "core/core.h"
 #include "data/data.h"
 #include "data/frmDatabase.h"
@@ -161,7 +162,7 @@ protected:
         rs.Close();
         gstrDataDir.clear();
         if (!gINI.dbConnect.isEmpty()) {
-            gstrConnectionString = gINI.dbConnect;
+            gstrConnectionString = MergeConnectionPassword(gINI.ProviderIndex, gINI.dbConnect);
             glngProviderID = gINI.ProviderIndex;
         } else {
             gstrConnectionString.clear();
