@@ -35,7 +35,8 @@ inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << l
 
 namespace data_test {
 
-inline const QString ShippedProgramDir = QStringLiteral(RS_TEST_PROGRAM_DIR "/");
+// The databases as the build generated them (the program folder's copies change when the program runs).
+inline const QString ShippedProgramDir = QStringLiteral(RS_TEST_BUILD_DIR "/shipped/");
 
 // Runs one scripted action each time a Configure Database window is shown, once it is on screen. When the
 // script has run out, the window is closed (and the test fails), so that no test hangs in a modal window.

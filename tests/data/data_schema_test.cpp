@@ -6,6 +6,7 @@
 #include "platform/db/Catalog.h"
 #include "platform/db/Recordset.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using db::ColumnType;
@@ -106,6 +107,14 @@ TEST(DataSchema, SeedScriptsBuildTheTablesAndRowsOnSQLite)
     db::Connection cn = scratch.open();
     data_test::loadDataSeed(cn);
     checkSeededDatabase(cn);
+}
+
+TEST(DataSchema, TheShippedDatabaseIsTheSeededOne)
+{
+    testing_support::SqliteScratch scratch;
+    QFile::remove(scratch.file());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RS_TEST_BUILD_DIR "/shipped/ReserveDB.mdb"), scratch.file()));
+    checkSeededDatabase(scratch.open());
 }
 
 TEST(DataSchema, SeedScriptsBuildTheTablesAndRowsOnMariaDB)
