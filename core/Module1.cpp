@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "core/BuildInfo.h"
 #include "core/SplashScreen.h"
+#include "data/data.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
 #include "shell/shell.h"
@@ -139,8 +140,8 @@ void Main()
 
         WriteLog(gstrTitle);
 
-        // The data database is opened at this point (rtnOpenNetworkDatabase), which loads the main window
-        // on the way; its result goes to gintReturn.
+        // Opening the data database loads the main window on the way.
+        gintReturn = rtnOpenNetworkDatabase();
 
         gintInterestPeriods = 12;
         MainMenu* mainWindow = MainMenuForm();

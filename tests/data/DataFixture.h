@@ -3,7 +3,6 @@
 // and the shipped data database; the program-wide state as a fresh start finds it; test services; a per-user
 // configuration folder inside the test folder; and scripted actions for the Configure Database window.
 #include "core/ProgramLog.h"
-#include "core/modOpenControlDBCredentials.h"
 #include "core/core.h"
 #include "data/data.h"
 #include "data/frmDatabase.h"
@@ -151,30 +150,7 @@ protected:
         cfg.Close();
     }
     // The part of start-up that opens the control database and settles the stored connection.
-    // TODO(start-up): call OpenControlDatabase once it is on main.
-    void openControl()
-    {
-        gcnControl = openControlFile();
-        gdbControl = gcnControl;
-        db::Recordset rs = gdbControl.OpenRecordset(QStringLiteral("INI"));
-        const QString provider = ScrambleText(rs.value(6).toString(), 1, 1);
-        gINI.dbConnect = ScrambleText(rs.value(7).toString(), 1, 1);
-        gINI.ProviderIndex = std::int16_t(provider.toInt());
-        rs.Close();
-        gstrDataDir.clear();
-        if (!gINI.dbConnect.isEmpty()) {
-            gstrConnectionString = MergeConnectionPassword(gINI.ProviderIndex, gINI.dbConnect);
-            glngProviderID = gINI.ProviderIndex;
-        } else {
-            gstrConnectionString.clear();
-            GetDefaultDatabase();
-        }
-        if (!ParseDBConnect(gstrConnectionString, QStringLiteral("Data Source=")).isEmpty())
-            gstrDataDir = ParseDBConnect(gstrConnectionString, QStringLiteral("Data Source="));
-        if (!ParseDBConnect(gstrConnectionString, QStringLiteral("database=")).isEmpty())
-            gstrDataDir = ParseDBConnect(gstrConnectionString, QStringLiteral("database="));
-        SetSQLGlobals();
-    }
+    static void openControl() { ASSERT_EQ(OpenControlDatabase().toInt(), 0); }
 
     // The connection string stored in the settings row (scrambled, by position), as the next start reads it.
     QString storedConnection() const
