@@ -57,5 +57,9 @@ TEST_F(DataTest, AServerDatabaseChosenInTheWindowIsOpenedDirectlyAtTheNextStart)
     EXPECT_EQ(gcnData.backEnd(), db::BackEnd::MariaDB);
     EXPECT_EQ(gcnData.DatabaseName(), scratch.database());
     EXPECT_EQ(label(0), QStringLiteral("Using Network Database"));
+    // The shared routines' SQL reaches the server in its dialect.
+    gcnData.Execute(QStringLiteral("UPDATE INIFile SET FYStartMonth = 7"));
+    EXPECT_EQ(GetFYStartDate(QDate(2011, 3, 15)), QStringLiteral("07/01/2010"));
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << prompts().join(u'\n').toStdString();
     CloseDataConnection();
 }
