@@ -1,6 +1,9 @@
 #pragma once
-// What the application shell offers the rest of the system: window set-up, the status bar, the loaded windows
-// and the help file.
+// What the application shell offers the rest of the system: window set-up, the status bar, the loaded windows,
+// the help file, toolbar and menu state, and the field services of the data-entry windows.
+#include "shell/SetToolBar.h"
+#include "shell/modFormControls.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>

@@ -6,11 +6,11 @@
 
 namespace vb {
 
-using OleColor = std::int32_t;
+using OleColor = std::uint32_t;
 
 // The system colours the controls start with.
-constexpr OleColor vbButtonFace = static_cast<OleColor>(0x8000000F);
-constexpr OleColor vbWindowBackground = static_cast<OleColor>(0x80000005);
+constexpr OleColor vbButtonFace = 0x8000000Fu;
+constexpr OleColor vbWindowBackground = 0x80000005u;
 
 // An exact RGB colour for a plain value; system colours come from the application's palette.
 QColor ColorFromOle(OleColor color);

@@ -131,7 +131,7 @@ void enforcePlainMaxLength(QPlainTextEdit* edit)
 
 QColor ColorFromOle(OleColor color)
 {
-    const auto value = static_cast<std::uint32_t>(color);
+    const std::uint32_t value = color;
     if (value & 0x80000000u) {
         const QPalette palette = QGuiApplication::palette();
         switch (value & 0xFF) {
@@ -276,14 +276,14 @@ OleColor Control::backColor() const
 {
     if (!hasBackColor()) return 0;
     const QVariant stored = m_object->property(kBackColor);
-    if (stored.isValid()) return static_cast<OleColor>(stored.toInt());
+    if (stored.isValid()) return static_cast<OleColor>(stored.toUInt());
     return isLockedKind(kind()) ? vbWindowBackground : vbButtonFace;
 }
 
 void Control::setBackColor(OleColor color)
 {
     if (!hasBackColor()) return;
-    m_object->setProperty(kBackColor, static_cast<int>(color));
+    m_object->setProperty(kBackColor, static_cast<uint>(color));
     applyBackColor(widget(), kind(), color);
 }
 

@@ -178,11 +178,11 @@ TEST(FormsControls, BackColorIsKeptAsPropertyAndPaintedAsItsRgbColour)
     Control name = w.form.control("txtName");
     EXPECT_EQ(name.backColor(), vb::vbWindowBackground) << "an uncoloured field has the system colour";
     name.setBackColor(0xE6D8C1);
-    EXPECT_EQ(name.backColor(), 0xE6D8C1);
+    EXPECT_EQ(name.backColor(), 0xE6D8C1u);
     EXPECT_EQ(w.name->palette().color(QPalette::Base), QColor(193, 216, 230));
     EXPECT_EQ(w.name->palette().color(QPalette::Disabled, QPalette::Base), QColor(193, 216, 230));
     EXPECT_EQ(vb::ColorFromOle(vb::OleFromRgb(255, 255, 192)), QColor(255, 255, 192));
-    EXPECT_EQ(vb::OleFromRgb(255, 255, 192), 0xC0FFFF);
+    EXPECT_EQ(vb::OleFromRgb(255, 255, 192), 0xC0FFFFu);
     EXPECT_FALSE(w.form.control("mnuSave").hasBackColor());
 }
 
