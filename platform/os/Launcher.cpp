@@ -32,6 +32,11 @@ Launcher* g_launcher = nullptr;
 
 } // namespace
 
+int Launcher::runAndWait(const QString& program, const QStringList& arguments)
+{
+    return QProcess::execute(program, arguments);
+}
+
 void setLauncher(Launcher* l) { g_launcher = l; }
 
 Launcher& launcher()

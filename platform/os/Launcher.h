@@ -11,6 +11,8 @@ public:
     virtual ~Launcher() = default;
     // Starts the program without waiting for it; false when it could not be started.
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+    // Runs the program and waits for its end: its exit code, -2 when it could not be started, -1 when it crashed.
+    virtual int runAndWait(const QString& program, const QStringList& arguments);
     // Shows a text file in the desktop's text viewer.
     virtual bool viewTextFile(const QString& path) = 0;
     // Opens a document or web address with the desktop's default program for it.
