@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <functional>
 
+class QAction;
+class QWidget;
+
 // ---- Identity and folders, set once by SetApplicationGlobals ----
 extern QString gstrAppDir;   // program folder as the system spells it, "/"-terminated
 extern QString gstrExeName;  // program file name without folder (the program name)
@@ -93,3 +96,18 @@ bool WriteRegistryValue(os::Hive hive, const QString& keyPath, const QString& va
                         os::RegType type);
 QString QueryRegValue(const os::RegistryKey& key, const QString& valueName);
 long SetRegValue(const os::RegistryKey& key, const QString& valueName, os::RegType type, const QVariant& value);
+
+// ---- Update check over the internet (the update host is gstrWebSite2) ----
+// Reads the host's version file and offers a newer release; silent leaves out the messages for an update site
+// that cannot be read or has no updates. Downloaded files are used only with the vendor's valid signature.
+void rtnCheckForUpdates(bool silent);
+// Downloads one file from the address to the path; true when the file exists afterwards.
+bool InternetGetFile(const QString& address, const QString& filePath, bool deleteFirst);
+// 1 + the occurrences of the delimiter in the text, found without regard to letter case.
+short CountFields(const QString& text, const QString& delimiter);
+// Opens a document or web address with the desktop's default program; above 32 when it was opened.
+long ShellOpen(const QString& documentOrAddress);
+// Switches the automatic update checks over (the window is not used); returns the new state.
+bool rtnSetAutoUpdates(QWidget* window, QAction* menuItem);
+// Writes the menu item's caption and runs the silent check when one is due; returns whether the checks are on.
+bool rtnCheckForAutoUpdates(QAction* menuItem);

@@ -137,3 +137,10 @@ long GenerateID(const QString& strTableName, const QString& strKeyName, bool bln
 // Returns the key stored.
 long GenerateID(db::Connection cn, const QString& strTableName, const QString& strKeyName,
                 const std::function<void(long lngID)>& insertRow);
+
+// ---- Compaction ----
+
+// Compacts the data database file at the path (closing and reopening the data connection), keeping the file
+// as it was as "YYYYMM" + its name beside it. Refuses while another connection has the file open; any failure
+// leaves the database as it was and says so. A server database is not touched. Always true.
+bool rtnCompactDatabase(const QString& databasePath);

@@ -1,0 +1,100 @@
+// Compacting the data database file, keeping the file as it was under a dated name beside it.
+#include "data/data.h"
+#include "data/modCompact.h"
+
+#include "core/core.h"
+#include "shell/shell.h"
+
+#include "platform/forms/Form.h"
+#include "platform/forms/Services.h"
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString CompactError =
+    QStringLiteral("There was an error compacting the database.  Please contact technical support for assistance.");
+
+void tell(const QString& text)
+{
+    gstrMsgText = text;
+    gintReturn = static_cast<short>(vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle));
+}
+
+// The file's password: the program's own, else the one the stored connection carries.
+QString databasePassword()
+{
+    if (!gstrDBPassword.isEmpty()) return gstrDBPassword;
+    return UnquoteConnectionValue(ParseDBConnect(gstrConnectionString, QStringLiteral("Database Password=")));
+}
+
+// Every step up to the reopening; true when the database was compacted.
+bool compact(const QString& databasePath, QWidget* window)
+{
+    const QString path = UnquoteConnectionValue(databasePath);
+    const QString backup = compaction::BackupPath(path, vb::Now().date());
+
+    WriteLog(QStringLiteral("Closing ADO Connections"));
+    CloseDataConnection();
+
+    // Replacing a file that another program has open would leave that program writing into the old file.
+    QString holder;
+    if (compaction::DatabaseFileHeld(path, &holder)) {
+        WriteLog(QStringLiteral("Database in use, not compacted: ") + holder);
+        tell(QStringLiteral("The database is in use by another connection and cannot be compacted now.") + CRLF +
+             QStringLiteral("Close the other programs that use it, then try again."));
+        return false;
+    }
+
+    WriteLog(QStringLiteral("Creating a database backup file: ") + backup);
+    QString why;
+    if (!compaction::CopyToBackup(path, backup, &why)) {
+        WriteLog(QStringLiteral("Backup failed: ") + why);
+        tell(CompactError);
+        return false;
+    }
+
+    SetStatusMessage(window, QStringLiteral("Compacting Database..."));
+    WriteLog(QStringLiteral("Compacting Database"));
+    if (!compaction::CompactInPlace(path, databasePassword(), &why)) {
+        WriteLog(QStringLiteral("Compaction failed, the database is unchanged: ") + why);
+        tell(CompactError + CRLF + CRLF + QStringLiteral("The database was left as it was. The copy made before is ") +
+             backup + QStringLiteral("."));
+        return false;
+    }
+    WriteLog(QStringLiteral("Replaced ") + path + QStringLiteral(" by its compacted copy"));
+    return true;
+}
+
+} // namespace
+
+bool rtnCompactDatabase(const QString& databasePath)
+{
+    QWidget* window = vb::Form::activeForm();
+    vb::SetBusyPointer(true);
+    WriteLog(QStringLiteral("rtnCompactDatabase called"));
+
+    // A server keeps its own storage; there is no file here to compact.
+    if (glngProviderID != ProviderJet351 && glngProviderID != ProviderJet40) {
+        tell(QStringLiteral("Compaction applies to database files only; the server database was not changed."));
+        vb::SetBusyPointer(false);
+        return true;
+    }
+
+    bool compacted = false;
+    try {
+        compacted = compact(databasePath, window);
+    } catch (const vb::VBError& e) {
+        ReportUnexpectedError(QStringLiteral("rtnCompactDatabase"), e);
+    }
+
+    // OpenDataConnection asks the user to try again or end the program while the database does not open.
+    long opened = 0;
+    do {
+        opened = OpenDataConnection();
+        gintReturn = static_cast<short>(opened);
+    } while (opened != 0);
+
+    if (compacted) SetStatusMessage(window, QStringLiteral("Database Compact function completed successfully!"));
+    vb::SetBusyPointer(false);
+    return true;
+}

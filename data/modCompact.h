@@ -1,0 +1,24 @@
+#pragma once
+// Inside the compaction: the file steps that rtnCompactDatabase takes, for the tests.
+#include <QDate>
+#include <QString>
+
+namespace compaction {
+
+// The month's backup beside the database: the folder part (up to the last "/"), "YYYYMM" of the date and the
+// file's own name. A path without a folder gives the bare backup name.
+QString BackupPath(const QString& databasePath, const QDate& date);
+
+// Whether something besides this routine has the database file open: a file descriptor on it in any process
+// this user can see (this program included), an unfinished transaction's journal beside it, or a lock that
+// another connection (also one on another computer) holds. `holder` says which, for the log.
+bool DatabaseFileHeld(const QString& databasePath, QString* holder);
+
+// Copies the file to the backup path; an older backup of that name is replaced only by a complete copy.
+bool CopyToBackup(const QString& databasePath, const QString& backupPath, QString* why);
+
+// Compacts the database into a temporary file beside it, checks that the copy opens with the same tables and
+// rows, and then puts it in the database's place in one step. On false the database is as it was.
+bool CompactInPlace(const QString& databasePath, const QString& password, QString* why);
+
+} // namespace compaction

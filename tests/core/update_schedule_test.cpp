@@ -1,0 +1,113 @@
+// The automatic update checks: when one is due, what it stores in the settings row, and the menu caption that
+// switches them on and off.
+#include "CoreFixture.h"
+#include "core/modOpenControlDBKeys.h"
+#include "shell/RecordModeSlots.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QAction>
+#include <QSettings>
+
+using namespace testing_support;
+
+namespace {
+
+const QString ShippedProgramDir = QStringLiteral(RS_TEST_PROGRAM_DIR "/");
+
+class AutomaticChecks : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        for (const char* file : {"ReserveStudy.CFG", "ReserveStudy.ini"})
+            ASSERT_TRUE(QFile::copy(ShippedProgramDir + QLatin1String(file), gstrAppDir + QLatin1String(file)));
+        const QString password = QSettings(gstrAppDir + QStringLiteral("ReserveStudy.ini"), QSettings::IniFormat)
+                                     .value(QStringLiteral("ControlDatabase/Password"))
+                                     .toString();
+        gcnControl = db::Connection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + gstrAppDir +
+                                    QStringLiteral("ReserveStudy.CFG;JET OLEDB:Database Password=") + password);
+        gdbControl = gcnControl;
+        gblnINIFileMode = false;
+        gINI = INIRecord{};
+        gINI.Opt3 = true;
+        gINI.Interval = 30;
+        gINI.LastDate = QDateTime(QDate(2012, 12, 15), QTime(0, 0));
+        // No update host answers: a check that runs only leaves its log lines.
+        gstrWebSite2 = QStringLiteral("http://127.0.0.1:1");
+        gblnChangesPending = false;
+    }
+    void TearDown() override
+    {
+        gcnControl.Close();
+        gcnControl = db::Connection();
+        gdbControl = db::Connection();
+        gINI = INIRecord{};
+        CoreFixture::TearDown();
+    }
+    void today(int year, int month, int day) { services.clock.current = QDateTime(QDate(year, month, day), QTime(8, 30)); }
+    bool checked() const { return logLines().filter(QStringLiteral("Checking for Program Updates: ")).size() > 0; }
+
+    // What the settings row holds now, read back as the next start reads it.
+    INIRecord stored() const
+    {
+        INIRecord record;
+        db::Recordset rs = gdbControl.OpenRecordset(QStringLiteral("INI"));
+        rs.MoveFirst();
+        for (int position : {11, 17, 18}) {
+            const ini_keys::Key& key = ini_keys::keyAt(position);
+            ini_keys::setMember(record, key, ScrambleText(rs.value(position).toString(), 1, 1));
+        }
+        rs.Close();
+        return record;
+    }
+
+    QAction menuItem{QStringLiteral("Disable Automatic Updates")};
+};
+
+} // namespace
+
+TEST_F(AutomaticChecks, AThirtyDayIntervalAfterDecemberFifteenthIsDueOnJanuaryFourteenth)
+{
+    today(2013, 1, 13);
+    EXPECT_TRUE(rtnCheckForAutoUpdates(&menuItem));
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(gINI.LastDate.date(), QDate(2012, 12, 15));
+    EXPECT_EQ(menuItem.text(), QStringLiteral("&Disable Automatic Updates"));
+
+    today(2013, 1, 14);
+    EXPECT_TRUE(rtnCheckForAutoUpdates(&menuItem));
+    EXPECT_TRUE(checked());
+    // Counted as done although the site did not answer, and silently: no message box.
+    EXPECT_EQ(gINI.LastDate, QDateTime(QDate(2013, 1, 14), QTime(0, 0)));
+    EXPECT_EQ(stored().LastDate.date(), QDate(2013, 1, 14));
+    EXPECT_EQ(stored().Interval, 30);
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+    EXPECT_EQ(services.desktop.ends, 0);
+}
+
+TEST_F(AutomaticChecks, SwitchedOffTheyNeverRunAndTheCaptionOffersToSwitchThemOn)
+{
+    gINI.Opt3 = false;
+    gINI.LastDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    EXPECT_FALSE(rtnCheckForAutoUpdates(&menuItem));
+    EXPECT_EQ(menuItem.text(), QStringLiteral("&Enable Automatic Updates"));
+    EXPECT_FALSE(checked());
+}
+
+TEST_F(AutomaticChecks, TheMenuItemSwitchesThemOverAndSwitchingOnRunsADueCheckAtOnce)
+{
+    today(2013, 2, 1);
+    menuItem.setText(QStringLiteral("&Disable Automatic Updates"));
+    EXPECT_FALSE(rtnSetAutoUpdates(nullptr, &menuItem));
+    EXPECT_EQ(menuItem.text(), QStringLiteral("&Enable Automatic Updates"));
+    EXPECT_FALSE(stored().Opt3);
+    EXPECT_FALSE(checked());
+
+    EXPECT_TRUE(rtnSetAutoUpdates(nullptr, &menuItem));
+    EXPECT_EQ(menuItem.text(), QStringLiteral("&Disable Automatic Updates"));
+    EXPECT_TRUE(stored().Opt3);
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(stored().LastDate.date(), QDate(2013, 2, 1));
+}
