@@ -66,6 +66,12 @@ endfunction()
 set(RS_WEBLINK2_ADDRESS "https://updates.orvix-software.example/reservestudy/" CACHE STRING
     "Default address of web link 2 (also the update host), used when the settings row has none")
 set(RS_WEBLINK2_CAPTION "Updates" CACHE STRING "Default caption word of web link 2")
+# The vendor's update signing key: downloaded update files are started only when their signatures verify with it.
+set(RS_UPDATE_PUBLIC_KEY "" CACHE STRING
+    "Base64 of the vendor's 32-byte Ed25519 public key for update files; empty: updates install by hand only")
+if(RS_UPDATE_PUBLIC_KEY AND NOT RS_UPDATE_PUBLIC_KEY MATCHES "^[A-Za-z0-9+/]+=*$")
+  message(FATAL_ERROR "RS_UPDATE_PUBLIC_KEY: not a base64 text")
+endif()
 
 set(rs_provider_ids "")
 foreach(code IN LISTS RS_PROVIDERS)
@@ -90,7 +96,8 @@ rs_seed_database(OUTPUT ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.CFG
                  DEFINES RS_PROVIDER_IDS=${rs_provider_ids}
                  PASSWORD_FILE ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.ini
                  PASSWORD_KEY ControlDatabase/Password
-                 SETTINGS "WebLink2/Address=${RS_WEBLINK2_ADDRESS}" "WebLink2/Caption=${RS_WEBLINK2_CAPTION}")
+                 SETTINGS "WebLink2/Address=${RS_WEBLINK2_ADDRESS}" "WebLink2/Caption=${RS_WEBLINK2_CAPTION}"
+                          "Updates/PublicKey=${RS_UPDATE_PUBLIC_KEY}")
 
 # The default data database ReserveDB.mdb: its tables, reference rows, program row and sample association.
 file(GLOB RS_DATA_SQL CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/data/*.sql)

@@ -82,6 +82,8 @@ MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), paren
     mnuUpdateCheck = item(this, help, "mnuUpdateCheck", QStringLiteral("Check for updates"));
     mnuUpdateCheck->setShortcut(QKeySequence(Qt::Key_F12));
     mnuAutoUpdate = item(this, help, "mnuAutoUpdate", QStringLiteral("Disable Automatic Updates"));
+    connect(mnuUpdateCheck, &QAction::triggered, this, [] { rtnCheckForUpdates(false); });
+    connect(mnuAutoUpdate, &QAction::triggered, this, [this] { rtnSetAutoUpdates(this, mnuAutoUpdate); });
     mnuWeb1 = item(this, help, "mnuWeb1", QStringLiteral("Web1"));
     mnuWeb2 = item(this, help, "mnuWeb2", QStringLiteral("Web2"));
     mnuD31 = separator(this, help, "mnuD31");

@@ -3,6 +3,8 @@
 // signatures that every downloaded file must carry.
 #include "CoreFixture.h"
 #include "core/modUpdate.h"
+#include "main_window/MainMenu.h"
+#include "main_window/main_window.h"
 #include "shell/RecordModeSlots.h"
 
 #include "platform/forms/Form.h"
@@ -132,7 +134,8 @@ public:
 };
 
 class UpdateCheck : public CoreFixture {
-protected:
+public: // the case tables below reach the host, the key and the launcher through a reference
+
     void SetUp() override
     {
         CoreFixture::SetUp();
@@ -151,9 +154,10 @@ protected:
         CoreFixture::TearDown();
     }
 
+    // The version file; it is also the last of the update files, so it carries its signature.
     void offer(const QString& newest, const QString& more = QStringLiteral("\tdownload.html\tinstall.html"))
     {
-        host.put(Base + QStringLiteral("version.txt"), (newest + more + QStringLiteral("\r\n")).toUtf8());
+        publish(QStringLiteral("version.txt"), (newest + more + QStringLiteral("\r\n")).toUtf8());
     }
     // A version file that allows the automatic installation, and the local data file it needs.
     void offerAutomatic()
@@ -173,7 +177,6 @@ protected:
         publish(QStringLiteral("PKUNZIP.EXE"), QByteArray(29378, 'u'));
         publish(QStringLiteral("ReadMe.txt"), "Read me\r\n");
         publish(QStringLiteral("Update.zip"), QByteArray(5000, 'z'));
-        publish(QStringLiteral("version.txt"), "1.03.0015\r\n");
     }
     QString updatesFolder() const { return gstrAppDir + QStringLiteral("Updates/"); }
     QStringList prompts() const
@@ -434,4 +437,14 @@ TEST_F(UpdateCheck, CountFieldsCountsTheDelimiterWithoutRegardToCase)
     EXPECT_EQ(CountFields(QStringLiteral("1.03.0015\ta\tb\r\n"), QStringLiteral("\t")), 3);
     EXPECT_EQ(CountFields(QStringLiteral("aXbxc"), QStringLiteral("x")), 3);
     EXPECT_EQ(CountFields(QStringLiteral("\t\t"), QStringLiteral("\t")), 3);
+}
+
+TEST_F(UpdateCheck, HelpCheckForUpdatesOnTheMainWindowAsksTheHost)
+{
+    offer(QStringLiteral("1.03.0014"));
+    MainMenu* main = MainMenuForm();
+    main->mnuUpdateCheck->trigger();
+    EXPECT_EQ(host.requested, QStringList{Base + QStringLiteral("version.txt")});
+    EXPECT_EQ(main->mnuUpdateCheck->shortcut(), QKeySequence(Qt::Key_F12));
+    main->unload();
 }

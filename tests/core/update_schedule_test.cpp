@@ -56,8 +56,8 @@ protected:
         db::Recordset rs = gdbControl.OpenRecordset(QStringLiteral("INI"));
         rs.MoveFirst();
         for (int position : {11, 17, 18}) {
-            const ini_keys::Key& key = ini_keys::keyAt(position);
-            ini_keys::setMember(record, key, ScrambleText(rs.value(position).toString(), 1, 1));
+            const QString text = ScrambleText(rs.value(position).toString(), 1, 1);
+            if (!text.isEmpty()) ini_keys::setMember(record, ini_keys::keyAt(position), text);
         }
         rs.Close();
         return record;

@@ -42,8 +42,10 @@ protected:
     static void churn(int keep)
     {
         gcnData.Execute(QStringLiteral("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Note TEXT)"));
+        gcnData.BeginTrans();
         for (int i = 1; i <= 300; ++i)
             gcnData.Execute(QStringLiteral("INSERT INTO Notes (ID, Note) VALUES (?, ?)"), {i, QString(2000, u'n')});
+        gcnData.CommitTrans();
         gcnData.Execute(QStringLiteral("DELETE FROM Notes WHERE ID > ?"), {keep});
     }
     // Every row of the tables, as text, to compare two states of the database.
@@ -104,7 +106,6 @@ TEST_F(Compaction, LeavesTheMonthsBackupAsTheFileWasAndACompactedDatabaseWithThe
         at = log.indexOf(line, at);
         EXPECT_GE(at, 0) << line.toStdString();
     }
-    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Creating a database backup file")));
     // Nothing of the work is left beside the database.
     EXPECT_EQ(QDir(programDir).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("ReserveDB")),
               (QStringList{QStringLiteral("201212ReserveDB.mdb"), QStringLiteral("ReserveDB.mdb")}));
