@@ -39,3 +39,24 @@ void SetProgressBarColor(QProgressBar* progressBar, std::uint32_t colour);
 void SetProgramDisplay(QWidget* window);
 // Chooses the help file (.chm before .hlp, the program folder before HelpFiles/) and the default status text.
 void SetHelpFile();
+
+// ---- Help ----
+// Opens the help file with the desktop's viewer for it. A topic inside the help file cannot be handed to that
+// viewer, so a non-empty topic ends in the fatal-error report, as every failure here does.
+void rtnHelpContents(const QString& topic = {});
+
+// ---- Support mail and the trouble report ----
+// Opens a message to gstrTechSupportEmail in the desktop's mail program, where the user reviews and sends it.
+// The subject gets " - " and the program name ("Technical Support Inquiry: " and the name when empty); an empty
+// note or attachment is left out. -1: no support address, or the mail could not be handed over; 0 otherwise.
+int SendSupportEMail(const QString& subject, const QString& note, const QString& attachmentPath,
+                     const QVariant& unused = {});
+// After a run that ended in an unexpected error: offers to mail the trouble report with the error log
+// attached, then deletes the error log. True when the user chose to send it.
+bool SubmitTroubleReport();
+// The prepared trouble-report text, ending in "Error Message: " (the error text follows).
+QString TroubleReportBody();
+// Opens the program's mail session once per run; true when this call opened it.
+bool MapiLogon();
+// Closes the mail session (the main window's Exit); never fails.
+void MapiLogoff();

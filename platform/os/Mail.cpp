@@ -1,0 +1,34 @@
+#include "platform/os/Mail.h"
+
+#include "platform/os/Launcher.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace os {
+
+bool isPlausibleMailAddress(const QString& address)
+{
+    static const QRegularExpression plausible(QStringLiteral(
+        "^[A-Za-z0-9._%+][A-Za-z0-9._%+-]*@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
+        "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+$"));
+    return address.size() <= 254 && plausible.match(address).hasMatch();
+}
+
+QStringList mailComposerArguments(const MailMessage& message)
+{
+    QStringList arguments{QStringLiteral("--subject"), message.subject};
+    if (!message.body.isEmpty()) arguments << QStringLiteral("--body") << message.body;
+    if (!message.attachment.isEmpty())
+        arguments << QStringLiteral("--attach") << QFileInfo(message.attachment).absoluteFilePath();
+    arguments << message.address;
+    return arguments;
+}
+
+bool composeMail(const MailMessage& message)
+{
+    if (!isPlausibleMailAddress(message.address)) return false;
+    return launcher().startDetached(QStringLiteral("xdg-email"), mailComposerArguments(message));
+}
+
+} // namespace os
