@@ -9,9 +9,10 @@ namespace os {
 
 bool isPlausibleMailAddress(const QString& address)
 {
-    static const QRegularExpression plausible(QStringLiteral(
-        "^[A-Za-z0-9._%+][A-Za-z0-9._%+-]*@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
-        "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+$"));
+    // Anchored as a whole: "$" alone would let a trailing line break through.
+    static const QRegularExpression plausible(QRegularExpression::anchoredPattern(QStringLiteral(
+        "[A-Za-z0-9._%+][A-Za-z0-9._%+-]*@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
+        "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+")));
     return address.size() <= 254 && plausible.match(address).hasMatch();
 }
 
