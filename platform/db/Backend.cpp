@@ -230,6 +230,19 @@ QSqlQuery run(ConnectionState& s, const QString& sql, const QVariantList& params
     return q;
 }
 
+QSqlQuery runJet(ConnectionState& s, const QString& jetSql, const QVariantList& params, const QString& context)
+{
+    const bool cached = s.tableNamesValid;
+    try {
+        return run(s, translate(s, jetSql), params, context.isEmpty() ? jetSql : context);
+    } catch (const vb::VBError& e) {
+        // Another connection may have made the table since the names were read: read them again once.
+        if (s.backEnd != BackEnd::MariaDB || e.number() != errInputTableNotFound || !cached) throw;
+        tableNames(s, true);
+        return run(s, translate(s, jetSql), params, context.isEmpty() ? jetSql : context);
+    }
+}
+
 QVariant toStorage(const ConnectionState& s, const QVariant& v, ColumnType type)
 {
     if (!v.isValid() || v.isNull()) return QVariant();

@@ -121,8 +121,7 @@ long Connection::Execute(const QString& jetSql, const QVariantList& params)
     case JetStatement::Other:
         break;
     }
-    const QString sql = internal::translate(s, jetSql);
-    QSqlQuery q = internal::run(s, sql, params, jetSql);
+    QSqlQuery q = internal::runJet(s, jetSql, params);
     if (st.isDdl) internal::invalidateTables(s);
     const int n = q.numRowsAffected();
     return n < 0 ? 0 : n;

@@ -164,8 +164,7 @@ private:
                 if (j < in.size() && in[j].is(Kind::Number)) {
                     limit = in[j].text;
                     i = j;
-                    qsizetype k = i + 1;
-                    if (k < in.size() && in[k].is(Kind::Space)) i = k - 1; // keep one blank
+                    if (i + 1 < in.size() && in[i + 1].is(Kind::Space)) ++i; // the blank before TOP stays
                     continue;
                 }
             }

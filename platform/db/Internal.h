@@ -45,6 +45,8 @@ QString translate(ConnectionState& s, const QString& jetSql);
 // Runs back-end SQL with bound parameters; raises the mapped error on failure.
 QSqlQuery run(ConnectionState& s, const QString& sql, const QVariantList& params, const QString& jetSql = {},
               bool forwardOnly = true);
+// Translates and runs a Jet statement (on MariaDB once more with fresh table names after "no such table").
+QSqlQuery runJet(ConnectionState& s, const QString& jetSql, const QVariantList& params, const QString& context = {});
 // Raises the layer's error for a failed statement.
 [[noreturn]] void raiseStatementError(ConnectionState& s, const QSqlError& error, const QString& jetSql);
 

@@ -252,7 +252,7 @@ JetStatement ClassifyJetStatement(const QString& jetSql)
                 st.kind = JetStatement::SelectInto;
                 st.table.name = all[j].text;
                 QList<Node> rest = all.mid(0, into);
-                rest += all.mid(j + 1);
+                rest += all.mid(j + 1 < all.size() && all[j + 1].is(Kind::Space) ? j + 2 : j + 1);
                 st.sourceSql = sql::render(rest);
             }
         }

@@ -110,8 +110,7 @@ void fetch(RecordsetState& r)
             jet = withRowid(jet);
         }
     }
-    const QString sql = internal::translate(c, jet);
-    QSqlQuery q = internal::run(c, sql, r.params, r.jetSql);
+    QSqlQuery q = internal::runJet(c, jet, r.params, r.jetSql);
     const QSqlRecord rec = q.record();
     const int first = r.rowidKey ? 1 : 0;
     QList<ColumnType> types;

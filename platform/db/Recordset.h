@@ -48,7 +48,7 @@ public:
     void Move(long rows);
     // Rows visible through the filter; counted, never -1.
     long RecordCount() const;
-    // 1-based position of the current row; -1 at BOF/EOF/no row (the old "unknown" value).
+    // 1-based position of the current row; -2 before the first row (or none), -3 after the last, as before.
     long AbsolutePosition() const;
     void setAbsolutePosition(long position);
     // An opaque mark of the current row (3021 at BOF/EOF); setBookmark returns to that row.

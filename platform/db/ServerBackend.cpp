@@ -76,8 +76,19 @@ void openOdbc(ConnectionState& s)
         RaiseDb(errProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed. "
                                                    "The ODBC driver manager is not installed on this system."));
     }
-    // A DSN-less connection: the whole string goes to the driver manager as written.
-    db.setDatabaseName(s.connectionString);
+    // A DSN-less connection: the pairs go to the driver manager as written, except that the old name of
+    // the SQL Server driver stands for the FreeTDS driver installed here.
+    QStringList pairs;
+    for (const auto& p : ParseConnectionString(s.connectionString)) {
+        QString value = p.value;
+        if (p.key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0 &&
+            value.compare(QLatin1String("{SQL Server}"), Qt::CaseInsensitive) == 0)
+            value = QStringLiteral("{FreeTDS}");
+        else if (!value.startsWith(u'{'))
+            value = QuoteConnectionValue(value, true);
+        pairs << p.key + QLatin1Char('=') + value;
+    }
+    db.setDatabaseName(pairs.join(QLatin1Char(';')));
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(qMax(1, s.timeout)));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) raiseOpenFailure(s, db.lastError());

@@ -31,6 +31,9 @@ ColumnType FromDaoTypeCode(int code);
 QString ColumnTypeName(ColumnType type);
 
 struct ColumnDef {
+    ColumnDef() = default;
+    ColumnDef(QString name_, ColumnType type_, int size_ = 0, bool required_ = false, QVariant default_ = {})
+        : name(std::move(name_)), type(type_), size(size_), required(required_), defaultValue(std::move(default_)) {}
     QString name;
     ColumnType type = ColumnType::Text;
     int size = 0;              // text length; 0 = the kind's default

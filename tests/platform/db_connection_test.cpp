@@ -1,0 +1,166 @@
+// Opening by connection string: providers, database passwords, refusals, and what error texts may hold.
+#include "support/DbScratch.h"
+
+#include "platform/db/Catalog.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using db::Connection;
+
+namespace {
+
+struct Outcome {
+    long number = 0;
+    QString text;
+};
+
+Outcome openOutcome(const QString& cs)
+{
+    try {
+        Connection c(cs);
+        return {};
+    } catch (const vb::VBError& e) {
+        return {e.number(), e.description()};
+    }
+}
+
+TEST(DbConnection, JetStringsOpenSqliteFilesAndRefuseWhatIsNoDatabase)
+{
+    testing_support::SqliteScratch scratch;
+    for (const char* provider : {"Microsoft.Jet.OLEDB.4.0", "Microsoft.Jet.OLEDB.3.51"}) {
+        Connection c(QStringLiteral("Provider=%1;Persist Security Info=False;Data Source=%2;Mode=ReadWrite")
+                         .arg(provider, scratch.file()));
+        EXPECT_TRUE(c.isOpen());
+        EXPECT_EQ(c.backEnd(), db::BackEnd::SQLite);
+        EXPECT_EQ(c.DatabaseName(), scratch.file());
+    }
+    const Outcome missing = openOutcome("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + scratch.folder() + "none.mdb");
+    EXPECT_EQ(missing.number, 0x80004005);
+    EXPECT_FALSE(QFile::exists(scratch.folder() + "none.mdb")); // opening never creates a file
+    QFile junk(scratch.folder() + "junk.mdb");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_EQ(openOutcome("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + junk.fileName()).number, 0x80004005);
+    EXPECT_EQ(openOutcome("Persist Security Info=False").number, 0x80004005);
+}
+
+TEST(DbConnection, DatabasePasswordIsCheckedAndNeverKept)
+{
+    const QString pw = "Zq8;Secret";
+    testing_support::SqliteScratch locked("Control.CFG", pw);
+    testing_support::SqliteScratch open;
+    const QString base = "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=" + locked.file();
+    Connection good(base + ";JET OLEDB:Database Password=" + db::QuoteConnectionValue(pw, false) + ";Mode=ReadWrite");
+    good.Execute("CREATE TABLE INI (A TEXT(10))");
+    good.Close();
+    for (const QString& cs : {base, base + ";JET OLEDB:Database Password=wrong", base + ";JET OLEDB:Database Password=Zq8"}) {
+        const Outcome o = openOutcome(cs);
+        EXPECT_EQ(o.number, db::errNotValidPassword) << cs.toStdString();
+        EXPECT_EQ(o.text, "Not a valid password.");
+    }
+    EXPECT_EQ(openOutcome(open.connectionString()).number, 0); // an empty password opens a file that has none
+    QFile f(locked.file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains(pw.toUtf8()));
+    EXPECT_FALSE(bytes.contains("Secret"));
+
+    // Compaction keeps the password with the data.
+    const QString compacted = locked.folder() + "201212Control.CFG";
+    Connection::CompactDatabase(locked.file(), compacted, pw);
+    EXPECT_EQ(openOutcome("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + compacted).number, db::errNotValidPassword);
+    Connection c("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + compacted + ";JET OLEDB:Database Password=\"" + pw + "\"");
+    EXPECT_TRUE(c.catalog().hasTable("INI"));
+    EXPECT_EQ(c.catalog().Tables(), QStringList{"INI"}); // the password's own table is not listed
+}
+
+TEST(DbConnection, ProvidersNotInstalledOrUnreachableFailWithoutThePassword)
+{
+    const Outcome oracle = openOutcome("Provider=MSDAORA.1;Password=Orapw77;User ID=scott;Data Source=ORCL;Persist Security Info=True");
+    EXPECT_EQ(oracle.number, db::errProviderNotFound);
+    EXPECT_TRUE(oracle.text.contains("not installed")) << oracle.text.toStdString();
+    EXPECT_FALSE(oracle.text.contains("Orapw77"));
+
+    // SQL Server through ODBC: tested on its connection string, as no server is there.
+    Connection sql = Connection::New();
+    sql.setConnectionTimeout(2);
+    try {
+        sql.Open("UID=sa;PWD=Mss9pw;DRIVER={SQL Server};SERVER=127.0.0.1,1;DATABASE=ReserveDB;");
+        ADD_FAILURE() << "opened without a server";
+    } catch (const vb::VBError& e) {
+        EXPECT_EQ(e.number(), 0x80004005);
+        EXPECT_FALSE(e.description().contains("Mss9pw")) << e.description().toStdString();
+    }
+    EXPECT_EQ(sql.backEnd(), db::BackEnd::SqlServer);
+    EXPECT_FALSE(sql.isOpen());
+}
+
+TEST(DbConnection, MariaDbRefusesAWrongPasswordAndTakesAQuotedOne)
+{
+    testing_support::MariaDbScratch scratch;
+    ASSERT_TRUE(scratch.ok());
+    // The test user's password holds ";" and braces, so this opens only when the value is quoted.
+    Connection c(scratch.connectionString());
+    EXPECT_EQ(c.backEnd(), db::BackEnd::MariaDB);
+    EXPECT_EQ(c.DatabaseName(), scratch.database());
+    QString wrong = scratch.connectionString();
+    wrong.replace(db::QuoteConnectionValue(scratch.server().password, true), "Nope4x");
+    const Outcome o = openOutcome(wrong);
+    EXPECT_EQ(o.number, 0x80004005);
+    EXPECT_FALSE(o.text.contains("Nope4x"));
+    EXPECT_TRUE(o.text.contains("denied", Qt::CaseInsensitive)) << o.text.toStdString();
+}
+
+TEST(DbConnection, NothingAndClosedHandlesRaise)
+{
+    const auto number = [](const std::function<void()>& f) {
+        try { f(); } catch (const vb::VBError& e) { return e.number(); }
+        return 0L;
+    };
+    Connection nothing;
+    EXPECT_EQ(number([&] { nothing.Execute("SELECT 1"); }), db::errObjectNotSet);
+    Connection closed = Connection::New();
+    EXPECT_EQ(number([&] { closed.Execute("SELECT 1"); }), db::errObjectClosed);
+    closed.Close(); // closing a closed connection does nothing
+    testing_support::SqliteScratch scratch;
+    Connection c = scratch.open();
+    Connection same = c; // a copy is the same connection
+    db::Recordset rs = c.OpenRecordset("SELECT 1 AS One");
+    same.Close();
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_EQ(rs.value("One").toInt(), 1); // client-side rows outlive the connection
+    rs.Close();
+    EXPECT_EQ(number([&] { rs.eof(); }), db::errObjectClosed);
+    EXPECT_EQ(number([&] { rs.Close(); }), db::errObjectClosed);
+}
+
+TEST(DbConnectionString, ValuesParseAndQuoteBackExactly)
+{
+    struct Case { QString value; bool odbc; QString written; };
+    const Case cases[] = {
+        {"plain", true, "plain"},
+        {"a;b", true, "{a;b}"},
+        {"x}y;PWD=z", true, "{x}}y;PWD=z}"},
+        {"{brace}", true, "{{brace}}}"},
+        {"a;b", false, "\"a;b\""},
+        {"say \"hi\";", false, "\"say \"\"hi\"\";\""},
+        {" lead", false, "\" lead\""},
+    };
+    for (const Case& c : cases) {
+        const QString q = db::QuoteConnectionValue(c.value, c.odbc);
+        EXPECT_EQ(q, c.written) << c.value.toStdString();
+        const QString cs = "SERVER=s;PWD=" + q + ";UID=u";
+        EXPECT_EQ(db::ConnectionStringValue(cs, "pwd"), c.value) << cs.toStdString();
+        EXPECT_EQ(db::ConnectionStringValue(cs, "UID"), "u") << cs.toStdString(); // no key added by the value
+    }
+    EXPECT_EQ(db::ConnectionStringValue("DRIVER={MySQL ODBC 8.0 Driver};SERVER=h", "driver"), "MySQL ODBC 8.0 Driver");
+    EXPECT_EQ(db::RedactedConnectionString("DRIVER={X};UID=u;PWD={a;b};JET OLEDB:Database Password=p"),
+              "DRIVER={X};UID=u;PWD=****;JET OLEDB:Database Password=****");
+}
+
+} // namespace
