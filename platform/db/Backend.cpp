@@ -68,12 +68,17 @@ QStringList tableNames(ConnectionState& s, bool refresh)
     return s.tableNames;
 }
 
-QString resolveTable(ConnectionState& s, const QString& name)
+QString resolveTable(ConnectionState& s, const QString& name, bool refreshOnMiss)
 {
-    const QStringList names = tableNames(s);
-    if (names.contains(name)) return name;
-    for (const QString& n : names)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) return n;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool fresh = !s.tableNamesValid;
+        const QStringList names = tableNames(s);
+        if (names.contains(name)) return name;
+        for (const QString& n : names)
+            if (n.compare(name, Qt::CaseInsensitive) == 0) return n;
+        if (!refreshOnMiss || fresh) break;
+        invalidateTables(s);
+    }
     return {};
 }
 
@@ -85,7 +90,8 @@ void resolveNames(ConnectionState& s, QList<sql::Node>& nodes)
         if (n.is(sql::Kind::Group)) {
             resolveNames(s, n.children);
         } else if (n.is(sql::Kind::Word) || n.is(sql::Kind::Bracketed) || n.is(sql::Kind::Backticked)) {
-            const QString r = resolveTable(s, n.text);
+            // Every word of a statement is looked at: only the cached names, no look-up per word.
+            const QString r = resolveTable(s, n.text, false);
             if (!r.isEmpty() && r != n.text) n.text = r;
         }
     }

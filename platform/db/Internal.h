@@ -59,8 +59,9 @@ ColumnType sqliteDeclaredType(const QString& declared);
 
 ConnectionState& checkedOpen(const std::shared_ptr<ConnectionState>& s);
 QStringList tableNames(ConnectionState& s, bool refresh = false);
-// The stored name of a table (exact match first, then ignoring case); empty when there is none.
-QString resolveTable(ConnectionState& s, const QString& name);
+// The stored name of a table (exact match first, then ignoring case); empty when there is none. A name
+// not in the cached list is looked up afresh, as another connection may have made the table since.
+QString resolveTable(ConnectionState& s, const QString& name, bool refreshOnMiss = true);
 void invalidateTables(ConnectionState& s);
 
 Recordset openRecordset(const std::shared_ptr<ConnectionState>& s, const QString& tableOrJetSql,

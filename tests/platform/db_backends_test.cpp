@@ -393,6 +393,20 @@ TEST_P(BackEnds, PrivateTablesBelongToTheirConnection)
     EXPECT_EQ(second.ExecuteScalar("SELECT Year1 FROM ReserveOutput").toDouble(), 200.0);
 }
 
+TEST_P(BackEnds, TablesMadeByAnotherConnectionAreSeen)
+{
+    Connection other(cs);
+    EXPECT_FALSE(other.catalog().hasTable("INIFile")); // the other connection has read the names now
+    cn.Execute("CREATE TABLE INIFile (ProgramName TEXT(50), LastAssociationID LONG)");
+    cn.Execute("INSERT INTO INIFile VALUES ('ReserveStudy', 0)");
+    EXPECT_TRUE(other.catalog().hasTable("inifile"));
+    Recordset rs = other.OpenRecordset("SELECT LastAssociationID FROM INIFILE");
+    ASSERT_TRUE(rs.updatable());
+    rs.setValue("LastAssociationID", 4);
+    rs.Update();
+    EXPECT_EQ(cn.ExecuteScalar("SELECT LastAssociationID FROM INIFile").toInt(), 4);
+}
+
 TEST_P(BackEnds, TableHeldByAnotherConnectionIsAlreadyInUse)
 {
     cn.Execute("CREATE TABLE FundingDetail (A LONG)");
