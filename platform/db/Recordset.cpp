@@ -4,6 +4,7 @@
 #include "platform/db/RecordsetState.h"
 #include "platform/db/SqlTokens.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 namespace db {
@@ -126,12 +127,23 @@ void fetch(RecordsetState& r)
             }
         r.fields.append(f);
     }
+    // Dates repeat down a column and each local-time conversion asks the system for the time zone:
+    // each distinct stored text is converted once.
+    QHash<QString, QVariant> dates;
     while (q.next()) {
         RecordsetRow row;
         if (r.rowidKey) row.rowid = q.value(0);
         row.values.reserve(r.fields.size());
-        for (int i = 0; i < r.fields.size(); ++i)
-            row.values.append(internal::fromStorage(c, q.value(i + first), r.fields[i].type));
+        for (int i = 0; i < r.fields.size(); ++i) {
+            const QVariant raw = q.value(i + first);
+            if (r.fields[i].type == ColumnType::DateTime && raw.typeId() == QMetaType::QString) {
+                auto it = dates.constFind(raw.toString());
+                if (it == dates.cend()) it = dates.insert(raw.toString(), internal::fromStorage(c, raw, ColumnType::DateTime));
+                row.values.append(*it);
+                continue;
+            }
+            row.values.append(internal::fromStorage(c, raw, r.fields[i].type));
+        }
         row.original = row.values;
         r.rows.append(std::move(row));
     }
