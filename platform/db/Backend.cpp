@@ -172,6 +172,9 @@ void raiseStatementError(ConnectionState& s, const QSqlError& error, const QStri
         lower.contains(QLatin1String("database table is locked")) ||
         (maria && (native == "1205" || native == "1213")))
         RaiseDb(errTableInUse, textTableInUse(table) + detail);
+    if (lower.contains(QLatin1String("check constraint failed")) || (maria && native == "1406"))
+        RaiseDb(3163, QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
+                                     "Try inserting or pasting less data.") + detail);
     if (lower.contains(QLatin1String("not null constraint failed")) || (maria && (native == "1048" || native == "1364")))
         RaiseDb(3314, QStringLiteral("The field cannot contain a Null value because the Required property for this "
                                      "field is set to True. Enter a value in this field.") + detail);

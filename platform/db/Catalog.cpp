@@ -40,6 +40,9 @@ QString literal(const ConnectionState& s, const QVariant& v, ColumnType type)
 QString columnSql(const ConnectionState& s, const ColumnDef& c)
 {
     QString out = s.dialect->quoteIdentifier(c.name) + QLatin1Char(' ') + s.dialect->columnType(c);
+    // SQLite keeps any length of text: the declared size is held by a check, as the other back ends do.
+    if (s.backEnd == BackEnd::SQLite && c.type == ColumnType::Text)
+        out += QStringLiteral(" CHECK (length(%1) <= %2)").arg(s.dialect->quoteIdentifier(c.name)).arg(c.size > 0 ? c.size : 255);
     if (c.required) out += QStringLiteral(" NOT NULL");
     if (c.defaultValue.isValid()) out += QStringLiteral(" DEFAULT ") + literal(s, c.defaultValue, c.type);
     return out;

@@ -274,6 +274,9 @@ TEST_P(BackEnds, AddEditDeleteAndDuplicateKey)
     rs.Requery();
     EXPECT_EQ(rs.RecordCount(), 2);
 
+    // Text longer than its column is refused on every back end.
+    EXPECT_EQ(errorOf([&] { cn.Execute("UPDATE 2011ReserveStudy SET Component = ?", {QString(51, 'x')}); }), 3163);
+
     Recordset ro = cn.OpenRecordset("SELECT COUNT(*) AS N FROM 2011ReserveStudy");
     EXPECT_FALSE(ro.updatable());
     EXPECT_EQ(errorOf([&] { ro.setValue("N", 1); }), 3027);
