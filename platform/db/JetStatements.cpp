@@ -47,6 +47,9 @@ ColumnDef parseColumn(const QList<Node>& item, QStringList* primary, QList<Index
         }
         int defSize = 0;
         c.type = JetTypeFromName(typeName, &defSize);
+        // A bare TEXT is a long text in statements sent through a connection (the ANSI form of Jet SQL).
+        if (c.type == ColumnType::Text && size == 0 && typeName.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0)
+            c.type = ColumnType::Memo;
         c.size = c.type == ColumnType::Text ? (size > 0 ? size : defSize) : 0;
     }
     for (; i < t.size(); ++i) {

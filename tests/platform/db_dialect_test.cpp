@@ -58,6 +58,8 @@ TEST(DbDialect, RecognisesTableStatements)
     EXPECT_EQ(create.table.columns[2].defaultValue, QVariant("x"));
     EXPECT_EQ(create.table.columns[3].type, db::ColumnType::Currency);
     EXPECT_EQ(create.table.columns[4].type, db::ColumnType::Boolean);
+    EXPECT_EQ(db::ClassifyJetStatement("CREATE TABLE N (A TEXT, B VARCHAR)").table.columns[0].type, db::ColumnType::Memo);
+    EXPECT_EQ(db::ClassifyJetStatement("CREATE TABLE N (A TEXT, B VARCHAR)").table.columns[1].size, 255);
     ASSERT_EQ(create.table.indexes.size(), 1);
     EXPECT_EQ(create.table.indexes[0].columns, (QStringList{"Type", "ID"}));
 
