@@ -1,32 +1,46 @@
+// The main window's life: load, Activate, the end of the program, the timer and the toolbar keys.
 #include "main_window/MainMenu.h"
+#include "main_window/MainMenuEngineFields.h"
 #include "main_window/main_window.h"
 
 #include "core/core.h"
+#include "engine/engine.h"
+#include "shell/SetToolBar.h"
+#include "shell/modFormControls.h"
 #include "shell/shell.h"
 
 #include "platform/forms/Services.h"
-#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
-#include <QMenuBar>
+#include <QShowEvent>
+#include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
+
+std::int32_t glngAssociationID = 0;
+QString gstrAssociationName;
+std::int16_t gintTabNumber = 0;
+db::Recordset grsReserveStudy;
+db::Recordset grsExpenseItems;
+db::Recordset grsAssociations;
 
 namespace {
 
-QAction* item(vb::Form* form, QMenu* menu, const char* name, const QString& caption, int index = -1)
-{
-    QAction* a = menu->addAction(caption);
-    form->addControl(a, QString::fromLatin1(name), index, vb::ControlKind::Menu);
-    return a;
-}
+constexpr std::int32_t MainMenuToolbar = 0x6EB4;
+constexpr int CalculatorPicture = 26;
 
-QAction* separator(vb::Form* form, QMenu* menu, const char* name)
+// The data database lies in the program folder (a file database there, not a server or another folder).
+bool dataInProgramFolder()
 {
-    QAction* a = menu->addSeparator();
-    form->addControl(a, QString::fromLatin1(name), -1, vb::ControlKind::Menu);
-    return a;
+    if (gstrDataDir.isEmpty()) return false;
+    const QFileInfo data(gstrDataDir);
+    const QString folder = data.isDir() ? data.canonicalFilePath() : data.canonicalPath();
+    const QString program = QFileInfo(gstrAppDir).canonicalFilePath();
+    return !folder.isEmpty() && folder == program;
 }
 
 } // namespace
@@ -38,9 +52,11 @@ MainMenu* MainMenuForm()
     return new MainMenu;
 }
 
+void ActivateMainMenu() { MainMenuForm()->Form_Activate(); }
+
 MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), parent)
 {
-    // A fixed single border without a maximise button.
+    // A fixed single border without a maximise button, white, with the window font in bold.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("Liberation Sans"));
@@ -51,68 +67,24 @@ MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), paren
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setAutoFillBackground(true);
+    setWindowTitle(QStringLiteral("Main Menu"));
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addControl(file, QStringLiteral("mnuFile"));
-    mnuExit = item(this, file, "mnuExit", QStringLiteral("E&xit"));
-    mnuExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    buildMenus();
+    buildFrame();
 
-    QMenu* database = menuBar()->addMenu(QStringLiteral("&Database"));
-    addControl(database, QStringLiteral("mnuDatabase"));
-    const QString options[3] = {QStringLiteral("Use Local Database"), QStringLiteral("Use Network Database"),
-                                QStringLiteral("Refresh Local Database")};
-    for (int i = 0; i < 3; ++i) {
-        mnuDatabaseOption[i] = item(this, database, "mnuDatabaseOption", options[i], i);
-        mnuDatabaseOption[i]->setCheckable(true);
-        mnuDatabaseOption[i]->setVisible(false);
-    }
-    mnuDatabaseOption[1]->setChecked(true);
-    database->menuAction()->setVisible(false);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    addControl(help, QStringLiteral("mnuHelp"));
-    mnuContents = item(this, help, "mnuContents", QStringLiteral("Help &Topics"));
-    mnuContents->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuIndex = item(this, help, "mnuIndex", QStringLiteral("&Index..."));
-    mnuIndex->setVisible(false);
-    mnuSearchHelp = item(this, help, "mnuSearchHelp", QStringLiteral("&Search..."));
-    mnuSearchHelp->setVisible(false);
-    mnuD30 = separator(this, help, "mnuD30");
-    mnuUpdateCheck = item(this, help, "mnuUpdateCheck", QStringLiteral("Check for updates"));
-    mnuUpdateCheck->setShortcut(QKeySequence(Qt::Key_F12));
-    mnuAutoUpdate = item(this, help, "mnuAutoUpdate", QStringLiteral("Disable Automatic Updates"));
-    connect(mnuUpdateCheck, &QAction::triggered, this, [] { rtnCheckForUpdates(false); });
-    connect(mnuAutoUpdate, &QAction::triggered, this, [this] { rtnSetAutoUpdates(this, mnuAutoUpdate); });
-    mnuWeb1 = item(this, help, "mnuWeb1", QStringLiteral("Web1"));
-    mnuWeb2 = item(this, help, "mnuWeb2", QStringLiteral("Web2"));
-    mnuD31 = separator(this, help, "mnuD31");
-
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->addStretch(1);
-    for (int i = 0; i < 2; ++i) {
-        lblDatabase[i] = new QLabel(QStringLiteral("lblDatabase"), central);
-        addControl(lblDatabase[i], QStringLiteral("lblDatabase"), i);
-        lblDatabase[i]->setTextFormat(Qt::PlainText);
-    }
-    lblDatabase[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(lblDatabase[0], 1);
-    foot->addWidget(lblDatabase[1], 1);
-    layout->addLayout(foot);
-    setCentralWidget(central);
-
-    StatusBar1 = new vb::StatusBar(this);
-    setStatusBar(StatusBar1);
-    addControl(StatusBar1, QStringLiteral("StatusBar1"));
-
-    Timer1 = new QTimer(this);
-    addControl(Timer1, QStringLiteral("Timer1"));
-    Timer1->setInterval(65535);
-    connect(Timer1, &QTimer::timeout, this, &MainMenu::Timer1_Timer);
+    m_engineFields = std::make_unique<MainMenuEngineFields>(*this);
+    SetEngineWindow(m_engineFields.get());
 
     Form_Load();
+}
+
+MainMenu::~MainMenu()
+{
+    try {
+        if (&engineWindow() == m_engineFields.get()) SetEngineWindow(nullptr);
+    } catch (const vb::VBError&) {
+        // No window was installed any more.
+    }
 }
 
 void MainMenu::Form_Load()
@@ -121,9 +93,36 @@ void MainMenu::Form_Load()
         vb::SetBusyPointer(true);
         InitCommonValues();
         gstrMsgTitle = QStringLiteral("Main Menu");
+        LoadFieldsDisabled(*this);
         InitializeForm(this, FormSize1);
+        SetToolbars(*this, *this, MainMenuToolbar, 32);
+
+        // The calculator key after the record keys.
+        const int picture = ImageList1->add(control(QStringLiteral("imgPicture"), CalculatorPicture).picture());
+        Toolbar1->addButton({}, vb::Toolbar::tbrSeparator);
+        QAction* calc = Toolbar1->addButton(QStringLiteral("calc"), vb::Toolbar::tbrDefault, picture);
+        vb::Toolbar::setToolTipText(calc, QStringLiteral("Calculator"));
+        vb::Toolbar::setDescription(calc, QStringLiteral("Calculator"));
+
         SetProgramDisplay(this);
+        LoadComboBoxes();
         gstrErrorLogFile = gstrAppDir + gstrExeName + QStringLiteral("Error.log");
+
+        mnuReleaseContents->setVisible(QFileInfo::exists(gstrAppDir + QStringLiteral("RELEASE.PDF")));
+        mnuDocument->setVisible(QFileInfo::exists(gstrAppDir + gstrExeName + QStringLiteral(".PDF")));
+
+        // Designed on tab 1: selecting tab 0 raises the tab switch with 1 as the tab shown before.
+        SSTab1->setCurrentIndex(0);
+
+        mnuUtilities->setVisible(gblnDebugMode);
+        cboAssociations->setVisible(true);
+        lblAssociationName->setVisible(true);
+        mnuAssociations->setVisible(true);
+        mnuExport->setVisible(true);
+        mnuImport->setVisible(true);
+
+        gintTabNumber = 0;
+        LoadFields();
         Timer1->start();
         vb::SetBusyPointer(false);
     } catch (const vb::VBError&) {
@@ -131,16 +130,68 @@ void MainMenu::Form_Load()
     }
 }
 
-void MainMenu::Timer1_Timer()
+void MainMenu::showEvent(QShowEvent* event)
 {
-    // The back-end status check of a shared data database runs from here.
+    vb::Form::showEvent(event);
+    // Shown by start-up, or again when the association window hands the window back: the points where the
+    // window's Activate runs. Restoring it from the task bar is not one of them.
+    if (!event->spontaneous()) Form_Activate();
+}
+
+void MainMenu::Form_Activate()
+{
+    gstrMsgTitle = QStringLiteral("Main Menu");
+    gstrDefaultStatus.clear();
+    if (gblnDebugMode) InitializeForm(this, FormSize1);
+    // Unsaved changes stay pending: the tab switch below then keeps the edited tab as it is.
+    RefreshToolbar(*this, gblnChangesPending, gintTabNumber);
+    SSTab1_Click(gintTabNumber);
+    ShowLoadingMessage(gstrMsgTitle);
+    LoadFieldsDisabled(*this);
+    LoadComboBoxes();
+    vb::SetBusyPointer(false);
+}
+
+void MainMenu::ShowLoadingMessage(const QString& screenName)
+{
+    vb::SetBusyPointer(true);
+    SetStatusMessage(this, QStringLiteral("Loading ") + screenName + QStringLiteral(" Screen"));
+    SetStatusMessage(this, gstrDefaultStatus);
+}
+
+void MainMenu::mnuExit_Click()
+{
+    const bool abandon = ConfirmAbandonChanges(*this, gintTabNumber);
+    gintReturn = abandon ? -1 : 0;
+    if (!abandon) return;
+    vb::DoEvents();
+    vb::EndProgram(0);
 }
 
 void MainMenu::queryUnload(bool& cancel, int unloadMode)
 {
-    // Unloading by code (the fatal-error report, the logoff warning) proceeds without a question; the user's
-    // close ends the program.
-    Q_UNUSED(cancel);
+    // Unloading by code (the fatal-error report, the logoff warning) asks nothing.
     if (unloadMode == 1) return;
-    vb::EndProgram(0);
+    mnuExit_Click();
+    cancel = true;
+}
+
+void MainMenu::Timer1_Timer()
+{
+    if (dataInProgramFolder()) {
+        Timer1->stop();
+        return;
+    }
+    // The back-end status check of a shared database runs here while nothing is being edited.
+}
+
+void MainMenu::Toolbar1_ButtonClick(QAction* button)
+{
+    if (!isVisible() || !button) return;
+    const QString key = vb::Toolbar::key(button);
+    if (key == QLatin1String("movefirst")) RecordData(DataControlFirst);
+    else if (key == QLatin1String("moveprior")) RecordData(DataControlPrior);
+    else if (key == QLatin1String("movenext")) RecordData(DataControlNext);
+    else if (key == QLatin1String("movelast")) RecordData(DataControlLast);
+    else if (key == QLatin1String("exit")) mnuExit_Click();
 }

@@ -1,0 +1,48 @@
+#include "main_window/MainMenuEngineFields.h"
+
+#include "main_window/MainMenu.h"
+#include "main_window/main_window.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace {
+
+QLineEdit* box(const MainMenu& w, MainWindowField field)
+{
+    switch (field) {
+    case MainWindowField::FYEndingDate: return w.txtFYEndingDate;
+    case MainWindowField::Units: return w.txtUnits;
+    case MainWindowField::MonthlyDues: return w.txtMonthlyDues;
+    case MainWindowField::MinReserveBalance: return w.txtMinReserveBalance;
+    case MainWindowField::BeginningBalance: return w.txtBeginningBalance;
+    case MainWindowField::AvgExpenses: return w.txtAvgExpenses;
+    case MainWindowField::ReserveBalanceLow: return w.txtReserveBalanceLow;
+    case MainWindowField::ReserveBalanceHigh: return w.txtReserveBalanceHigh;
+    case MainWindowField::EstMoDues: return w.txtEstMoDues;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString MainMenuEngineFields::fieldText(MainWindowField field) const
+{
+    QLineEdit* edit = box(m_window, field);
+    return edit ? edit->text() : QString();
+}
+
+void MainMenuEngineFields::setFieldText(MainWindowField field, const QString& text)
+{
+    if (QLineEdit* edit = box(m_window, field)) edit->setText(text);
+}
+
+void MainMenuEngineFields::setDuesProgress(int value)
+{
+    m_window.ProgressBar1->setValue(value);
+    m_window.ProgressBar1->repaint();
+}
+
+std::int32_t MainMenuEngineFields::associationID() const { return glngAssociationID; }
+
+void MainMenuEngineFields::replaceReserveStudy(db::Recordset components) { grsReserveStudy = components; }

@@ -1,0 +1,204 @@
+// The main window's frame: menus, toolbar, the association row, the tab control, the database labels, the
+// status bar and the invisible helpers. The tabs' pages are built in MainMenuTabs.cpp.
+#include "main_window/FieldRows.h"
+#include "main_window/MainMenu.h"
+
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
+#include "shell/SetToolBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace main_window;
+
+namespace {
+
+QAction* item(vb::Form& form, QMenu* menu, const char* name, const QString& caption,
+              const QKeySequence& shortcut = {}, int index = -1)
+{
+    QAction* action = menu->addAction(caption);
+    action->setShortcut(shortcut);
+    form.addControl(action, QString::fromLatin1(name), index, vb::ControlKind::Menu);
+    return action;
+}
+
+QAction* separator(vb::Form& form, QMenu* menu, const char* name = nullptr)
+{
+    QAction* action = menu->addSeparator();
+    if (name) form.addControl(action, QString::fromLatin1(name), -1, vb::ControlKind::Menu);
+    return action;
+}
+
+QAction* topMenu(vb::Form& form, QMenuBar* bar, const char* name, const QString& caption, QMenu** menu)
+{
+    *menu = bar->addMenu(caption);
+    form.addControl(*menu, QString::fromLatin1(name));
+    return (*menu)->menuAction();
+}
+
+} // namespace
+
+void MainMenu::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* menu = nullptr;
+
+    mnuFile = topMenu(*this, bar, "mnuFile", QStringLiteral("&File"), &menu);
+    mnuNew = item(*this, menu, "mnuNew", QStringLiteral("&New Record"), QKeySequence(QStringLiteral("Ctrl+N")));
+    mnuModify = item(*this, menu, "mnuModify", QStringLiteral("&Modify Record"), QKeySequence(QStringLiteral("Ctrl+M")));
+    mnuDelete = item(*this, menu, "mnuDelete", QStringLiteral("Delete Record"));
+    mnuDelete->setVisible(false); // shown by the toolbar set-up when the window offers Delete
+    mnuSave = item(*this, menu, "mnuSave", QStringLiteral("&Save Record"), QKeySequence(QStringLiteral("Ctrl+S")));
+    mnuCancel = item(*this, menu, "mnuCancel", QStringLiteral("&Cancel Changes"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    separator(*this, menu);
+    mnuPrint = item(*this, menu, "mnuPrint", QStringLiteral("&Print Reports"), QKeySequence(QStringLiteral("Ctrl+P")));
+    separator(*this, menu);
+    mnuExit = item(*this, menu, "mnuExit", QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+X")));
+    connect(mnuExit, &QAction::triggered, this, &MainMenu::mnuExit_Click);
+
+    mnuDatabase = topMenu(*this, bar, "mnuDatabase", QStringLiteral("&Database"), &menu);
+    const QString options[3] = {QStringLiteral("Use Local Database"), QStringLiteral("Use Network Database"),
+                                QStringLiteral("Refresh Local Database")};
+    for (int i = 0; i < 3; ++i) {
+        mnuDatabaseOption[i] = item(*this, menu, "mnuDatabaseOption", options[i], {}, i);
+        mnuDatabaseOption[i]->setCheckable(true);
+        mnuDatabaseOption[i]->setVisible(false);
+    }
+    mnuDatabaseOption[1]->setChecked(true);
+    mnuCompact = item(*this, menu, "mnuCompact", QStringLiteral("Compact Database"));
+
+    mnuUtilities = topMenu(*this, bar, "mnuUtilities", QStringLiteral("&Utilities"), &menu);
+    mnuExport = item(*this, menu, "mnuExport", QStringLiteral("Export Reserve Data"), QKeySequence(Qt::Key_F8));
+    mnuImport = item(*this, menu, "mnuImport", QStringLiteral("Import Reserve Data"), QKeySequence(Qt::Key_F9));
+    mnuUtilities->setVisible(false);
+
+    mnuSetup = topMenu(*this, bar, "mnuSetup", QStringLiteral("&Setup"), &menu);
+    mnuBackgroundColors = item(*this, menu, "mnuBackgroundColors", QStringLiteral("&BackgroundColors"));
+    mnuBackgroundColors->setVisible(false);
+
+    // A command of its own on the menu bar.
+    mnuAssociations = bar->addAction(QStringLiteral("Associations"));
+    addControl(mnuAssociations, QStringLiteral("mnuAssociations"), -1, vb::ControlKind::Menu);
+    mnuAssociations->setVisible(false);
+
+    mnuHelp = topMenu(*this, bar, "mnuHelp", QStringLiteral("&Help"), &menu);
+    mnuContents = item(*this, menu, "mnuContents", QStringLiteral("Help &Topics"), QKeySequence(Qt::Key_F1));
+    mnuIndex = item(*this, menu, "mnuIndex", QStringLiteral("&Index..."));
+    mnuIndex->setVisible(false);
+    mnuSearchHelp = item(*this, menu, "mnuSearchHelp", QStringLiteral("&Search..."), QKeySequence(QStringLiteral("Ctrl+F")));
+    mnuSearchHelp->setVisible(false);
+    mnuD30 = separator(*this, menu, "mnuD30");
+    mnuUpdateCheck = item(*this, menu, "mnuUpdateCheck", QStringLiteral("Check for updates"), QKeySequence(Qt::Key_F12));
+    mnuAutoUpdate = item(*this, menu, "mnuAutoUpdate", QStringLiteral("Disable Automatic Updates"));
+    mnuReleaseContents = item(*this, menu, "mnuReleaseContents", QStringLiteral("View Release Contents Report"));
+    mnuDocument = item(*this, menu, "mnuDocument", QStringLiteral("View User Manual"));
+    mnuSupport = item(*this, menu, "mnuSupport", QStringLiteral("Technical Support"));
+    mnuSupport->setVisible(false);
+    mnuWeb1 = item(*this, menu, "mnuWeb1", QStringLiteral("Web1"));
+    mnuWeb2 = item(*this, menu, "mnuWeb2", QStringLiteral("Web2"));
+    mnuD31 = separator(*this, menu, "mnuD31");
+    mnuAbout = item(*this, menu, "mnuAbout", QStringLiteral("&About Program"), QKeySequence(Qt::Key_F2));
+
+    mnuPopUpWork = topMenu(*this, bar, "mnuPopUpWork", QStringLiteral("Work Area for Pop Up Menu Help"), &menu);
+    mnuPopUpHelp = item(*this, menu, "mnuPopUpHelp", QStringLiteral("???"));
+    mnuPopUpWork->setVisible(false);
+}
+
+void MainMenu::buildFrame()
+{
+    Toolbar1 = new vb::Toolbar(this);
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(32, 32));
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    addControl(Toolbar1, QStringLiteral("Toolbar1"));
+    connect(Toolbar1, &vb::Toolbar::buttonClick, this, &MainMenu::Toolbar1_ButtonClick);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(Px(120), Px(60), Px(120), Px(30));
+    column->setSpacing(Px(60));
+
+    // The association row, designed hidden; the load shows it.
+    auto* associationRow = new QHBoxLayout;
+    lblAssociationName = NewCaption(*this, central, QStringLiteral("Select Association Name:"), "lblAssociationName");
+    lblAssociationName->setAttribute(Qt::WA_TranslucentBackground);
+    cboAssociations = new QComboBox(central);
+    cboAssociations->setEditable(false);
+    cboAssociations->setFixedSize(Px(4815), Px(315));
+    addControl(cboAssociations, QStringLiteral("cboAssociations"));
+    lblAssociationName->setBuddy(cboAssociations);
+    // Only the user's pick is the selector's Click; a selection made by code has no effect on the association.
+    connect(cboAssociations, &QComboBox::activated, this, [this](int) { cboAssociations_Click(); });
+    associationRow->addStretch(1);
+    associationRow->addWidget(lblAssociationName);
+    associationRow->addWidget(cboAssociations);
+    associationRow->addStretch(1);
+    lblAssociationName->setVisible(false);
+    cboAssociations->setVisible(false);
+    column->addLayout(associationRow);
+
+    SSTab1 = new QTabWidget(central);
+    addControl(SSTab1, QStringLiteral("SSTab1"));
+    SSTab1->addTab(buildReserveSummaryTab(), QStringLiteral("Reserve Summary"));
+    SSTab1->addTab(buildReserveDetailTab(), QStringLiteral("Reserve Detail"));
+    SSTab1->addTab(buildExpenseItemsTab(), QStringLiteral("Expense Items"));
+    SSTab1->addTab(buildDuesCalculatorTab(), QStringLiteral("Dues Calculator"));
+    // As designed the control shows tab 1; the load selects tab 0, which raises the Click.
+    SSTab1->setCurrentIndex(1);
+    m_shownTab = 1;
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
+        const int previous = m_shownTab;
+        m_shownTab = index;
+        SSTab1_Click(static_cast<std::int16_t>(previous));
+    });
+    column->addWidget(SSTab1, 1);
+
+    auto* foot = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        lblDatabase[i] = new QLabel(QStringLiteral("lblDatabase"), central);
+        lblDatabase[i]->setTextFormat(Qt::PlainText);
+        addControl(lblDatabase[i], QStringLiteral("lblDatabase"), i);
+    }
+    lblDatabase[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblDatabase[1]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    foot->addWidget(lblDatabase[0], 1);
+    foot->addWidget(lblDatabase[1], 1);
+    column->addLayout(foot);
+
+    buildIncomeItems(central);
+
+    fraICONs = new QFrame(central);
+    fraICONs->setVisible(false);
+    addControl(fraICONs, QStringLiteral("fraICONs"));
+    AddToolbarPictures(*this, fraICONs);
+
+    setCentralWidget(central);
+
+    StatusBar1 = new vb::StatusBar(this);
+    setStatusBar(StatusBar1);
+    addControl(StatusBar1, QStringLiteral("StatusBar1"));
+
+    ImageList1 = new vb::ImageList(this);
+    addControl(ImageList1, QStringLiteral("ImageList1"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(65535);
+    addControl(Timer1, QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, &MainMenu::Timer1_Timer);
+
+    const char* const borrowed[4] = {"CommonDialog1", "MAPISession1", "MAPIMessages1", "Inet1"};
+    QObject** holders[4] = {&CommonDialog1, &MAPISession1, &MAPIMessages1, &Inet1};
+    for (int i = 0; i < 4; ++i) {
+        *holders[i] = new QObject(this);
+        addControl(*holders[i], QString::fromLatin1(borrowed[i]));
+    }
+}

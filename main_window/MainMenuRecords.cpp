@@ -1,0 +1,262 @@
+// Loading a tab's recordset for the current association and study year, and showing its current record.
+#include "main_window/MainMenu.h"
+#include "main_window/YearTables.h"
+#include "main_window/main_window.h"
+
+#include "core/core.h"
+#include "data/data.h"
+#include "shell/RecordModeSlots.h"
+#include "shell/modFormControls.h"
+#include "shell/shell.h"
+
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString DateFormat = QStringLiteral("MM/DD/YYYY");
+const QString RateFormat = QStringLiteral("#0.00%;-#0.00%");
+const QString MoneyFormat = QStringLiteral("$#,##0.00;($#,##0.00)");
+const QString CountFormat = QStringLiteral("#,##0;-#,##0");
+
+// A Null value, a column the row lacks or a value the provider cannot give leaves the field empty and the
+// display goes on with the next field.
+bool isSkippedFieldError(const vb::VBError& e)
+{
+    return e.number() == vb::errInvalidUseOfNull || e.number() == vb::errItemNotFound || e.number() == 3251;
+}
+
+void put(QLineEdit* box, const db::Recordset& rs, const char* column, const QString& pattern = {})
+{
+    try {
+        const QVariant value = rs.value(QString::fromLatin1(column));
+        if (vb::IsNull(value)) return;
+        box->setText(pattern.isEmpty() ? vb::CStr(value) : vb::Format(value, pattern));
+    } catch (const vb::VBError& e) {
+        if (!isSkippedFieldError(e)) throw;
+    }
+}
+
+// Money is read exactly, not through a double.
+void putMoney(QLineEdit* box, const db::Recordset& rs, const char* column)
+{
+    try {
+        if (rs.isNull(QString::fromLatin1(column))) return;
+        box->setText(vb::Format(QVariant::fromValue(rs.currency(QString::fromLatin1(column))), MoneyFormat));
+    } catch (const vb::VBError& e) {
+        if (!isSkippedFieldError(e)) throw;
+    }
+}
+
+} // namespace
+
+void MainMenu::LoadFields()
+{
+    WriteLog(QStringLiteral("LoadFields: TabNumber: ") + QString::number(gintTabNumber));
+    try {
+        if (!loadTab(gintTabNumber)) return;
+    } catch (const vb::VBError&) {
+        ReportUnexpectedError(objectName() + QStringLiteral(":LoadFields"));
+    }
+    DisplayFields(gintTabNumber);
+}
+
+bool MainMenu::loadTab(std::int16_t tab)
+{
+    switch (tab) {
+    case 0: {
+        grsReserveParameters = gcnData.OpenRecordset(
+            QStringLiteral("SELECT * From ReserveParameters WHERE AssociationID = ? ORDER BY FYEndingDate"),
+            {glngAssociationID});
+        DataControl(DataControlRefresh, grsReserveParameters, 0);
+        // The latest fiscal year is shown first.
+        const QString text = glngRecordCount[0] > 0 ? DataControl(DataControlLast, grsReserveParameters, 0) : QString();
+        SetStatusMessage(this, text);
+        WriteLog(QStringLiteral("Loading Data for ") + gstrAssociationName + QStringLiteral("(") +
+                 QString::number(glngAssociationID) + QStringLiteral(")"));
+        return true;
+    }
+    case 1:
+    case 2: {
+        if (mstrReserveYear.isEmpty()) return true;
+        const bool components = tab == 1;
+        const int year = StudyYear(mstrReserveYear);
+        const QString table = YearTableName(year, components ? YearTable::ReserveStudy : YearTable::ExpenseItems);
+        db::Recordset& rs = components ? grsReserveStudy : grsExpenseItems;
+        try {
+            rs = db::Recordset();
+            rs = gcnData.OpenRecordset(QStringLiteral("SELECT * From [") + table +
+                                           QStringLiteral("] WHERE AssociationID = ? ORDER BY ") +
+                                           (components ? QStringLiteral("Sequence") : QStringLiteral("ExpenseItem")),
+                                       {glngAssociationID});
+        } catch (const vb::VBError& e) {
+            if (!IsMissingTable(e)) throw;
+            // The year's expense items are created once (copied from the prior year or the template), and
+            // that creation loads the tab itself. A component table is made by the study-year rollover
+            // only; without one the tab stays empty.
+            if (!components && !m_recoveringYearTable) {
+                m_recoveringYearTable = true;
+                try {
+                    CreateExpenseItems(static_cast<std::int16_t>(year));
+                } catch (...) {
+                    m_recoveringYearTable = false;
+                    throw;
+                }
+                m_recoveringYearTable = false;
+                return false;
+            }
+            showTabEmpty(tab);
+            return true;
+        }
+        SetStatusMessage(this, DataControl(DataControlRefresh, rs, tab));
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void MainMenu::showTabEmpty(std::int16_t tab)
+{
+    glngRecordCount[tab] = 0;
+    glngRecordPosition[tab] = 0;
+    gintRecordMode[tab] = RecordModeEmpty;
+    SetStatusMessage(this, QString());
+}
+
+void MainMenu::DisplayFields(std::int16_t tab)
+{
+    try {
+        try {
+            ClearFormFields(*this, tab);
+            LoadComboBoxes();
+            txtExpenseYear->setText(mstrReserveYear);
+            txtReserveYear->setText(mstrReserveYear);
+
+            // The components of the Reserve Summary's year get their IDs before any tab shows them.
+            const int year = vb::Year(vb::CDate(grsReserveParameters.value(QStringLiteral("FYEndingDate"))));
+            gintReturn = ValidateReserveStudyData(YearTableName(year, YearTable::ReserveStudy)) ? -1 : 0;
+
+            if (tab >= 0 && tab < int(gvarBookmark.size())) gvarBookmark[tab] = QVariant();
+            WriteLog(QStringLiteral("DisplayFields:TabNumber:") + QString::number(tab));
+            if (gintRecordMode[tab] != RecordModeEmpty) {
+                displayRecord(tab);
+                gintRecordMode[tab] = RecordModeBrowse;
+            }
+        } catch (const vb::VBError& e) {
+            if (e.number() != vb::errNoCurrentRecord) throw;
+            if (gintRecordMode[tab] == RecordModeEmpty) ShowNoRecordsMessage();
+            else gintRecordMode[tab] = RecordModeEmpty;
+        }
+
+        EnableDisableFormFields(*this, false, tab, false);
+        // The association can be changed on the Reserve Summary only.
+        rtnEnableDisableField(*this, vb::Control::of(cboAssociations), tab == 0 ? 4 : 3);
+        cmdCalculateDues->setEnabled(true);
+    } catch (const vb::VBError&) {
+        ReportUnexpectedError(objectName() + QStringLiteral(":DisplayFields"));
+    }
+}
+
+void MainMenu::displayRecord(std::int16_t tab)
+{
+    switch (tab) {
+    case 0: {
+        const db::Recordset& rs = grsReserveParameters;
+        gvarBookmark[0] = rs.Bookmark();
+        put(txtFYEndingDate, rs, "FYEndingDate", DateFormat);
+        put(txtInflationRate, rs, "InflationRate", RateFormat);
+        put(txtInflationDues, rs, "InflationDues", RateFormat);
+        put(txtInterestRate, rs, "InterestRate", RateFormat);
+        put(txtTaxRate, rs, "TaxRate", RateFormat);
+        putMoney(txtReserveBalance, rs, "ReserveBalance");
+        putMoney(txtAnnualProvision, rs, "AnnualProvision");
+        put(txtUnits, rs, "Units", CountFormat);
+        put(txtLastUpdate0, rs, "LastUpdate", DateFormat);
+        if (!txtFYEndingDate->text().isEmpty())
+            mstrReserveYear = vb::Format(vb::Year(vb::CDate(txtFYEndingDate->text())), QStringLiteral("0000"));
+        DisplayMonthlyExpense(tab);
+        putMoney(txtMonthlyDues, rs, "MonthlyDues");
+        break;
+    }
+    case 1: {
+        if (mstrReserveYear.isEmpty()) break;
+        const db::Recordset& rs = grsReserveStudy;
+        gvarBookmark[1] = rs.Bookmark();
+        put(txtSequence, rs, "Sequence");
+        put(txtAccountNumber, rs, "AccountNumber");
+        put(txtComponent, rs, "Component");
+        putMoney(txtEstReplacementCost, rs, "EstReplacementCost");
+        put(txtYearNew, rs, "YearNew");
+        put(txtEstUsefulYears, rs, "EstUsefulYears");
+        put(txtEstRemainYears, rs, "EstRemainYears");
+        put(txtLastUpdate1, rs, "LastUpdate", DateFormat);
+        lblLastSequence->setText(QStringLiteral("Last Sequence Number Used: ") + vb::Format(GetLastSeqNumber(), CountFormat));
+        break;
+    }
+    case 2: {
+        if (mstrReserveYear.isEmpty()) break;
+        const db::Recordset& rs = grsExpenseItems;
+        gvarBookmark[2] = rs.Bookmark();
+        put(txtAccountNumberExpense, rs, "AccountNumber");
+        put(txtExpenseItem, rs, "ExpenseItem");
+        putMoney(txtExpenseAmount, rs, "ExpenseAmount");
+        try {
+            gintReturn = static_cast<std::int16_t>(
+                SetComboElement(vb::Control::of(cboUnits), rs.value(QStringLiteral("Unit")), tab).toInt());
+        } catch (const vb::VBError& e) {
+            if (!isSkippedFieldError(e)) throw;
+        }
+        put(txtLastUpdate2, rs, "LastUpdate", DateFormat);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool MainMenu::ValidateReserveStudyData(const QString& tableName)
+{
+    try {
+        const QVariant missing = gcnData.ExecuteScalar(
+            QStringLiteral("SELECT Count(Component) AS RCnt FROM [") + tableName +
+                QStringLiteral("] WHERE ID IS NULL AND AssociationID = ?"),
+            {glngAssociationID});
+        if (vb::IsNull(missing) || vb::CLng(missing) == 0) return true;
+
+        // Every component of the association is numbered again in Sort Sequence order.
+        db::Recordset rs = gcnData.OpenRecordset(QStringLiteral("SELECT * FROM [") + tableName +
+                                                     QStringLiteral("] WHERE AssociationID = ? ORDER BY Sequence"),
+                                                 {glngAssociationID});
+        std::int32_t number = 0;
+        while (!rs.eof()) {
+            rs.setValue(QStringLiteral("ID"), ++number);
+            rs.Update();
+            rs.MoveNext();
+        }
+        rs.Close();
+        return true;
+    } catch (const vb::VBError& e) {
+        // A year without a component table has nothing to number.
+        if (IsMissingTable(e)) return true;
+        ReportUnexpectedError(objectName() + QStringLiteral(":ValidateReserveStudyData"));
+    }
+}
+
+std::int32_t MainMenu::GetLastSeqNumber()
+{
+    try {
+        WriteLog(QStringLiteral("Obtaining the last Sequence Number Used"));
+        const QString table = YearTableName(StudyYear(mstrReserveYear), YearTable::ReserveStudy);
+        const QVariant highest =
+            gcnData.ExecuteScalar(QStringLiteral("SELECT MAX(Sequence) AS Seq FROM [") + table + QStringLiteral("] AS SEQ"));
+        return vb::IsNull(highest) ? 0 : vb::CLng(highest);
+    } catch (const vb::VBError&) {
+        ReportUnexpectedError(objectName() + QStringLiteral(":GetLastSeqNumber"));
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A program folder with a data database made from the shipped schema and rows, a control database holding the
+// shipped field rules, and the main window loaded on it.
+//
+// Associations of the data database: 0 "Sample Data" (one fiscal year, 2011), 7 "Harbor Point" (fiscal years
+// 2009 to 2011, the one picked last), 9 "Empty Commons" (no Reserve Summary) and 40000 "Cedar Ridge" (a key
+// above 16 bits, one fiscal year).
+#include "TestServices.h"
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <gtest/gtest.h>
+#include <memory>
+
+class MainMenu;
+
+namespace main_window_test {
+
+// The statements of a seed script: ";"-separated, "--" comments dropped, quotes respected.
+QStringList SeedStatements(const QString& script);
+// Runs a seed script of the source tree (a path below the source folder).
+void RunSeedScript(db::Connection& cn, const QString& relativePath);
+QString SourcePath(const QString& relativePath);
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Constructs (loads) the main window.
+    MainMenu& load();
+    // The window, shown (which runs its Activate).
+    MainMenu& loadAndShow();
+
+    QString statusText() const;
+    // The program log of this run so far.
+    QString logText() const;
+    // One statement on the data database.
+    void exec(const QString& sql, const QVariantList& params = {});
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    void pickAssociation(std::int32_t id);
+    void pressToolbarKey(const QString& key);
+
+    testing_support::ServiceScope services;
+    QTemporaryDir folder;
+    db::Connection data;
+    db::Connection controlDb;
+    std::unique_ptr<MainMenu> window;
+};
+
+} // namespace main_window_test

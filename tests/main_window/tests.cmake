@@ -1,0 +1,7 @@
+# The main window's tests read the shipped seed scripts, and take their screenshots once more under Xvfb.
+target_compile_definitions(test_main_window PRIVATE RS_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_sources(test_main_window PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MainWindowFixture.cpp)
+add_test(NAME main_window.screenshots_xvfb
+         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+                 env QT_QPA_PLATFORM=xcb $<TARGET_FILE:test_main_window> --gtest_filter=ScreenshotTest.*)
+set_tests_properties(main_window.screenshots_xvfb PROPERTIES LABELS main_window TIMEOUT 120)
