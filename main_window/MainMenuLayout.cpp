@@ -124,7 +124,7 @@ void MainMenu::buildFrame()
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(Px(120), Px(60), Px(120), Px(30));
+    column->setContentsMargins(Px(90), Px(60), Px(90), Px(30));
     column->setSpacing(Px(60));
 
     // The association row, designed hidden; the load shows it.
@@ -184,6 +184,8 @@ void MainMenu::buildFrame()
     setCentralWidget(central);
 
     StatusBar1 = new vb::StatusBar(this);
+    // A window of fixed size has no size grip.
+    StatusBar1->setSizeGripEnabled(false);
     setStatusBar(StatusBar1);
     addControl(StatusBar1, QStringLiteral("StatusBar1"));
 

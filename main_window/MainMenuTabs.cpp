@@ -21,7 +21,7 @@ namespace {
 // Field widths in twips.
 constexpr int DateWidth = 1215;
 constexpr int RateWidth = 855;
-constexpr int MoneyWidth = 1575;
+constexpr int MoneyWidth = 1440;
 constexpr int CountWidth = 855;
 constexpr int YearWidth = 615;
 constexpr int AccountWidth = 1215;

@@ -1,5 +1,6 @@
-#include "MainWindowFixture.h"
+#include "main_window/MainWindowFixture.h"
 
+#include "core/ProgramLog.h"
 #include "core/core.h"
 #include "data/data.h"
 #include "main_window/MainMenu.h"
@@ -98,11 +99,13 @@ void MainWindowTest::SetUp()
     gstrAppDir = folder.path() + QLatin1Char('/');
     gstrExeName = QStringLiteral("ReserveStudy");
     gstrTitle = QStringLiteral("Reserve Study");
+    StartNewLogRun();
 
     const QString dataFile = gstrAppDir + QStringLiteral("ReserveDB.mdb");
     db::Connection::CreateDatabase(dataFile);
     gstrConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dataFile;
     gstrDataDir = dataFile;
+    gintSQLDialect = SQLDialectJet;
     data = db::Connection(gstrConnectionString);
     RunSeedScript(data, QStringLiteral("resources/data/01-schema.sql"));
     RunSeedScript(data, QStringLiteral("resources/data/02-rows.sql"));
@@ -157,6 +160,8 @@ void MainWindowTest::TearDown()
     gcnControl = db::Connection();
     data.Close();
     controlDb.Close();
+    CloseAllDatabases();
+    StartNewLogRun();
 }
 
 MainMenu& MainWindowTest::load()

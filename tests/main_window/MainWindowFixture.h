@@ -5,7 +5,7 @@
 // Associations of the data database: 0 "Sample Data" (one fiscal year, 2011), 7 "Harbor Point" (fiscal years
 // 2009 to 2011, the one picked last), 9 "Empty Commons" (no Reserve Summary) and 40000 "Cedar Ridge" (a key
 // above 16 bits, one fiscal year).
-#include "TestServices.h"
+#include "support/TestServices.h"
 
 #include "platform/db/Connection.h"
 

@@ -1,6 +1,6 @@
 // Record navigation on real recordsets: positions, counts, the ends and the empty slot.
-#include "TestServices.h"
-#include "DbScratch.h"
+#include "support/TestServices.h"
+#include "support/DbScratch.h"
 
 #include "main_window/main_window.h"
 #include "shell/RecordModeSlots.h"

@@ -1,5 +1,5 @@
 // Loading and showing the tabs' records, the association selector and record navigation on the main window.
-#include "MainWindowFixture.h"
+#include "main_window/MainWindowFixture.h"
 
 #include "core/core.h"
 #include "data/data.h"
@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace main_window_test;

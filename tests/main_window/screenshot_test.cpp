@@ -1,6 +1,6 @@
 // One picture of the main window per tab (under Xvfb through ctest, offscreen otherwise), saved under
 // build/screenshots/main_window/<platform>/ and checked to show a drawn window.
-#include "MainWindowFixture.h"
+#include "main_window/MainWindowFixture.h"
 
 #include "main_window/MainMenu.h"
 

@@ -1,6 +1,6 @@
 // The main window as built: its fields and captions, the shipped field rules naming its controls, the toolbar,
 // the menus, the end of the program, the timer and the engine's view of its fields.
-#include "MainWindowFixture.h"
+#include "main_window/MainWindowFixture.h"
 
 #include "core/core.h"
 #include "data/data.h"
