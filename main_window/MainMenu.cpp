@@ -4,6 +4,7 @@
 #include "main_window/main_window.h"
 
 #include "core/core.h"
+#include "data/data.h"
 #include "engine/engine.h"
 #include "shell/SetToolBar.h"
 #include "shell/modFormControls.h"
@@ -182,7 +183,8 @@ void MainMenu::Timer1_Timer()
         Timer1->stop();
         return;
     }
-    // The back-end status check of a shared database runs here while nothing is being edited.
+    // The back-end status check of a shared database, while nothing is being edited.
+    if (!gblnChangesPending) TestDatabaseStatus();
 }
 
 void MainMenu::Toolbar1_ButtonClick(QAction* button)
