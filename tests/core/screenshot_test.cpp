@@ -1,8 +1,6 @@
 // Screenshots of the start-up windows on a real X display (run under xvfb-run by ctest; skipped elsewhere).
 #include "core/CoreFixture.h"
 #include "core/SplashScreen.h"
-#include "main_window/MainMenu.h"
-#include "main_window/main_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,13 +62,8 @@ TEST_F(ScreenshotTest, SplashAndMainWindow)
             white = splashImage.pixelColor(x, y).lightness() > 240;
     EXPECT_TRUE(white) << "the title is not drawn";
 
-    MainMenu* main = MainMenuForm();
-    const QImage mainImage = shoot(main, QStringLiteral("main_window"));
-    ASSERT_FALSE(mainImage.isNull());
-    EXPECT_GT(colours(mainImage), 10);
-    EXPECT_EQ(mainImage.pixelColor(mainImage.width() / 2, mainImage.height() / 2), QColor(Qt::white));
+    // The main window loads on a data database; its pictures, one per tab, are taken by its own tests.
     splash->unload();
-    main->unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/os/SingleInstance.h"
+#include "support/SampleReserveSummary.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -34,6 +35,8 @@ protected:
         }
         program = folder.filePath(QStringLiteral("ReserveStudy"));
         ASSERT_TRUE(QFile::exists(program));
+        // The copies run unattended: the main window's load finds a Reserve Summary and asks nothing.
+        testing_support::AddSampleReserveSummary(folder.filePath(QStringLiteral("ReserveDB.mdb")));
         // Configuration of the copies stays inside the test's folder.
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -74,6 +77,18 @@ protected:
         }
         return false;
     }
+    // Waits until the log has not grown for a second: the start-up has written all its lines.
+    void waitForSteadyLog(int ms = 20000) const
+    {
+        QDeadlineTimer deadline(ms);
+        QString seen = log();
+        while (!deadline.hasExpired()) {
+            QThread::msleep(1000);
+            const QString now = log();
+            if (now == seen) return;
+            seen = now;
+        }
+    }
     // Waits for the process while this process's own event loop runs (it may be the first copy).
     static bool finishesWithin(QProcess* p, int ms)
     {
@@ -97,6 +112,7 @@ TEST_F(SecondCopyTest, TheSecondCopyEndsBeforeItWritesTheLog)
     QProcess* first = start();
     ASSERT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu")) && waitForLog(QStringLiteral("\r\nReserve Study: ")))
         << log().toStdString();
+    waitForSteadyLog();
     const QString before = log();
     // The start-up's lines, in their order. At a first start the main window loads while the settings are
     // read: the default data database is opened then, before the title is logged.

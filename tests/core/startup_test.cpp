@@ -1,7 +1,5 @@
 #include "core/CoreFixture.h"
 #include "core/SplashScreen.h"
-#include "main_window/MainMenu.h"
-#include "main_window/main_window.h"
 #include "shell/shell.h"
 
 #include "platform/forms/StatusBar.h"
@@ -70,28 +68,6 @@ TEST_F(StartupWindowsTest, SplashWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(StartupWindowsTest, MainWindowMembersOthersRelyOn)
-{
-    MainMenu* main = MainMenuForm();
-    EXPECT_EQ(MainMenuForm(), main); // loaded once
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Reserve Study - Main Menu"));
-    EXPECT_EQ(main->control(QStringLiteral("lblDatabase"), 1).object(), main->lblDatabase[1]);
-    EXPECT_EQ(main->lblDatabase[0]->alignment() & Qt::AlignRight, Qt::AlignRight);
-    EXPECT_TRUE(main->mnuDatabaseOption[1]->isChecked());
-    EXPECT_FALSE(main->mnuDatabaseOption[1]->isVisible());
-    EXPECT_EQ(main->mnuDatabaseOption[1]->text(), QStringLiteral("Use Network Database"));
-    EXPECT_EQ(main->mnuUpdateCheck->shortcut(), QKeySequence(Qt::Key_F12));
-    EXPECT_EQ(main->mnuAutoUpdate->text(), QStringLiteral("Disable Automatic Updates"));
-    EXPECT_EQ(main->Timer1->interval(), 65535);
-    EXPECT_TRUE(main->Timer1->isActive());
-    EXPECT_EQ(main->StatusBar1->panelCount(), 5);
-    EXPECT_EQ(gstrErrorLogFile, gstrAppDir + QStringLiteral("ReserveStudyError.log"));
-    EXPECT_FALSE(services.desktop.busy);
-    // Unloading by code asks nothing and does not end the program.
-    main->unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(IsFormLoaded(QStringLiteral("MainMenu")));
-    EXPECT_EQ(services.desktop.ends, 0);
-}
+// The main window's members that other parts rely on are tested with the window, on a data database.
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "data/data.h"
 #include "data/frmDatabase.h"
 #include "main_window/MainMenu.h"
+#include "support/SampleReserveSummary.h"
 #include "main_window/main_window.h"
 #include "support/TestServices.h"
 
@@ -91,6 +92,8 @@ protected:
         for (const char* file : {"ReserveStudy.CFG", "ReserveStudy.ini", "ReserveDB.mdb"})
             ASSERT_TRUE(QFile::copy(ShippedProgramDir + QLatin1String(file), programDir + QLatin1String(file)))
                 << file;
+        // The main window loads during the opening; with a Reserve Summary to show it asks nothing.
+        testing_support::AddSampleReserveSummary(programDir + QStringLiteral("ReserveDB.mdb"));
         gstrAppDir = programDir;
         gstrExeName = QStringLiteral("ReserveStudy");
         gstrTitle = QStringLiteral("Reserve Study");

@@ -4,6 +4,7 @@
 #include "DataSeed.h"
 
 #include "support/DbScratch.h"
+#include "support/SampleReserveSummary.h"
 
 using namespace data_test;
 
@@ -14,6 +15,7 @@ TEST_F(DataTest, AServerDatabaseChosenInTheWindowIsOpenedDirectlyAtTheNextStart)
     {
         db::Connection seed = scratch.open();
         loadDataSeed(seed);
+        testing_support::AddSampleReserveSummary(seed);
         seed.Close();
     }
     const testing_support::MariaDbServer& server = scratch.server();

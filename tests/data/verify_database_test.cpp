@@ -18,6 +18,9 @@ protected:
         // The tables are created from the definitions the program ships with.
         gcnControl = control.open();
         runSeedScript(gcnControl, QStringLiteral("resources/control/30_TableDefinitions.sql"));
+        // The opening loads the main window, which reads its field rules.
+        runSeedScript(gcnControl, QStringLiteral("resources/control/40_FormFieldsDisabled.sql"));
+        gdbControl = gcnControl;
         gstrAppDir = control.folder(); // the log goes beside the scratch databases
         gstrExeName = QStringLiteral("ReserveStudy");
 
@@ -32,6 +35,7 @@ protected:
         gcnControl.Close();
         gcnData = db::Connection();
         gcnControl = db::Connection();
+        gdbControl = db::Connection();
     }
 
     db::Connection& data()

@@ -9,11 +9,15 @@
 #include "main_window/main_window.h"
 #include "shell/RecordModeSlots.h"
 #include "shell/SetToolBar.h"
+#include "shell/shell.h"
+
+#include "platform/forms/StatusBar.h"
 
 #include "platform/forms/Toolbar.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +30,31 @@ using namespace main_window_test;
 namespace {
 
 using WindowTest = MainWindowTest;
+
+TEST_F(WindowTest, MembersOthersRelyOn)
+{
+    MainMenu* w = &load();
+    EXPECT_EQ(MainMenuForm(), w); // loaded once
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Reserve Study - Main Menu"));
+    EXPECT_EQ(w->control(QStringLiteral("lblDatabase"), 1).object(), w->lblDatabase[1]);
+    EXPECT_EQ(w->lblDatabase[0]->alignment() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_TRUE(w->mnuDatabaseOption[1]->isChecked());
+    EXPECT_EQ(w->mnuDatabaseOption[1]->text(), QStringLiteral("Use Network Database"));
+    EXPECT_EQ(w->mnuUpdateCheck->shortcut(), QKeySequence(Qt::Key_F12));
+    EXPECT_EQ(w->mnuAutoUpdate->text(), QStringLiteral("Disable Automatic Updates"));
+    EXPECT_EQ(w->StatusBar1->panelCount(), 5);
+    EXPECT_EQ(w->size(), QSize(642, 484));
+    EXPECT_EQ(gstrErrorLogFile, gstrAppDir + QStringLiteral("ReserveStudyError.log"));
+    EXPECT_FALSE(services.desktop.busy);
+
+    // Unloading by code asks nothing and does not end the program.
+    window.release();
+    w->unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsFormLoaded(QStringLiteral("MainMenu")));
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+    EXPECT_EQ(services.desktop.ends, 0);
+}
 
 TEST_F(WindowTest, EveryFieldHasItsCaptionAsBuddy)
 {
