@@ -107,6 +107,7 @@ void MainMenu::Form_Load()
 
         SetProgramDisplay(this);
         LoadComboBoxes();
+        gintReturn = rtnCheckForAutoUpdates(mnuAutoUpdate) ? -1 : 0;
         gstrErrorLogFile = gstrAppDir + gstrExeName + QStringLiteral("Error.log");
 
         mnuReleaseContents->setVisible(QFileInfo::exists(gstrAppDir + QStringLiteral("RELEASE.PDF")));

@@ -3,6 +3,8 @@
 #include "main_window/FieldRows.h"
 #include "main_window/MainMenu.h"
 
+#include "core/core.h"
+
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "shell/SetToolBar.h"
@@ -99,6 +101,8 @@ void MainMenu::buildMenus()
     mnuD30 = separator(*this, menu, "mnuD30");
     mnuUpdateCheck = item(*this, menu, "mnuUpdateCheck", QStringLiteral("Check for updates"), QKeySequence(Qt::Key_F12));
     mnuAutoUpdate = item(*this, menu, "mnuAutoUpdate", QStringLiteral("Disable Automatic Updates"));
+    connect(mnuUpdateCheck, &QAction::triggered, this, [] { rtnCheckForUpdates(false); });
+    connect(mnuAutoUpdate, &QAction::triggered, this, [this] { rtnSetAutoUpdates(this, mnuAutoUpdate); });
     mnuReleaseContents = item(*this, menu, "mnuReleaseContents", QStringLiteral("View Release Contents Report"));
     mnuDocument = item(*this, menu, "mnuDocument", QStringLiteral("View User Manual"));
     mnuSupport = item(*this, menu, "mnuSupport", QStringLiteral("Technical Support"));

@@ -79,6 +79,7 @@ void resetProgramState()
     gblnChangesPending = false;
     gblnRegenerate = false;
     gblnDebugMode = false;
+    gINI = INIRecord{};
     gstrDefaultStatus.clear();
     gstrMsgTitle.clear();
     glngColorDisabled = 0xE6D8C1;

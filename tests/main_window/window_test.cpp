@@ -41,7 +41,8 @@ TEST_F(WindowTest, MembersOthersRelyOn)
     EXPECT_TRUE(w->mnuDatabaseOption[1]->isChecked());
     EXPECT_EQ(w->mnuDatabaseOption[1]->text(), QStringLiteral("Use Network Database"));
     EXPECT_EQ(w->mnuUpdateCheck->shortcut(), QKeySequence(Qt::Key_F12));
-    EXPECT_EQ(w->mnuAutoUpdate->text(), QStringLiteral("Disable Automatic Updates"));
+    // Automatic update checks are off in the fixture's settings.
+    EXPECT_EQ(w->mnuAutoUpdate->text(), QStringLiteral("&Enable Automatic Updates"));
     EXPECT_EQ(w->StatusBar1->panelCount(), 5);
     EXPECT_EQ(w->size(), QSize(642, 484));
     EXPECT_EQ(gstrErrorLogFile, gstrAppDir + QStringLiteral("ReserveStudyError.log"));
