@@ -2,6 +2,7 @@
 // offered, the messages of a site that cannot be read, the manual and the automatic installation, and the
 // signatures that every downloaded file must carry.
 #include "CoreFixture.h"
+#include "support/MainWindowDatabases.h"
 #include "core/modUpdate.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
@@ -442,6 +443,7 @@ TEST_F(UpdateCheck, CountFieldsCountsTheDelimiterWithoutRegardToCase)
 TEST_F(UpdateCheck, HelpCheckForUpdatesOnTheMainWindowAsksTheHost)
 {
     offer(QStringLiteral("1.03.0014"));
+    testing_support::MainWindowDatabases databases(folder.path());
     MainMenu* main = MainMenuForm();
     main->mnuUpdateCheck->trigger();
     EXPECT_EQ(host.requested, QStringList{Base + QStringLiteral("version.txt")});
