@@ -111,3 +111,10 @@ long ShellOpen(const QString& documentOrAddress);
 bool rtnSetAutoUpdates(QWidget* window, QAction* menuItem);
 // Writes the menu item's caption and runs the silent check when one is due; returns whether the checks are on.
 bool rtnCheckForAutoUpdates(QAction* menuItem);
+
+// ---- Update from the network folder ----
+// Installs the release from the network folder (gstrNetworkDir, else the stored NDir, else gstrUpdateAppDir):
+// the copy list for the network updater when only files changed and the updater is installed, else the offer
+// of the folder's setup program. Ends the program after starting either; returns when the user declined, no
+// setup program was found, or the folder's files could be changed by other users (shown and refused).
+void UpdateApplication(bool fullSetup);

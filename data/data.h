@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <cstdint>
 
 // ---- Connection strings and providers ----
 
@@ -112,7 +113,10 @@ QString GetFYStartDate(const QDate& date);
 
 // Brings the data database on gcnData up to the current schema; called by every opening.
 void VerifyDatabase();
-// The back-end status check of a data database outside the program folder.
+// The back-end status check of a data database outside the program folder: the release its program row expects
+// against this program's version, a maintenance or newer-release notice in the logoff warning, a database in use
+// or gone (both end the program), then the data-access components. Returns after the user chose another
+// database, or when all is well; a check started while one runs returns at once.
 void TestDatabaseStatus();
 
 // ---- Table creation from stored definitions, keys ----
@@ -144,3 +148,25 @@ long GenerateID(db::Connection cn, const QString& strTableName, const QString& s
 // as it was as "YYYYMM" + its name beside it. Refuses while another connection has the file open; any failure
 // leaves the database as it was and says so. A server database is not touched. Always true.
 bool rtnCompactDatabase(const QString& databasePath);
+
+// ---- The back-end status check ----
+
+// The folder the data database's program row names for installing its release (INIFile.UpdateAppDir), as the
+// last status check read it; "" when the column is empty, Null or missing.
+extern QString gstrUpdateAppDir;
+
+// A release text's three numbers: major, minor and revision, each 0 until set.
+struct ReleaseParts {
+    std::int16_t major = 0;
+    std::int16_t minor = 0;
+    std::int16_t revision = 0;
+};
+// "1.03.0014" -> 1, 3, 14: the pieces between the first three dots by their leading numbers (text after a third
+// dot is ignored). A piece beyond 32,767 raises error 6.
+ReleaseParts SplitRelease(const QString& text);
+// An empty folder text becomes the program folder's Updates/ folder, which is created when missing; a
+// non-empty text is left alone. Never fails.
+void GetUpdateFolder(QString& folder);
+// True when the data-access components' version begins with the MDACVersion setting (an empty setting always
+// matches) or cannot be found; False after the mismatch was shown and logged (the text stays in gstrMsgText).
+bool ValidateMDACVersion();

@@ -5,6 +5,7 @@
 #include "shell/modFormControls.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <cstdint>
@@ -60,3 +61,33 @@ QString TroubleReportBody();
 bool MapiLogon();
 // Closes the mail session (the main window's Exit); never fails.
 void MapiLogoff();
+
+// ---- Launching programs and documents ----
+// Window styles of a started program, as the callers ask for them. The desktop's window manager places the
+// windows of a started program here, so the style is not passed on.
+enum WindowStyle : short {
+    vbHide = 0, vbNormalFocus = 1, vbMinimizedFocus = 2, vbMaximizedFocus = 3, vbNormalNoFocus = 4,
+    vbMinimizedNoFocus = 6,
+};
+// Starts the program with its arguments (each one argument, never through a shell), logs the start and the end
+// and, unless noWait, waits for its end. The task id is the process id; 0 when the start failed, which is shown.
+double LaunchProgram(const QString& program, const QStringList& arguments, short windowStyle, bool noWait);
+// The program and its arguments as a command line reads, for the log and messages (words with blanks quoted).
+QString LaunchCommandLine(const QString& program, const QStringList& arguments);
+// Returns when the process has ended; at once when it cannot be reached.
+void WaitForTerm1(double taskID);
+// Opens a document, or a web page (http or https only), with the desktop's handler; a failure is shown.
+void ShellOpenDocument(const QString& target, QWidget* owner);
+// Starts the desktop's program for the extension on the document. False when none is registered (no message)
+// or it could not be started; True without starting anything when the document is empty.
+bool OpenWithAssociatedProgram(const QString& extension, const QString& document, bool noWait);
+// The full path of a desktop program found on the program search path; "CALC.EXE" asks for the desktop's
+// calculator. Empty when none was found, which is shown unless quiet.
+QString FindWindowsProgram(const QString& name, bool quiet);
+
+// ---- About window and logoff warning ----
+// Shows the About window, modally or not.
+void ShowAbout(bool modal);
+// Shows the logoff warning with gstrMsgText modally. It returns only after "Use Local DB" (gintReturn -1);
+// otherwise it ends the program itself.
+void ShowLogoffWarning();

@@ -20,6 +20,12 @@ public:
         if (QProcess::startDetached(QStringLiteral("xdg-open"), {QFileInfo(path).absoluteFilePath()})) return true;
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     }
+    qint64 startProcess(const QString& program, const QStringList& arguments) override
+    {
+        qint64 pid = 0;
+        if (!QProcess::startDetached(program, arguments, QString(), &pid)) return 0;
+        return pid > 0 ? pid : -1;
+    }
     bool openDocument(const QString& pathOrUrl) override
     {
         const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath())
@@ -35,6 +41,11 @@ Launcher* g_launcher = nullptr;
 int Launcher::runAndWait(const QString& program, const QStringList& arguments)
 {
     return QProcess::execute(program, arguments);
+}
+
+qint64 Launcher::startProcess(const QString& program, const QStringList& arguments)
+{
+    return startDetached(program, arguments) ? -1 : 0;
 }
 
 void setLauncher(Launcher* l) { g_launcher = l; }

@@ -3,6 +3,7 @@
 // shell, so a path or address is always one argument. Tests install a recorder in place of the desktop launcher.
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace os {
 
@@ -17,6 +18,9 @@ public:
     virtual bool viewTextFile(const QString& path) = 0;
     // Opens a document or web address with the desktop's default program for it.
     virtual bool openDocument(const QString& pathOrUrl) = 0;
+    // Starts the program without waiting for it and gives its process id; 0 when it could not be started.
+    // A launcher that knows no process ids answers -1 for a started program (no process can be waited for).
+    virtual qint64 startProcess(const QString& program, const QStringList& arguments);
 };
 
 // The installed launcher. Passing nullptr restores the desktop one. Not owned.

@@ -1,0 +1,300 @@
+// Starting programs with their log lines and failure message, waiting for their end, opening documents and
+// web pages, the desktop's program for a kind of document, and finding the calculator.
+#include "core/CoreFixture.h"
+#include "launch_recorder.h"
+#include "shell/shell.h"
+
+#include "platform/forms/Form.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/os/DesktopApplications.h"
+
+#include <QApplication>
+#include <QProcess>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+using namespace shell_test;
+
+namespace {
+
+class LaunchTest : public testing_support::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        os::setLauncher(&recorder);
+        gstrMsgTitle = QStringLiteral("Main Menu");
+    }
+    QStringList messages() const { return loggedMessages(logLines()); }
+    QStringList prompts() const
+    {
+        QStringList out;
+        for (const auto& m : services.messages.shown) out << m.prompt;
+        return out;
+    }
+    // A file with the text, made executable when asked.
+    QString writeFile(const QString& relative, const QString& text, bool executable = false)
+    {
+        const QString path = folder.path() + u'/' + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return path;
+    }
+    StartRecorder recorder;
+    ScopedEnvironment environment;
+};
+
+} // namespace
+
+TEST_F(LaunchTest, StartsFromThePathAndArgumentsAndLogsTheCommandLine)
+{
+    const struct {
+        QString program;
+        QStringList arguments;
+        QString commandLine;
+    } cases[] = {
+        {QStringLiteral("/opt/My Tools/viewer"), {QStringLiteral("/home/u/user manual.PDF")},
+         QStringLiteral("\"/opt/My Tools/viewer\" \"/home/u/user manual.PDF\"")},
+        // A path that already holds a quote is not quoted again; no arguments leave one trailing blank.
+        {QStringLiteral("/opt/\"odd\" dir/run"), {}, QStringLiteral("/opt/\"odd\" dir/run ")},
+        {QStringLiteral("/usr/bin/tool"), {QStringLiteral("-a"), QStringLiteral("x; rm -rf ~")},
+         QStringLiteral("/usr/bin/tool -a \"x; rm -rf ~\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        StartNewLogRun();
+        recorder.calls.clear();
+        EXPECT_EQ(LaunchProgram(c.program, c.arguments, vbNormalFocus, true), double(recorder.pid));
+        ASSERT_EQ(recorder.calls.size(), 1);
+        EXPECT_EQ(recorder.calls[0], (StartRecorder::Call{QStringLiteral("process"), c.program, c.arguments}));
+        const QStringList logged = messages();
+        ASSERT_GE(logged.size(), 3);
+        EXPECT_EQ(logged.mid(logged.size() - 3),
+                  (QStringList{c.program + QStringLiteral(" Process Started"), c.commandLine,
+                               c.program + QStringLiteral(" Process Complete")}));
+    }
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+}
+
+TEST_F(LaunchTest, AnEmptyPathDoesNothing)
+{
+    EXPECT_EQ(LaunchProgram(QString(), {QStringLiteral("x")}, vbNormalFocus, false), 0.0);
+    EXPECT_TRUE(recorder.calls.isEmpty());
+    EXPECT_TRUE(readLog().isEmpty());
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+}
+
+TEST_F(LaunchTest, AProgramThatCannotStartIsShownAndGivesTaskZero)
+{
+    // The desktop launcher on a program file that does not exist.
+    os::setLauncher(nullptr);
+    const QString missing = folder.path() + QStringLiteral("/no such program");
+    EXPECT_EQ(LaunchProgram(missing, {}, vbNormalFocus, false), 0.0);
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_EQ(services.messages.shown[0].prompt, QStringLiteral("Error trying to launch application ") + missing);
+    EXPECT_EQ(services.messages.shown[0].style, vb::vbCritical | vb::vbOKOnly);
+    EXPECT_EQ(services.messages.shown[0].title, QStringLiteral("Main Menu"));
+    EXPECT_EQ(messages().last(), missing + QStringLiteral(" Process Complete"));
+}
+
+TEST_F(LaunchTest, WaitsForTheStartedProgramUnlessToldNotTo)
+{
+    os::setLauncher(nullptr);
+    // The active window shows "Processing..." while the program runs.
+    vb::Form window(QStringLiteral("frmWaiting"));
+    auto* bar = new vb::StatusBar(&window);
+    window.setStatusBar(bar);
+    window.addControl(bar, QStringLiteral("StatusBar1"));
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_EQ(vb::Form::activeForm(), &window);
+
+    const QString done = folder.path() + QStringLiteral("/done");
+    const QStringList script{QStringLiteral("-c"), QStringLiteral("sleep 0.4; : > \"$0\""), done};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_GT(LaunchProgram(QStringLiteral("/bin/sh"), script, vbNormalFocus, false), 0.0);
+    EXPECT_GE(clock.elapsed(), 350);
+    EXPECT_TRUE(QFile::exists(done));
+    EXPECT_EQ(messages().mid(messages().size() - 4),
+              (QStringList{QStringLiteral("/bin/sh Process Started"),
+                           QStringLiteral("/bin/sh -c sleep 0.4; : > \"$0\" ") + done,
+                           QStringLiteral("Processing..."), QStringLiteral("/bin/sh Process Complete")}));
+
+    // Not waiting: back before the program is done.
+    QFile::remove(done);
+    clock.restart();
+    EXPECT_GT(LaunchProgram(QStringLiteral("/bin/sh"), script, vbNormalFocus, true), 0.0);
+    EXPECT_LT(clock.elapsed(), 350);
+    EXPECT_FALSE(QFile::exists(done));
+    EXPECT_NE(messages().last(), QStringLiteral("Processing...")) << "nothing was waited for";
+
+    // A program that has ended: back at once, no status text.
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 pid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QStringList before = messages();
+    clock.restart();
+    WaitForTerm1(double(pid));
+    WaitForTerm1(0);
+    WaitForTerm1(-1);
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(messages(), before);
+    for (int i = 0; i < 100 && !QFile::exists(done); ++i) QThread::msleep(20);
+}
+
+TEST_F(LaunchTest, DocumentsAndWebPagesOpenThroughTheDesktopAndOnlyOverHttp)
+{
+    const QString manual = writeFile(QStringLiteral("docs/user manual.PDF"), QStringLiteral("%PDF"));
+    const struct {
+        QString target;
+        QString opened; // empty: nothing is opened
+        QString message;
+    } cases[] = {
+        {manual, manual, {}},
+        {QStringLiteral("https://www.example.org/a b"), QStringLiteral("https://www.example.org/a%20b"), {}},
+        {QStringLiteral("http://www.example.org"), QStringLiteral("http://www.example.org"), {}},
+        {QStringLiteral("www.example.org"), QStringLiteral("http://www.example.org"), {}},
+        {QStringLiteral("file:///etc/passwd"), {}, QStringLiteral("Only web addresses that begin with http:// or https:// can be opened:\r\nfile:///etc/passwd")},
+        {QStringLiteral("smb://server/share/setup"), {}, QStringLiteral("Only web addresses that begin with http:// or https:// can be opened:\r\nsmb://server/share/setup")},
+        {QStringLiteral("javascript:alert(1)"), {}, QStringLiteral("Only web addresses that begin with http:// or https:// can be opened:\r\njavascript:alert(1)")},
+        {folder.path() + QStringLiteral("/RELEASE.PDF"), {}, QStringLiteral("Unable to open ") + folder.path() + QStringLiteral("/RELEASE.PDF")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        recorder.calls.clear();
+        services.messages.shown.clear();
+        ShellOpenDocument(c.target, nullptr);
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(recorder.calls.isEmpty());
+        } else {
+            ASSERT_EQ(recorder.calls.size(), 1);
+            EXPECT_EQ(recorder.calls[0], (StartRecorder::Call{QStringLiteral("open"), c.opened, {}}));
+        }
+        EXPECT_EQ(prompts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+
+    // The desktop's handler failing is shown too.
+    recorder.opens = false;
+    services.messages.shown.clear();
+    ShellOpenDocument(QStringLiteral("https://www.example.org"), nullptr);
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Unable to open https://www.example.org")});
+    EXPECT_EQ(services.messages.shown[0].style, vb::vbExclamation | vb::vbOKOnly);
+}
+
+namespace {
+
+// A desktop of its own: configuration and data folders with the associations the test writes.
+class AssociationTest : public LaunchTest {
+protected:
+    void SetUp() override
+    {
+        LaunchTest::SetUp();
+        UsePrivateDesktop(environment, folder.path());
+    }
+    void associate(const QString& mimeType, const QString& exec)
+    {
+        writeFile(QStringLiteral("config/mimeapps.list"),
+                  QStringLiteral("[Default Applications]\n") + mimeType + QStringLiteral("=missing.desktop;viewer.desktop;\n"));
+        writeFile(QStringLiteral("data/applications/viewer.desktop"),
+                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Viewer\nExec=") + exec + u'\n');
+    }
+};
+
+} // namespace
+
+TEST_F(AssociationTest, StartsTheDesktopsProgramWithTheDocumentAsOneArgument)
+{
+    const QString document = QStringLiteral("/home/u/user manual.PDF");
+    const struct {
+        QString exec;
+        QString program;
+        QStringList arguments;
+    } cases[] = {
+        {QStringLiteral("\"/opt/My Viewer/view\" --page 1 %U"), QStringLiteral("/opt/My Viewer/view"),
+         {QStringLiteral("--page"), QStringLiteral("1"), document}},
+        {QStringLiteral("view --file=%f --icon-code %i --name %c"), QStringLiteral("view"),
+         {QStringLiteral("--file=") + document, QStringLiteral("--icon-code"), QStringLiteral("--name"),
+          QStringLiteral("Viewer")}},
+        // Without a file field code the document goes last; %% is a percent sign.
+        {QStringLiteral("view --zoom 100%%"), QStringLiteral("view"),
+         {QStringLiteral("--zoom"), QStringLiteral("100%"), document}},
+        {QStringLiteral("\"/opt/say \\\"hi\\\"\" %F"), QStringLiteral("/opt/say \"hi\""), {document}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exec.toStdString());
+        associate(QStringLiteral("application/pdf"), c.exec);
+        recorder.calls.clear();
+        EXPECT_TRUE(OpenWithAssociatedProgram(QStringLiteral("PDF"), document, true));
+        ASSERT_EQ(recorder.calls.size(), 1);
+        EXPECT_EQ(recorder.calls[0], (StartRecorder::Call{QStringLiteral("process"), c.program, c.arguments}));
+    }
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+}
+
+TEST_F(AssociationTest, NoRegisteredProgramOrNoDocument)
+{
+    // Nothing registered for text files: False without a message (the caller has its own notice).
+    associate(QStringLiteral("application/pdf"), QStringLiteral("view %f"));
+    EXPECT_FALSE(OpenWithAssociatedProgram(QStringLiteral("TXT"), QStringLiteral("/x/License.txt"), true));
+    EXPECT_FALSE(OpenWithAssociatedProgram(QString(), QStringLiteral("/x/License.txt"), true));
+    // A registered program and no document: True, nothing started.
+    EXPECT_TRUE(OpenWithAssociatedProgram(QStringLiteral("pdf"), QString(), true));
+    EXPECT_TRUE(recorder.calls.isEmpty());
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+
+    // The applications' cache of associations serves when no default is configured.
+    writeFile(QStringLiteral("data/applications/mimeinfo.cache"),
+              QStringLiteral("[MIME Cache]\ntext/plain=gone.desktop;viewer.desktop;\n"));
+    EXPECT_TRUE(OpenWithAssociatedProgram(QStringLiteral("TXT"), QStringLiteral("/x/License.txt"), true));
+    ASSERT_EQ(recorder.calls.size(), 1);
+    EXPECT_EQ(recorder.calls[0].arguments, QStringList{QStringLiteral("/x/License.txt")});
+}
+
+TEST_F(AssociationTest, AProgramThatCannotStartShowsBothMessages)
+{
+    associate(QStringLiteral("application/pdf"), QStringLiteral("\"/opt/My Viewer/view\" --page 1 %f"));
+    recorder.pid = 0;
+    EXPECT_FALSE(OpenWithAssociatedProgram(QStringLiteral("PDF"), QStringLiteral("/d/RELEASE.PDF"), true));
+    EXPECT_EQ(prompts(), (QStringList{QStringLiteral("Error trying to launch application /opt/My Viewer/view"),
+                                      QStringLiteral("Error trying to launch application \"/opt/My Viewer/view\" --page 1")}));
+    EXPECT_EQ(messages().mid(messages().size() - 3),
+              (QStringList{QStringLiteral("/opt/My Viewer/view Process Started"),
+                           QStringLiteral("\"/opt/My Viewer/view\" --page 1 /d/RELEASE.PDF"),
+                           QStringLiteral("/opt/My Viewer/view Process Complete")}));
+}
+
+TEST_F(LaunchTest, TheCalculatorIsTheFirstDesktopCalculatorOnThePath)
+{
+    const QString bin = folder.path() + QStringLiteral("/bin");
+    environment.set("PATH", bin);
+    const QString xcalc = writeFile(QStringLiteral("bin/xcalc"), QStringLiteral("#!/bin/sh\n"), true);
+    EXPECT_EQ(FindWindowsProgram(QStringLiteral("CALC.EXE"), false), xcalc);
+    const QString kcalc = writeFile(QStringLiteral("bin/kcalc"), QStringLiteral("#!/bin/sh\n"), true);
+    EXPECT_EQ(FindWindowsProgram(QStringLiteral("calc.exe"), false), kcalc) << "kcalc comes before xcalc";
+    writeFile(QStringLiteral("bin/gnome-calculator"), QStringLiteral("not executable"));
+    EXPECT_EQ(FindWindowsProgram(QStringLiteral("CALC.EXE"), true), kcalc);
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+
+    QFile::remove(xcalc);
+    QFile::remove(kcalc);
+    EXPECT_TRUE(FindWindowsProgram(QStringLiteral("CALC.EXE"), true).isEmpty());
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << "quiet";
+    services.messages.script({vb::vbOK});
+    gintReturn = 0;
+    EXPECT_TRUE(FindWindowsProgram(QStringLiteral("CALC.EXE"), false).isEmpty());
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_EQ(services.messages.shown[0].prompt,
+              QStringLiteral("Unable to locate 'CALC.EXE' on the program search path\r\nProcess terminated"));
+    EXPECT_EQ(services.messages.shown[0].style, vb::vbCritical | vb::vbOKOnly);
+    EXPECT_EQ(gintReturn, vb::vbOK);
+}
