@@ -3,6 +3,8 @@
 // signatures that every downloaded file must carry.
 #include "CoreFixture.h"
 #include "support/MainWindowDatabases.h"
+#include "data/data.h"
+#include "support/DbScratch.h"
 #include "core/modUpdate.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
@@ -140,6 +142,10 @@ public: // the case tables below reach the host, the key and the launcher throug
     void SetUp() override
     {
         CoreFixture::SetUp();
+        // Every check starts with the status check of the data database. This one has no program table, so
+        // that check ends quietly whatever release a case gives the program.
+        gcnData = statusData.open();
+        gintSQLDialect = SQLDialectJet;
         os::setLauncher(&updates);
         gstrWebSite2 = host.site();
         gstrVersion = QStringLiteral("1.03.0014");
@@ -152,6 +158,8 @@ public: // the case tables below reach the host, the key and the launcher throug
     void TearDown() override
     {
         gblnChangesPending = false;
+        CloseDataConnection();
+        gintSQLDialect = 0;
         CoreFixture::TearDown();
     }
 
@@ -211,6 +219,7 @@ public: // the case tables below reach the host, the key and the launcher throug
     SigningKey vendor;
     UpdateLauncher updates;
     StatusWindow window;
+    testing_support::SqliteScratch statusData;
 };
 
 } // namespace

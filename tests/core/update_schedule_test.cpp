@@ -1,6 +1,8 @@
 // The automatic update checks: when one is due, what it stores in the settings row, and the menu caption that
 // switches them on and off.
 #include "CoreFixture.h"
+#include "data/data.h"
+#include "support/DbScratch.h"
 #include "core/modOpenControlDBKeys.h"
 #include "shell/RecordModeSlots.h"
 
@@ -21,6 +23,10 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
+        // Every check starts with the status check of the data database. This one has no program table, so
+        // that check ends quietly whatever release a case gives the program.
+        gcnData = statusData.open();
+        gintSQLDialect = SQLDialectJet;
         for (const char* file : {"ReserveStudy.CFG", "ReserveStudy.ini"})
             ASSERT_TRUE(QFile::copy(ShippedProgramDir + QLatin1String(file), gstrAppDir + QLatin1String(file)));
         const QString password = QSettings(gstrAppDir + QStringLiteral("ReserveStudy.ini"), QSettings::IniFormat)
@@ -44,6 +50,8 @@ protected:
         gcnControl = db::Connection();
         gdbControl = db::Connection();
         gINI = INIRecord{};
+        CloseDataConnection();
+        gintSQLDialect = 0;
         CoreFixture::TearDown();
     }
     void today(int year, int month, int day) { services.clock.current = QDateTime(QDate(year, month, day), QTime(8, 30)); }
@@ -64,6 +72,7 @@ protected:
     }
 
     QAction menuItem{QStringLiteral("Disable Automatic Updates")};
+    testing_support::SqliteScratch statusData;
 };
 
 } // namespace
