@@ -453,6 +453,8 @@ TEST_F(UpdateCheck, HelpCheckForUpdatesOnTheMainWindowAsksTheHost)
 {
     offer(QStringLiteral("1.03.0014"));
     testing_support::MainWindowDatabases databases(folder.path());
+    // The data database expects this release, so the status check at the start of the check passes.
+    databases.data.Execute(QStringLiteral("UPDATE INIFile SET Version = ?"), {gstrVersion});
     MainMenu* main = MainMenuForm();
     main->mnuUpdateCheck->trigger();
     EXPECT_EQ(host.requested, QStringList{Base + QStringLiteral("version.txt")});

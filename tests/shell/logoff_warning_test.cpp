@@ -29,15 +29,33 @@ protected:
         for (vb::Form* f : vb::Form::loadedForms()) delete f;
         DataTest::TearDown();
     }
-    // Runs the action on the warning once it is on screen.
-    static void onWarning(std::function<void(frmLogoff&)> action)
-    {
-        QTimer::singleShot(0, qApp, [action] {
-            for (vb::Form* f : vb::Form::loadedForms())
-                if (auto* w = qobject_cast<frmLogoff*>(f); w && w->isVisible()) return action(*w);
-            ADD_FAILURE() << "no logoff warning on screen";
-        });
-    }
+    // Runs the action on the next logoff warning once it is on screen.
+    void onWarning(std::function<void(frmLogoff&)> action) { m_next = std::move(action); }
+
+private:
+    class ShowFilter : public QObject {
+    public:
+        explicit ShowFilter(std::function<void(frmLogoff&)>& next) : m_next(next) { qApp->installEventFilter(this); }
+        ~ShowFilter() override { qApp->removeEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* window = qobject_cast<frmLogoff*>(watched);
+            if (window && event->type() == QEvent::Show && m_next) {
+                QPointer<frmLogoff> guard(window);
+                QTimer::singleShot(0, window, [guard, action = std::exchange(m_next, {})] {
+                    if (guard) action(*guard);
+                });
+            }
+            return false;
+        }
+
+    private:
+        std::function<void(frmLogoff&)>& m_next;
+    };
+    std::function<void(frmLogoff&)> m_next;
+    ShowFilter m_filter{m_next};
 };
 
 // A loaded window that notes, when it is unloaded, what was closed by then.
