@@ -182,8 +182,9 @@ frmDatabase::frmDatabase(QWidget* parent) : QDialog(parent)
     connect(cmdBuildConnection, &QPushButton::clicked, this, [this] { cmdBuildConnection_Click(); });
     connect(cmdReturn, &QPushButton::clicked, this, [this] { ReturnToCaller(); });
     connect(mnuReturn, &QAction::triggered, this, [this] { ReturnToCaller(); });
-    connect(mnuWeb1, &QAction::triggered, this, [] { os::launcher().openDocument(gstrWebSite1); });
-    connect(mnuWeb2, &QAction::triggered, this, [] { os::launcher().openDocument(gstrWebSite2); });
+    connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite1, this); });
+    connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite2, this); });
+    connect(mnuAbout, &QAction::triggered, this, [] { ShowAbout(true); });
 
     Form_Load();
 }

@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 
 #include "platform/forms/Services.h"
+#include "platform/forms/ShowModal.h"
 #include "platform/forms/Toolbar.h"
 
 #include <QAction>
@@ -180,12 +181,16 @@ void MainMenu::queryUnload(bool& cancel, int unloadMode)
 
 void MainMenu::Timer1_Timer()
 {
-    if (dataInProgramFolder()) {
-        Timer1->stop();
-        return;
-    }
-    // The back-end status check of a shared database, while nothing is being edited.
-    if (!gblnChangesPending) TestDatabaseStatus();
+    // The check can end the program inside its modal windows; run as an event handler, that end reaches the
+    // loop waiting for it rather than the toolkit's event dispatch.
+    vb::RunEventHandler([this] {
+        if (dataInProgramFolder()) {
+            Timer1->stop();
+            return;
+        }
+        // The back-end status check of a shared database, while nothing is being edited.
+        if (!gblnChangesPending) TestDatabaseStatus();
+    });
 }
 
 void MainMenu::Toolbar1_ButtonClick(QAction* button)

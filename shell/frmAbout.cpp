@@ -27,7 +27,10 @@ QPlainTextEdit* infoBox(QWidget* parent, const QRect& geometry)
 {
     auto* box = new QPlainTextEdit(parent);
     box->setGeometry(geometry);
+    // A multi-line text box with a vertical scroll bar wraps its lines at its width.
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setReadOnly(true);
     QPalette p = box->palette();
     p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));

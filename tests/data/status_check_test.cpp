@@ -242,3 +242,32 @@ TEST_F(StatusTest, TheDataAccessComponentsAgainstTheRequiredVersion)
     EXPECT_EQ(gintReturn, 0);
     EXPECT_FALSE(text.contains(QStringLiteral("MDAC")));
 }
+
+TEST_F(StatusTest, TheConfigureDatabaseWindowShowsTheAboutWindowAndOnlyWebPages)
+{
+    shell_test::StartRecorder launcher;
+    os::setLauncher(&launcher);
+    frmDatabase w;
+    QTimer::singleShot(0, qApp, [] {
+        for (vb::Form* f : vb::Form::loadedForms())
+            if (f->objectName() == QLatin1String("frmAbout") && f->isVisible()) {
+                EXPECT_TRUE(f->isModal());
+                return f->close();
+            }
+        ADD_FAILURE() << "no About window on screen";
+    });
+    w.mnuAbout->trigger();
+    EXPECT_FALSE(IsFormLoaded(QStringLiteral("frmAbout")));
+
+    gstrWebSite1 = QStringLiteral("https://www.example.org/reserve");
+    gstrWebSite2 = QStringLiteral("file:///etc/passwd");
+    w.mnuWeb1->trigger();
+    w.mnuWeb2->trigger();
+    os::setLauncher(nullptr);
+    ASSERT_EQ(launcher.calls.size(), 1);
+    EXPECT_EQ(launcher.calls[0].program, QStringLiteral("https://www.example.org/reserve"));
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Only web addresses that begin with http:// or https:// can be "
+                                                    "opened:\r\nfile:///etc/passwd")});
+    gstrWebSite1.clear();
+    gstrWebSite2.clear();
+}
