@@ -1,6 +1,7 @@
 #pragma once
 // Loads the shipped data database's seed scripts into a database of any back end, statement by statement.
 #include "platform/db/Connection.h"
+#include "support/MainWindowDatabases.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,30 +15,7 @@ inline QString seedFolder()
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/data");
 }
 
-// The statements of a script: ";" ends one outside quoted literals, "--" starts a comment.
-inline QStringList seedStatements(const QString& script)
-{
-    QStringList out;
-    QString current;
-    QChar quote;
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        const QChar c = script[i];
-        if (!quote.isNull()) {
-            current += c;
-            if (c == quote) quote = QChar();
-        } else if (c == u'-' && i + 1 < script.size() && script[i + 1] == u'-') {
-            while (i + 1 < script.size() && script[i + 1] != u'\n') ++i;
-        } else if (c == u';') {
-            if (!current.trimmed().isEmpty()) out << current.trimmed();
-            current.clear();
-        } else {
-            if (c == u'\'' || c == u'"') quote = c;
-            current += c;
-        }
-    }
-    if (!current.trimmed().isEmpty()) out << current.trimmed();
-    return out;
-}
+inline QStringList seedStatements(const QString& script) { return testing_support::SeedStatements(script); }
 
 inline void loadDataSeed(db::Connection& cn)
 {

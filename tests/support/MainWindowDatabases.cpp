@@ -14,8 +14,11 @@ namespace {
 
 QString resourcesFolder() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/"); }
 
-// ";" ends a statement outside quoted literals; "--" starts a comment.
-QStringList statements(const QString& script)
+QString jet(const QString& file) { return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file; }
+
+} // namespace
+
+QStringList SeedStatements(const QString& script)
 {
     QStringList out;
     QString current;
@@ -39,15 +42,11 @@ QStringList statements(const QString& script)
     return out;
 }
 
-QString jet(const QString& file) { return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file; }
-
-} // namespace
-
 void RunResourceScript(db::Connection& cn, const QString& pathBelowResources)
 {
     QFile file(resourcesFolder() + pathBelowResources);
     if (!file.open(QIODevice::ReadOnly)) vb::Raise(vb::errFileNotFound, file.fileName());
-    for (const QString& statement : statements(QString::fromUtf8(file.readAll()))) cn.Execute(statement);
+    for (const QString& statement : SeedStatements(QString::fromUtf8(file.readAll()))) cn.Execute(statement);
 }
 
 MainWindowDatabases::MainWindowDatabases(const QString& folder)

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace testing_support {
 
@@ -21,6 +22,8 @@ public:
 };
 
 // Runs a seed script of the source tree's resources folder ("data/01-schema.sql") statement by statement.
+// The statements of a seed script: ";" ends one outside quoted literals, "--" starts a comment.
+QStringList SeedStatements(const QString& script);
 void RunResourceScript(db::Connection& cn, const QString& pathBelowResources);
 
 } // namespace testing_support
