@@ -1,0 +1,56 @@
+#include "platform/report/DataControl.h"
+
+#include "platform/vb/VBError.h"
+
+namespace report {
+
+void DataControl::setConnection(const db::Connection& connection)
+{
+    m_connection = connection;
+    m_recordset = {};
+}
+
+void DataControl::setSource(const QString& sql)
+{
+    m_source = sql;
+}
+
+db::Recordset& DataControl::Recordset()
+{
+    if (m_recordset.isNothing() || m_openedSource != m_source) {
+        if (m_connection.isNothing())
+            vb::Raise(vb::errObjectNotSet, QStringLiteral("The data control has no connection."));
+        if (m_source.trimmed().isEmpty())
+            vb::Raise(vb::errObjectNotSet, QStringLiteral("The data control has no query."));
+        m_recordset = m_connection.OpenRecordset(m_source);
+        m_openedSource = m_source;
+    }
+    return m_recordset;
+}
+
+bool DataControl::eof()
+{
+    return Recordset().eof();
+}
+
+QVariant DataControl::Fields(const QString& column)
+{
+    return Recordset().value(column);
+}
+
+void DataControl::MoveFirst()
+{
+    db::Recordset& rs = Recordset();
+    if (!rs.eof() || !rs.bof()) rs.MoveFirst();
+}
+
+void DataControl::Requery()
+{
+    if (m_recordset.isNothing() || m_openedSource != m_source) {
+        Recordset();
+        return;
+    }
+    m_recordset.Requery();
+}
+
+} // namespace report

@@ -1,0 +1,39 @@
+#pragma once
+// The data control of a layout: the query that feeds its detail section, run through the data layer on a
+// connection the caller hands over. The layout keeps only the handle, never a connection string (which
+// would carry the database password into the layout). The rows are read when the run needs them (or a
+// hook asks first); the recordset then stands on the row being formatted.
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+
+namespace report {
+
+class DataControl {
+public:
+    // The connection the query runs on; an open connection of the data layer.
+    void setConnection(const db::Connection& connection);
+    db::Connection connection() const { return m_connection; }
+    // The SQL of the rows (Jet SQL, translated by the connection). A new text is read afresh.
+    void setSource(const QString& sql);
+    QString Source() const { return m_source; }
+
+    // The rows, read on first use. Raises 91 when no connection is set or no query is given.
+    db::Recordset& Recordset();
+    bool isOpen() const { return !m_recordset.isNothing(); }
+    // True when there is no row left (no row at all before the first move).
+    bool eof();
+    QVariant Fields(const QString& column);
+    void MoveFirst();
+    // Runs the query again and stands on the first row.
+    void Requery();
+
+private:
+    db::Connection m_connection;
+    QString m_source;
+    QString m_openedSource;
+    db::Recordset m_recordset;
+};
+
+} // namespace report

@@ -1,0 +1,498 @@
+#include "platform/report/LayoutEngine.h"
+
+#include "platform/report/TextMetrics.h"
+#include "platform/vb/Currency.h"
+#include "platform/vb/VBError.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+// A summary field's running value over the rows it covers.
+struct Accumulator {
+    Section* section = nullptr;
+    Control* control = nullptr;
+    int column = -1;  // -1: count rows
+    int group = -1;   // index of the group header whose group it covers; -1: the whole report
+    long count = 0;
+    vb::Currency exact;
+    double sum = 0;
+    bool isExact = true;
+
+    void reset() { count = 0; exact = {}; sum = 0; isExact = true; }
+    QVariant total() const
+    {
+        if (control->summaryFunction == SummaryFunction::Count) return QVariant::fromValue<qlonglong>(count);
+        return isExact ? exact.toDouble() : sum;
+    }
+    void add(const QVariant& v)
+    {
+        if (column < 0) { ++count; return; }
+        if (!v.isValid() || v.isNull()) return;
+        ++count;
+        if (control->summaryFunction == SummaryFunction::Count) return;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok) return;
+        sum += d;
+        // Money arrives rounded to four places: summed as money it stays exact over any number of rows.
+        if (isExact) {
+            const double scaled = d * 10000.0;
+            if (std::fabs(scaled) < 9e14 && std::fabs(scaled - std::nearbyint(scaled)) < 1e-6)
+                exact += vb::Currency::fromTicks(std::int64_t(std::nearbyint(scaled)));
+            else
+                isExact = false;
+        }
+    }
+};
+
+double lineHeight(const QFontMetricsF& fm) { return fm.lineSpacing(); }
+
+} // namespace
+
+struct Paginator::Frame {
+    Frame(Report& r, double left) : report(r), x(left) {}
+    Report& report;
+    double x = 0;
+    Section* reportHeader = nullptr;
+    Section* reportFooter = nullptr;
+    Section* pageHeader = nullptr;
+    Section* pageFooter = nullptr;
+    Section* detail = nullptr;
+    std::vector<Section*> headers;  // outer first
+    std::vector<Section*> footers;  // as stored: inner first
+    std::vector<int> groupColumns;  // per header: column index, -1 without column
+    std::vector<Section*> activeRepeats;
+    std::vector<Accumulator> summaries;
+    db::Recordset rows;
+    bool hasData = false;
+    std::map<const Control*, int> boundColumns;
+
+    Section* footerOf(int header) const
+    {
+        const int j = int(headers.size()) - 1 - header;
+        return j >= 0 && j < int(footers.size()) ? footers[j] : nullptr;
+    }
+    bool onRow() const { return hasData && !rows.eof() && !rows.bof(); }
+};
+
+Paginator::Paginator(Report& root) : m_root(root), m_paper(root.paperSize()) {}
+
+std::vector<Page> Paginator::run()
+{
+    runFrame(m_root, m_root.pageSettings.leftMargin);
+    // Second pass: page-count fields learn the number of pages.
+    for (const PageCountRef& ref : m_pageCounts) {
+        Control c = ref.control;
+        c.setValue(m_pageNumber);
+        if (c.outputFormat.isEmpty()) c.outputFormat = QStringLiteral("#,##0");
+        std::vector<PageItem> items;
+        placeText(c, ref.section, ref.x, ref.y, c.height, items, false);
+        PageItem& target = m_pages[ref.page].items[ref.item];
+        if (!items.empty()) {
+            target.text = items.front().text;
+            target.origin = items.front().origin;
+        }
+    }
+    return std::move(m_pages);
+}
+
+void Paginator::runFrame(Report& report, double x)
+{
+    Frame f(report, x);
+    for (Section& s : report.sections()) {
+        switch (s.kind) {
+        case SectionKind::ReportHeader: f.reportHeader = &s; break;
+        case SectionKind::ReportFooter: f.reportFooter = &s; break;
+        case SectionKind::PageHeader: f.pageHeader = &s; break;
+        case SectionKind::PageFooter: f.pageFooter = &s; break;
+        case SectionKind::GroupHeader: f.headers.push_back(&s); break;
+        case SectionKind::GroupFooter: f.footers.push_back(&s); break;
+        case SectionKind::Detail: f.detail = &s; break;
+        }
+    }
+    const bool isRoot = m_frames.empty();
+    report.setCurrentPage(&m_pageNumber);
+    m_frames.push_back(&f);
+    struct Pop {
+        std::vector<Frame*>& frames;
+        Report& report;
+        ~Pop()
+        {
+            frames.pop_back();
+            report.setCurrentPage(nullptr);
+        }
+    } pop{m_frames, report};
+
+    // The rows come from the first data control that has a query; without one the detail prints once.
+    DataControl* data = nullptr;
+    for (Section& s : report.sections())
+        for (Control& c : s.controls)
+            if (c.kind == ControlKind::Data && c.data && !data) data = c.data.get();
+
+    report.m_closed = false;
+    report.ReportStart();
+    if (report.isClosed()) return;
+
+    if (data && !data->Source().trimmed().isEmpty()) {
+        f.rows = data->Recordset();
+        f.hasData = true;
+        if (!f.rows.eof() || !f.rows.bof()) f.rows.MoveFirst();
+    }
+    for (Section* h : f.headers)
+        f.groupColumns.push_back(f.hasData && !h->groupColumn.isEmpty() ? [&] {
+            for (int i = 0; i < f.rows.FieldCount(); ++i)
+                if (f.rows.FieldName(i).compare(h->groupColumn, Qt::CaseInsensitive) == 0) return i;
+            vb::Raise(vb::errItemNotFound, QStringLiteral("Group %1 of %2: column %3 is not in the query.")
+                                               .arg(h->name, report.Name(), h->groupColumn));
+        }() : -1);
+    for (Section& s : report.sections()) {
+        for (Control& c : s.controls) {
+            if (c.kind != ControlKind::Field
+                || (c.summaryKind != SummaryKind::GrandTotal && c.summaryKind != SummaryKind::SubTotal))
+                continue;
+            Accumulator a;
+            a.section = &s;
+            a.control = &c;
+            if (f.hasData && !c.dataField.isEmpty()) {
+                a.column = -2;
+                for (int i = 0; i < f.rows.FieldCount(); ++i)
+                    if (f.rows.FieldName(i).compare(c.dataField, Qt::CaseInsensitive) == 0) a.column = i;
+                if (a.column == -2)
+                    vb::Raise(vb::errItemNotFound, QStringLiteral("Field %1 of %2: column %3 is not in the query.")
+                                                       .arg(c.name, report.Name(), c.dataField));
+            }
+            if (c.summaryKind == SummaryKind::SubTotal) {
+                for (size_t k = 0; k < f.headers.size(); ++k)
+                    if (f.headers[k]->name.compare(c.summaryGroup, Qt::CaseInsensitive) == 0) a.group = int(k);
+                if (a.group < 0)
+                    for (size_t k = 0; k < f.headers.size(); ++k)
+                        if (f.footerOf(int(k)) == &s) a.group = int(k);
+            }
+            f.summaries.push_back(a);
+        }
+    }
+
+    if (isRoot) newPage();
+    if (f.reportHeader) printSection(f, *f.reportHeader, true);
+
+    const int n = int(f.headers.size());
+    auto openGroup = [&](int k) {
+        for (Accumulator& a : f.summaries)
+            if (a.group == k) a.reset();
+        printSection(f, *f.headers[k], true);
+        if (f.headers[k]->repeat == Repeat::OnPage
+            && std::find(f.activeRepeats.begin(), f.activeRepeats.end(), f.headers[k]) == f.activeRepeats.end())
+            f.activeRepeats.push_back(f.headers[k]);
+    };
+    auto closeGroup = [&](int k) {
+        if (f.headers[k]->repeat == Repeat::OnPage && f.groupColumns[k] >= 0)
+            std::erase(f.activeRepeats, f.headers[k]);
+        if (Section* footer = f.footerOf(k)) printSection(f, *footer, true);
+    };
+
+    if (!f.hasData) {
+        for (int k = 0; k < n; ++k) openGroup(k);
+        if (f.detail) printSection(f, *f.detail, true);
+        for (int k = n - 1; k >= 0; --k) closeGroup(k);
+    } else if (f.rows.eof()) {
+        // No rows: the groups that span the whole report still print their header and footer.
+        for (int k = 0; k < n; ++k)
+            if (f.groupColumns[k] < 0) openGroup(k);
+        for (int k = n - 1; k >= 0; --k)
+            if (f.groupColumns[k] < 0) closeGroup(k);
+    } else {
+        std::vector<QVariant> keys(n);
+        bool first = true;
+        while (!f.rows.eof()) {
+            int start = n;
+            for (int k = 0; k < n; ++k) {
+                if (first) { start = 0; break; }
+                if (f.groupColumns[k] >= 0 && f.rows.value(f.groupColumns[k]) != keys[k]) { start = k; break; }
+            }
+            for (int k = start; k < n; ++k) {
+                if (!first && f.groupColumns[k] < 0) continue;
+                if (f.groupColumns[k] >= 0) keys[k] = f.rows.value(f.groupColumns[k]);
+                openGroup(k);
+            }
+            first = false;
+            for (Accumulator& a : f.summaries) a.add(a.column >= 0 ? f.rows.value(a.column) : QVariant());
+            if (f.detail) printSection(f, *f.detail, true);
+
+            f.rows.MoveNext();
+            int end = n;
+            if (f.rows.eof()) {
+                end = 0;
+            } else {
+                for (int k = 0; k < n; ++k)
+                    if (f.groupColumns[k] >= 0 && f.rows.value(f.groupColumns[k]) != keys[k]) { end = k; break; }
+            }
+            if (end < n) {
+                const bool atEnd = f.rows.eof();
+                // Footers see the last row of their group.
+                f.rows.MovePrevious();
+                for (int k = n - 1; k >= end; --k)
+                    if (atEnd || f.groupColumns[k] >= 0) closeGroup(k);
+                f.rows.MoveNext();
+            }
+        }
+    }
+
+    if (f.reportFooter) printSection(f, *f.reportFooter, true);
+    if (isRoot) finishPage();
+    report.ReportEnd();
+}
+
+void Paginator::bindFields(Frame& f, Section& s)
+{
+    const bool onRow = f.onRow();
+    for (Control& c : s.controls) {
+        if (c.kind != ControlKind::Field) continue;
+        if (c.summaryKind == SummaryKind::None) {
+            if (c.dataField.isEmpty() || !onRow) continue;
+            auto it = f.boundColumns.find(&c);
+            if (it == f.boundColumns.end()) {
+                int index = -1;
+                for (int i = 0; i < f.rows.FieldCount(); ++i)
+                    if (f.rows.FieldName(i).compare(c.dataField, Qt::CaseInsensitive) == 0) index = i;
+                if (index < 0)
+                    vb::Raise(vb::errItemNotFound, QStringLiteral("Field %1 of %2: column %3 is not in the query.")
+                                                       .arg(c.name, f.report.Name(), c.dataField));
+                it = f.boundColumns.emplace(&c, index).first;
+            }
+            c.setValue(f.rows.value(it->second));
+        } else if (c.summaryKind == SummaryKind::PageCount) {
+            c.setValue(m_pageNumber);
+        }
+    }
+    for (const Accumulator& a : f.summaries)
+        if (a.section == &s) a.control->setValue(a.total());
+}
+
+double Paginator::grownHeight(const Section& s) const
+{
+    double h = s.height;
+    for (const Control& c : s.controls) {
+        if (c.kind != ControlKind::Field || !c.visible || !c.canGrow) continue;
+        const QFont font = reportFont(c.font);
+        const auto lines = breakLines(c.printedText(), font, c.width, c.wordWrap);
+        h = std::max(h, c.top + lines.size() * lineHeight(reportMetrics(font)));
+    }
+    return h;
+}
+
+void Paginator::ensureRoom(double height)
+{
+    if (m_pageHasBody && m_y + height > m_bottom + 0.5) newPage();
+}
+
+void Paginator::newPage()
+{
+    if (!m_pages.empty()) finishPage();
+    m_pages.emplace_back();
+    ++m_pageNumber;
+    Frame& root = *m_frames.front();
+    const PageSettings& ps = m_root.pageSettings;
+    m_top = ps.topMargin;
+    m_y = m_top;
+    m_bottom = m_paper.height - ps.bottomMargin
+        - (root.pageFooter && root.pageFooter->visible ? root.pageFooter->height : 0);
+    m_pageHasBody = false;
+    m_breakPending = false;
+    if (root.pageHeader) printSection(root, *root.pageHeader, false);
+    for (Frame* f : m_frames)
+        for (Section* s : std::vector<Section*>(f->activeRepeats)) printSection(*f, *s, false);
+}
+
+void Paginator::finishPage()
+{
+    Frame& root = *m_frames.front();
+    if (!root.pageFooter) return;
+    const double saved = m_y;
+    m_y = m_paper.height - m_root.pageSettings.bottomMargin - root.pageFooter->height;
+    printSection(root, *root.pageFooter, false);
+    m_y = saved;
+}
+
+void Paginator::printSection(Frame& f, Section& s, bool body)
+{
+    bindFields(f, s);
+    if (const auto* hook = f.report.formatHook(s.name)) (*hook)();
+    if (!s.visible) return;
+    if (body) {
+        if (m_breakPending || s.newPage == NewPage::Before || s.newPage == NewPage::BeforeAfter) {
+            m_breakPending = false;
+            if (m_pageHasBody) newPage();
+        }
+    }
+
+    // Sub-reports and page breaks split the section into slices; the others print with the slice that
+    // holds their top.
+    std::vector<Control*> specials;
+    std::vector<const Control*> statics;
+    for (Control& c : s.controls) {
+        if (c.kind == ControlKind::Data) continue;
+        if (c.kind == ControlKind::SubReport || c.kind == ControlKind::PageBreak) {
+            if (!body) continue;
+            if (c.kind == ControlKind::SubReport && (!c.visible || !c.report)) continue;
+            if (c.kind == ControlKind::PageBreak && !c.enabled) continue;
+            specials.push_back(&c);
+        } else if (c.visible) {
+            statics.push_back(&c);
+        }
+    }
+    std::stable_sort(specials.begin(), specials.end(), [](const Control* a, const Control* b) { return a->top < b->top; });
+    const double height = grownHeight(s);
+    std::vector<PageItem>* out = &m_pages.back().items;
+
+    int local = 0; // section position already laid out
+    auto placeSlice = [&](int until, int extentEnd) {
+        // Controls whose top lies in [local, until) print now, measured from the current position.
+        std::vector<const Control*> slice;
+        double bottom = std::max(0, extentEnd - local);
+        for (const Control* c : statics)
+            if (c->top >= local && c->top < until) {
+                slice.push_back(c);
+                bottom = std::max(bottom, double(c->top - local + c->height));
+            }
+        if (body && (bottom > 0 || !slice.empty())) {
+            ensureRoom(bottom);
+            out = &m_pages.back().items;
+            m_pageHasBody = true;
+        }
+        placeStatic(f, s, slice, m_y, local, *out);
+    };
+    for (Control* sp : specials) {
+        const int top = std::max(sp->top, local);
+        const int end = sp->kind == ControlKind::SubReport ? std::max(top, sp->top + sp->height) : top;
+        placeSlice(end, top);
+        m_y += top - local;
+        local = top;
+        if (sp->kind == ControlKind::PageBreak) {
+            if (m_pageHasBody) newPage();
+        } else {
+            std::shared_ptr<Report> child = sp->report; // kept alive while it runs
+            runFrame(*child, f.x + sp->left);
+            local = end;
+        }
+        out = &m_pages.back().items;
+    }
+    placeSlice(std::numeric_limits<int>::max(), int(std::ceil(height)));
+    m_y += std::max(0.0, height - local);
+    if (body && (s.newPage == NewPage::After || s.newPage == NewPage::BeforeAfter)) m_breakPending = true;
+}
+
+void Paginator::placeStatic(Frame& f, Section& s, const std::vector<const Control*>& controls, double y0,
+                            int localTop, std::vector<PageItem>& out)
+{
+    const double x = f.x;
+    const double y = y0 - localTop;
+    for (const Control* c : controls) {
+        switch (c->kind) {
+        case ControlKind::Label:
+        case ControlKind::Field:
+            placeText(*c, s.name, x, y, c->height, out, c->summaryKind == SummaryKind::PageCount);
+            break;
+        case ControlKind::Line: {
+            PageItem it;
+            it.kind = PageItem::Kind::Line;
+            it.control = c->name;
+            it.section = s.name;
+            it.p1 = QPointF(x + c->x1, y + c->y1);
+            it.p2 = QPointF(x + c->x2, y + c->y2);
+            it.rect = QRectF(it.p1, it.p2).normalized();
+            it.lineWidth = c->lineWidth;
+            it.color = vb::ColorFromOle(c->foreColor);
+            out.push_back(std::move(it));
+            break;
+        }
+        case ControlKind::Shape: {
+            PageItem it;
+            it.kind = PageItem::Kind::Box;
+            it.control = c->name;
+            it.section = s.name;
+            it.rect = QRectF(x + c->left, y + c->top, c->width, c->height);
+            it.lineWidth = c->lineWidth;
+            it.color = vb::ColorFromOle(c->foreColor);
+            out.push_back(std::move(it));
+            break;
+        }
+        case ControlKind::Image: {
+            if (c->picture.isNull()) break;
+            const QRectF box(x + c->left, y + c->top, c->width, c->height);
+            // Pixels at the picture's own resolution (96 dpi when it names none).
+            const double dpmX = c->picture.dotsPerMeterX() > 0 ? c->picture.dotsPerMeterX() : 3780;
+            const double dpmY = c->picture.dotsPerMeterY() > 0 ? c->picture.dotsPerMeterY() : 3780;
+            QSizeF natural(c->picture.width() * 1440.0 / (dpmX * 0.0254), c->picture.height() * 1440.0 / (dpmY * 0.0254));
+            QRectF source(QPointF(0, 0), QSizeF(c->picture.size()));
+            QSizeF size = natural;
+            if (c->sizeMode == SizeMode::Stretch) size = box.size();
+            else if (c->sizeMode == SizeMode::Zoom) size = natural.scaled(box.size(), Qt::KeepAspectRatio);
+            else {
+                // Clip: the part of the picture that the box holds.
+                size = QSizeF(std::min(natural.width(), box.width()), std::min(natural.height(), box.height()));
+                source.setSize(QSizeF(source.width() * size.width() / natural.width(),
+                                      source.height() * size.height() / natural.height()));
+            }
+            double dx = 0, dy = 0;
+            const double freeX = box.width() - size.width(), freeY = box.height() - size.height();
+            switch (c->pictureAlignment) {
+            case PictureAlignment::TopLeft: break;
+            case PictureAlignment::TopRight: dx = freeX; break;
+            case PictureAlignment::Center: dx = freeX / 2; dy = freeY / 2; break;
+            case PictureAlignment::BottomLeft: dy = freeY; break;
+            case PictureAlignment::BottomRight: dx = freeX; dy = freeY; break;
+            }
+            PageItem it;
+            it.kind = PageItem::Kind::Image;
+            it.control = c->name;
+            it.section = s.name;
+            it.rect = QRectF(box.topLeft() + QPointF(dx, dy), size);
+            it.image = c->picture;
+            it.imageSource = source;
+            out.push_back(std::move(it));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void Paginator::placeText(const Control& c, const QString& sectionName, double x, double y, int height,
+                          std::vector<PageItem>& out, bool countPages)
+{
+    const QString text = c.printedText();
+    if (text.isEmpty() && !countPages) return;
+    const QFont font = reportFont(c.font);
+    const QFontMetricsF& fm = reportMetrics(font);
+    const double lh = lineHeight(fm);
+    // A box of one line never wraps: its text runs on rather than losing its second line below the box.
+    const bool wrap = c.wordWrap && (c.canGrow || height >= 1.5 * lh);
+    const auto lines = breakLines(text, font, c.width, wrap);
+    const QColor color = vb::ColorFromOle(c.foreColor);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].text.isEmpty() && !countPages) continue;
+        PageItem it;
+        it.kind = PageItem::Kind::Text;
+        it.control = c.name;
+        it.section = sectionName;
+        it.rect = QRectF(x + c.left, y + c.top + k * lh, c.width, lh);
+        double dx = 0;
+        if (c.alignment == Alignment::Right) dx = c.width - lines[k].width;
+        else if (c.alignment == Alignment::Center) dx = (c.width - lines[k].width) / 2;
+        it.origin = QPointF(it.rect.left() + dx, it.rect.top() + fm.ascent());
+        it.text = lines[k].text;
+        it.font = font;
+        it.color = color;
+        if (countPages && k == 0)
+            m_pageCounts.push_back({m_pages.size() - 1, out.size(), c, x, y, sectionName});
+        out.push_back(std::move(it));
+        if (countPages) break;
+    }
+}
+
+} // namespace report
