@@ -8,6 +8,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   mariadb-server mariadb-client
   xvfb xauth poppler-utils fonts-liberation2 fonts-dejavu-core
+  cups cups-client cups-filters printer-driver-cups-pdf
 )
 missing=()
 for p in "${PKGS[@]}"; do

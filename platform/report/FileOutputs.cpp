@@ -58,36 +58,46 @@ void Report::exportPdf(const QString& fileName)
     commit(file);
 }
 
-// Each page's texts on a character grid (12 columns to the inch, 6 lines to the inch) in reading order;
-// a text that would overlap the one before it on its line moves right behind it. Pages end with a form
-// feed between them.
+// Each page's texts on a character grid of 12 columns to the inch, in reading order. Texts whose tops lie
+// within half a grid line of each other share a line; a wider gap leaves blank lines at 6 lines to the
+// inch. A text that would overlap the one before it on its line moves right behind it.
 QString pageText(const Page& page)
 {
     constexpr double column = 120, row = 240;
-    std::map<int, std::vector<std::pair<double, QString>>> lines;
-    for (const PageItem& it : page.items) {
-        if (it.kind != PageItem::Kind::Text || it.text.trimmed().isEmpty()) continue;
-        const int r = int(std::floor(it.rect.top() / row + 0.5));
-        lines[r].push_back({it.origin.x(), it.text});
-    }
+    std::vector<const PageItem*> texts;
+    for (const PageItem& it : page.items)
+        if (it.kind == PageItem::Kind::Text && !it.text.trimmed().isEmpty()) texts.push_back(&it);
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const PageItem* a, const PageItem* b) { return a->rect.top() < b->rect.top(); });
     QString out;
-    int lastRow = -1;
-    for (auto& [r, texts] : lines) {
-        std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        if (lastRow < 0) lastRow = r - 1; // the page's text starts at its first line
-        out += QString(r - lastRow - 1, u'\n');
-        QString line;
-        for (const auto& [x, text] : texts) {
-            int col = std::max(0, int(std::floor(x / column + 0.5)));
-            if (col < line.size() || (!line.isEmpty() && col == line.size() && !line.endsWith(u' ')))
-                col = line.isEmpty() ? 0 : int(line.size()) + 1;
-            line += QString(col - line.size(), u' ');
-            line += text;
+    double lineTop = 0;
+    std::vector<const PageItem*> line;
+    auto flush = [&] {
+        std::stable_sort(line.begin(), line.end(),
+                         [](const PageItem* a, const PageItem* b) { return a->origin.x() < b->origin.x(); });
+        QString text;
+        for (const PageItem* it : line) {
+            int col = std::max(0, int(std::floor(it->origin.x() / column + 0.5)));
+            if (!text.isEmpty()) {
+                if (text.endsWith(u' ') && col <= text.size() + 1) col = int(text.size());
+                else if (col <= text.size()) col = int(text.size()) + 1;
+            }
+            text += QString(col - text.size(), u' ') + it->text;
         }
-        while (line.endsWith(u' ')) line.chop(1);
-        out += line + u'\n';
-        lastRow = r;
+        while (text.endsWith(u' ')) text.chop(1);
+        out += text + u'\n';
+        line.clear();
+    };
+    for (const PageItem* it : texts) {
+        if (!line.empty() && it->rect.top() - lineTop >= row / 2) {
+            flush();
+            const int blank = int(std::floor((it->rect.top() - lineTop) / row + 0.5)) - 1;
+            out += QString(std::max(0, blank), u'\n');
+        }
+        if (line.empty()) lineTop = it->rect.top();
+        line.push_back(it);
     }
+    if (!line.empty()) flush();
     return out;
 }
 

@@ -35,6 +35,8 @@
 //         void ReportStart() override { /* load pictures, or Close() to print nothing */ }
 //     };
 //
+// Inside a class derived from Report the members section() and dataControl() hide the builders of the
+// same name: there, write report::section(...) and report::dataControl().
 // Every instance copies the description, so each use starts from the stored settings; sections and controls
 // are then found by name (section(), control(), dataControl()) and changed freely before or during the run.
 //

@@ -8,3 +8,23 @@ endif()
 
 # Shared fixture of the report engine's tests (synthetic layouts over a scratch database).
 target_sources(test_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ReportFixture.cpp)
+target_compile_definitions(test_platform PRIVATE RS_REPORT_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}")
+
+# Benchmark of the report engine (not a ctest test): 10,000 rows in groups of 50, layout + PDF vs. reading.
+add_executable(bench_report ${CMAKE_CURRENT_LIST_DIR}/report_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/ReportFixture.cpp)
+target_link_libraries(bench_report PRIVATE test_support)
+target_compile_definitions(bench_report PRIVATE RS_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
+
+# A private print server with a PDF printer for the printing test (started and stopped by ctest, like the
+# MariaDB server): that test has a binary of its own so that only it needs the fixture.
+set(RS_CUPS_DIR ${CMAKE_BINARY_DIR}/cups)
+add_test(NAME cups_start COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/cups-test-server.sh start ${RS_CUPS_DIR})
+add_test(NAME cups_stop COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/cups-test-server.sh stop ${RS_CUPS_DIR})
+set_tests_properties(cups_start PROPERTIES FIXTURES_SETUP cups TIMEOUT 60)
+set_tests_properties(cups_stop PROPERTIES FIXTURES_CLEANUP cups TIMEOUT 60)
+add_executable(test_report_cups ${CMAKE_CURRENT_LIST_DIR}/report_cups_print.cpp ${CMAKE_CURRENT_LIST_DIR}/ReportFixture.cpp)
+target_link_libraries(test_report_cups PRIVATE test_support)
+target_compile_definitions(test_report_cups PRIVATE RS_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_test(NAME report_cups_print COMMAND test_report_cups)
+set_tests_properties(report_cups_print PROPERTIES FIXTURES_REQUIRED cups ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                     LABELS platform TIMEOUT 180)

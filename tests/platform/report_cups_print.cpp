@@ -1,0 +1,63 @@
+// Printing through a real print server: the ctest fixture "cups" starts a private cupsd with a cups-pdf
+// queue as its default printer, and a report printed without the dialog must arrive there as a PDF job.
+// Its own test binary, so that only it waits for that fixture.
+#include "ReportFixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace report_test;
+
+namespace {
+
+QMap<QString, QString> serverEnv()
+{
+    QMap<QString, QString> env;
+    QFile f(QStringLiteral(RS_TEST_BUILD_DIR "/cups/server.env"));
+    if (!f.open(QIODevice::ReadOnly)) return env;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.contains('=')) env[QString::fromUtf8(line.left(line.indexOf('=')))] = QString::fromUtf8(line.mid(line.indexOf('=') + 1));
+    return env;
+}
+
+} // namespace
+
+TEST(ReportCupsPrinting, AReportPrintedWithoutTheDialogReachesTheDefaultPrinterAsOneJob)
+{
+    const auto env = serverEnv();
+    ASSERT_TRUE(env.contains("CUPS_SERVER")) << "the print server fixture did not start";
+    qputenv("CUPS_SERVER", env["CUPS_SERVER"].toUtf8());
+    ASSERT_EQ(QPrinterInfo::defaultPrinterName(), env["PRINTER"]);
+
+    ItemsDatabase db(50);
+    ItemsReport r;
+    r.dataControl().setConnection(db.connection);
+    r.dataControl().setSource("SELECT * FROM Items ORDER BY ID");
+    r.Tag = QStringLiteral("rsreport%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(r.PrintReport(false));
+
+    // cups-pdf names the file after the job's title.
+    const QDir out(env["OUTPUT"]);
+    QString job;
+    for (QDeadlineTimer deadline(60000); job.isEmpty() && !deadline.hasExpired(); QThread::msleep(200)) {
+        const QStringList found = out.entryList({r.Tag + "*.pdf"}, QDir::Files);
+        if (!found.isEmpty() && QFileInfo(out.filePath(found.first())).size() > 0) job = out.filePath(found.first());
+    }
+    ASSERT_FALSE(job.isEmpty()) << "no job arrived in " << env["OUTPUT"].toStdString();
+    QThread::msleep(500); // the backend may still be closing the file
+    // The backend distils the job again, so its texts lose their character map: count the pages instead.
+    QProcess info;
+    info.start("pdfinfo", {job});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QRegularExpression("Pages:\\s+2\\b"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("612 x 792 pts")) << printed.toStdString();
+    QFile::remove(job);
+}
