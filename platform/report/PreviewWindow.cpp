@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,7 +140,10 @@ void PreviewWindow::setZoom(double factor)
 double PreviewWindow::effectiveScale() const
 {
     const double truePixels = logicalDpiX() / 1440.0;
-    const QSize room = m_scroll->viewport()->size() - QSize(2 * 12 + 4, 2 * 12 + 4);
+    // The room of the scroll area with its vertical scroll bar shown, so fitting the width never adds a
+    // horizontal one.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize room = m_scroll->size() - QSize(2 * 12 + 8 + bar, 2 * 12 + 8);
     const double fitWidth = room.width() / double(m_paper.width);
     if (m_zoom == 0) return std::max(0.01, fitWidth);
     if (m_zoom < 0) return std::max(0.01, std::min(fitWidth, room.height() / double(m_paper.height)));
@@ -199,7 +204,12 @@ void Report::Show(bool modal, QWidget* owner)
     Run();
     auto* window = new PreviewWindow(pages(), paperSize(), Tag.isEmpty() ? Name() : Tag, owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (WindowState == 2) window->setWindowState(Qt::WindowMaximized);
+    if (WindowState == 2) {
+        // Without a window manager the state alone leaves the size as it was: take the screen's room too.
+        if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
+        window->setWindowState(Qt::WindowMaximized);
+    }
     if (modal) {
         window->exec();
     } else {

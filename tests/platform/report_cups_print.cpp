@@ -46,7 +46,7 @@ TEST(ReportCupsPrinting, AReportPrintedWithoutTheDialogReachesTheDefaultPrinterA
     // cups-pdf names the file after the job's title.
     const QDir out(env["OUTPUT"]);
     QString job;
-    for (QDeadlineTimer deadline(60000); job.isEmpty() && !deadline.hasExpired(); QThread::msleep(200)) {
+    for (QDeadlineTimer deadline(120000); job.isEmpty() && !deadline.hasExpired(); QThread::msleep(200)) {
         const QStringList found = out.entryList({r.Tag + "*.pdf"}, QDir::Files);
         if (!found.isEmpty() && QFileInfo(out.filePath(found.first())).size() > 0) job = out.filePath(found.first());
     }

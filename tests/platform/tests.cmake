@@ -28,3 +28,9 @@ target_compile_definitions(test_report_cups PRIVATE RS_TEST_BUILD_DIR="${CMAKE_B
 add_test(NAME report_cups_print COMMAND test_report_cups)
 set_tests_properties(report_cups_print PROPERTIES FIXTURES_REQUIRED cups ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                      LABELS platform TIMEOUT 180)
+
+# The report preview's screenshot on a virtual X display, kept in build/test-output/report/.
+add_test(NAME report_preview_screenshot
+         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_platform> --gtest_filter=ReportPreviewScreenshot.*)
+set_tests_properties(report_preview_screenshot PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS platform TIMEOUT 120
+                     PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
