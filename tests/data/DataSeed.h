@@ -12,7 +12,7 @@ namespace data_test {
 
 inline QString seedFolder()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/data");
+    return QStringLiteral(RS_TEST_SOURCE_DIR "/resources/data");
 }
 
 inline QStringList seedStatements(const QString& script) { return testing_support::SeedStatements(script); }

@@ -123,7 +123,7 @@ inline void addDefinitions(db::Connection& control, const QList<Definition>& row
 // `relative` is the script's path in the source tree.
 inline void runSeedScript(db::Connection& cn, const QString& relative)
 {
-    const QString root = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."));
+    const QString root = QStringLiteral(RS_TEST_SOURCE_DIR);
     QFile file(root + QLatin1Char('/') + relative);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QString script = QString::fromUtf8(file.readAll());

@@ -12,7 +12,7 @@ namespace testing_support {
 
 namespace {
 
-QString resourcesFolder() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/"); }
+QString resourcesFolder() { return QStringLiteral(RS_TEST_SOURCE_DIR "/resources/"); }
 
 QString jet(const QString& file) { return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file; }
 
