@@ -293,6 +293,7 @@ void Paginator::newPage()
 {
     if (!m_pages.empty()) finishPage();
     m_pages.emplace_back();
+    m_pages.back().items.reserve(m_pages.size() > 1 ? m_pages[m_pages.size() - 2].items.size() : 64);
     ++m_pageNumber;
     Frame& root = *m_frames.front();
     const PageSettings& ps = m_root.pageSettings;

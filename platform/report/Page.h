@@ -12,6 +12,13 @@
 namespace report {
 
 struct PageItem {
+    PageItem() = default;
+    PageItem(const PageItem&) = default;
+    PageItem& operator=(const PageItem&) = default;
+    // Moves keep a page's growing list of items from copying them.
+    PageItem(PageItem&&) noexcept = default;
+    PageItem& operator=(PageItem&&) noexcept = default;
+
     enum class Kind { Text, Line, Box, Image };
     Kind kind = Kind::Text;
     QString control;   // the control it came from (a sub-report's controls keep their own names)

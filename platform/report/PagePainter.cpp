@@ -12,19 +12,33 @@ void paintPage(QPainter& painter, const Page& page)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setBrush(Qt::NoBrush);
+    // Font and pen change only where the items differ: each change costs the PDF writer a state update.
+    QFont font = painter.font();
+    bool fontSet = false;
+    QPen pen = painter.pen();
+    auto usePen = [&](const QPen& wanted) {
+        if (wanted != pen) {
+            pen = wanted;
+            painter.setPen(pen);
+        }
+    };
     for (const PageItem& it : page.items) {
         switch (it.kind) {
         case PageItem::Kind::Text:
-            painter.setFont(it.font);
-            painter.setPen(it.color);
+            if (!fontSet || !(it.font == font)) {
+                font = it.font;
+                fontSet = true;
+                painter.setFont(font);
+            }
+            usePen(QPen(it.color));
             painter.drawText(it.origin, it.text);
             break;
         case PageItem::Kind::Line:
-            painter.setPen(QPen(it.color, it.lineWidth, Qt::SolidLine, Qt::FlatCap));
+            usePen(QPen(it.color, it.lineWidth, Qt::SolidLine, Qt::FlatCap));
             painter.drawLine(it.p1, it.p2);
             break;
         case PageItem::Kind::Box:
-            painter.setPen(QPen(it.color, it.lineWidth));
+            usePen(QPen(it.color, it.lineWidth));
             painter.drawRect(it.rect);
             break;
         case PageItem::Kind::Image:

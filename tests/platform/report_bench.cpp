@@ -44,6 +44,7 @@ int main(int argc, char** argv)
 
     std::printf("read 10,000 rows:            %6lld ms\n", static_cast<long long>(readMs));
     std::printf("lay out (incl. reading):     %6lld ms, %zu pages\n", static_cast<long long>(layoutMs), r.pages().size());
+    std::printf("PDF only:                    %6lld ms\n", static_cast<long long>(totalMs - layoutMs));
     std::printf("lay out + PDF:               %6lld ms (%.1fx the read), %lld KB\n", static_cast<long long>(totalMs),
                 readMs > 0 ? double(totalMs) / double(readMs) : 0.0, static_cast<long long>(QFileInfo(pdf).size() / 1024));
     return sink > 0 ? 0 : 1;
