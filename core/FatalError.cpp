@@ -34,8 +34,12 @@ void attempt(Step&& step)
     }
 }
 
+// Provider error numbers are 32-bit codes with the high bit set (0x80040E14): they show as the negative
+// numbers they are, whichever way the error object holds them.
 QString signedNumber(long number)
 {
+    if (number > 0x7FFFFFFFL && number <= 0xFFFFFFFFL)
+        number = static_cast<std::int32_t>(static_cast<std::uint32_t>(number));
     return number < 0 ? QString::number(number) : QLatin1Char(' ') + QString::number(number);
 }
 

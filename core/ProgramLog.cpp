@@ -3,6 +3,7 @@
 #include "core/ProgramLog.h"
 #include "core/core.h"
 
+#include "platform/db/ConnectionString.h"
 #include "platform/forms/Services.h"
 #include "platform/vb/VBError.h"
 
@@ -111,12 +112,7 @@ QString LogTimeText(const QTime& time)
 
 QString RemovePasswords(const QString& text)
 {
-    // A braced value may hold ";"; any other value ends at ";" or the end of the line.
-    static const QRegularExpression secret(QStringLiteral("\\b(PWD|Password)(\\s*=\\s*)(\\{[^}]*\\}?|[^;\\r\\n]*)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString result = text;
-    result.replace(secret, QStringLiteral("\\1\\2"));
-    return result;
+    return db::MaskConnectionPasswords(text, QString());
 }
 
 void SealProgramLog() { g_sealed = true; }

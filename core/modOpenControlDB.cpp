@@ -147,10 +147,13 @@ QVariant OpenControlDatabase()
             GetDefaultDatabase();
         }
 
-        const QString dataSource = ParseDBConnect(gstrConnectionString, QStringLiteral("Data Source="));
+        // A location that needed quoting in the string is the location itself, without its quotes.
+        const QString dataSource =
+            UnquoteConnectionValue(ParseDBConnect(gstrConnectionString, QStringLiteral("Data Source=")));
         if (!dataSource.isEmpty())
             gstrDataDir = dataSource;
-        const QString database = ParseDBConnect(gstrConnectionString, QStringLiteral("database="));
+        const QString database =
+            UnquoteConnectionValue(ParseDBConnect(gstrConnectionString, QStringLiteral("database=")));
         if (!database.isEmpty())
             gstrDataDir = database;
 

@@ -16,64 +16,15 @@
 
 namespace {
 
-// Where one value of a connection string lies in its text.
-struct ValueSpan {
-    QString key;           // trimmed, as written
-    qsizetype start = 0;   // first character after "="
-    qsizetype length = 0;  // up to the ";" that ends the pair (quotes included)
-};
+using ValueSpan = db::ConnectionStringPair;
 
-// Pairs of "key=value;", with values quoted in {...} ("}}" inside) or "..." ('""' inside) allowed to hold ";".
-QList<ValueSpan> valueSpans(const QString& s)
-{
-    QList<ValueSpan> spans;
-    qsizetype i = 0;
-    while (i < s.size()) {
-        const qsizetype eq = s.indexOf(QLatin1Char('='), i);
-        const qsizetype semicolon = s.indexOf(QLatin1Char(';'), i);
-        if (eq < 0 || (semicolon >= 0 && semicolon < eq)) {  // a piece without "=": no pair
-            if (semicolon < 0)
-                break;
-            i = semicolon + 1;
-            continue;
-        }
-        ValueSpan span{s.mid(i, eq - i).trimmed(), eq + 1, 0};
-        qsizetype j = eq + 1;
-        while (j < s.size() && s[j] == QLatin1Char(' '))
-            ++j;
-        if (j < s.size() && (s[j] == QLatin1Char('{') || s[j] == QLatin1Char('"'))) {
-            const QChar close = s[j] == QLatin1Char('{') ? QLatin1Char('}') : QLatin1Char('"');
-            ++j;
-            while (j < s.size()) {
-                if (s[j] == close) {
-                    if (j + 1 < s.size() && s[j + 1] == close) {
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
-        }
-        const qsizetype end = s.indexOf(QLatin1Char(';'), j);
-        span.length = (end < 0 ? s.size() : end) - span.start;
-        spans.append(span);
-        i = end < 0 ? s.size() : end + 1;
-    }
-    return spans;
-}
+QList<ValueSpan> valueSpans(const QString& s) { return db::ParseConnectionString(s); }
 
-bool isPasswordKey(const QString& key)
-{
-    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
-           key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
-           key.endsWith(QLatin1String(" Password"), Qt::CaseInsensitive);
-}
+bool isPasswordKey(const QString& key) { return db::IsPasswordKey(key); }
 
 bool isEmptyValue(const QString& s, const ValueSpan& span)
 {
-    return s.mid(span.start, span.length).trimmed().isEmpty();
+    return s.mid(span.valueStart, span.valueLength).trimmed().isEmpty();
 }
 
 struct ConnectionIdentity {
@@ -149,7 +100,7 @@ QString StripConnectionPasswords(const QString& connectionString)
     // From the end, so that earlier spans keep their places.
     for (auto span = spans.crbegin(); span != spans.crend(); ++span) {
         if (isPasswordKey(span->key) && !isEmptyValue(connectionString, *span))
-            result.remove(span->start, span->length);
+            result.remove(span->valueStart, span->valueLength);
     }
     return result;
 }
@@ -159,7 +110,7 @@ void SaveConnectionPassword(int providerID, const QString& connectionString)
     QString password;
     for (const ValueSpan& span : valueSpans(connectionString)) {
         if (isPasswordKey(span.key) && !isEmptyValue(connectionString, span)) {
-            password = connectionString.mid(span.start, span.length);  // as written, quotes included
+            password = connectionString.mid(span.valueStart, span.valueLength);  // as written, quotes included
             break;
         }
     }
@@ -198,7 +149,7 @@ QString MergeConnectionPassword(int providerID, const QString& storedConnectionS
     for (const ValueSpan& span : valueSpans(storedConnectionString)) {
         if (isPasswordKey(span.key) && isEmptyValue(storedConnectionString, span)) {
             QString merged = storedConnectionString;
-            merged.replace(span.start, span.length, password);
+            merged.replace(span.valueStart, span.valueLength, password);
             return merged;
         }
     }

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -89,11 +90,22 @@ void manualInstallation(const QString& base, const QList<QString>& fields, short
         WriteLog(QStringLiteral("Not a web address, not opened: ") + page);
 }
 
-void checkForUpdates(bool silent)
+// Error 91 (an object that is not there) is passed over: the check goes on with its next step.
+template <typename Step>
+void passingOverMissingObjects(Step&& step)
+{
+    try {
+        step();
+    } catch (const vb::VBError& e) {
+        if (e.number() != vb::errObjectNotSet) throw;
+    }
+}
+
+void checkForUpdates(bool silent, QWidget* statusWindow)
 {
     vb::SetBusyPointer(true);
-    SetStatusMessage(vb::Form::activeForm(), QStringLiteral("Checking for Program Updates..."));
-    TestDatabaseStatus();
+    passingOverMissingObjects([&] { SetStatusMessage(statusWindow, QStringLiteral("Checking for Program Updates...")); });
+    passingOverMissingObjects([] { TestDatabaseStatus(); });
 
     const QString base = update_check::BaseAddress();
     WriteLog(QStringLiteral("Checking for Program Updates"));
@@ -140,7 +152,9 @@ void checkForUpdates(bool silent)
 
     vb::SetBusyPointer(true);
     if (!automaticSwitch.isEmpty() && QFile::exists(gstrAppDir + gstrExeName + QStringLiteral("DB.mdb")))
-        update_check::DownloadAndStartUpdate(base); // returns only when the manual installation is to follow
+        passingOverMissingObjects([&] {
+            update_check::DownloadAndStartUpdate(base); // returns only when the manual installation is to follow
+        });
     manualInstallation(base, fields, fieldCount);
 }
 
@@ -151,13 +165,18 @@ void rtnCheckForUpdates(bool silent)
     const bool changesPending = gblnChangesPending;
     // The main window's timer starts no status check while this is set.
     gblnChangesPending = true;
+    // The status text is set and cleared on the same window: the message boxes of the check change which
+    // window is active, or leave none.
+    const QPointer<QWidget> statusWindow = vb::Form::activeForm();
+    // The check's own messages carry its title; the window's messages after it carry the window's again.
+    const QString windowTitle = gstrMsgTitle;
     try {
-        checkForUpdates(silent);
+        checkForUpdates(silent, statusWindow);
     } catch (const vb::VBError& e) {
-        // An object that is not there is passed over; the check then ends as usual.
         if (e.number() != vb::errObjectNotSet) ReportUnexpectedError(Location, e);
     }
     gblnChangesPending = changesPending;
-    SetStatusMessage(vb::Form::activeForm(), QString());
+    gstrMsgTitle = windowTitle;
+    SetStatusMessage(statusWindow, QString());
     vb::SetBusyPointer(false);
 }

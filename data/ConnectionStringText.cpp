@@ -55,47 +55,15 @@ QString ConnectionStringFor(long providerCode, const QString& dataSource, const 
 
 QString ParseDBConnect(const QString& connectionString, const QString& key)
 {
-    // The first occurrence anywhere counts, without regard to case or to key boundaries.
+    // The first occurrence anywhere counts, without regard to case or to key boundaries; the value runs
+    // past its quoting to the next ";".
     const qsizetype at = connectionString.indexOf(key, 0, Qt::CaseInsensitive);
     if (at < 0) return {};
     const qsizetype from = at + key.size();
-    qsizetype scan = from;
-    if (scan < connectionString.size() && (connectionString[scan] == u'{' || connectionString[scan] == u'"')) {
-        // A quoted value runs to its closing brace or quote (doubled, it stands for itself inside).
-        const QChar close = connectionString[scan] == u'{' ? u'}' : u'"';
-        qsizetype j = scan + 1;
-        scan = connectionString.size();
-        while (j < connectionString.size()) {
-            if (connectionString[j] == close) {
-                if (j + 1 < connectionString.size() && connectionString[j + 1] == close) { j += 2; continue; }
-                scan = j + 1;
-                break;
-            }
-            ++j;
-        }
-    }
-    const qsizetype end = connectionString.indexOf(u';', scan);
-    return connectionString.mid(from, end < 0 ? -1 : end - from);
+    return connectionString.mid(from, db::ConnectionValueEnd(connectionString, from) - from);
 }
 
 QString MaskPasswords(const QString& text)
 {
-    QString out;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        // The next "pwd=" or "password=" key, whichever comes first.
-        qsizetype at = -1, keyLength = 0;
-        for (const QString& key : {QStringLiteral("pwd="), QStringLiteral("password=")}) {
-            const qsizetype k = text.indexOf(key, i, Qt::CaseInsensitive);
-            if (k >= 0 && (at < 0 || k < at)) { at = k; keyLength = key.size(); }
-        }
-        if (at < 0) break;
-        const qsizetype from = at + keyLength;
-        out += text.mid(i, from - i);
-        // The value ends at the next ";" after its quoting, as ParseDBConnect reads it.
-        const QString value = ParseDBConnect(text.mid(at), text.mid(at, keyLength));
-        if (!value.isEmpty()) out += QStringLiteral("****");
-        i = from + value.size();
-    }
-    return out + text.mid(i);
+    return db::MaskConnectionPasswords(text, QStringLiteral("****"));
 }

@@ -3,18 +3,19 @@
 #include "data/data.h"
 
 #include "core/core.h"
+#include "data/DataWindow.h"
 #include "data/frmDatabase.h"
-#include "main_window/MainMenu.h"
-#include "main_window/main_window.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Services.h"
+#include "platform/forms/ShowModal.h"
 #include "platform/os/UserSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QStorageInfo>
 
 QString gstrNetworkDir;
@@ -56,6 +57,17 @@ void closeReserveParameters()
     } catch (const vb::VBError&) {
     }
     grsReserveParameters = db::Recordset();
+}
+
+// A database that can only be read opens for viewing; the user is told so once per database and run.
+void noticeReadOnly()
+{
+    static QString noticed;
+    if (!gcnData.IsReadOnly() || noticed == gstrConnectionString) return;
+    noticed = gstrConnectionString;
+    vb::MsgBox(QStringLiteral("This database can only be read:\r\n") + shownText(gcnData.DatabaseName()) +
+                   QStringLiteral("\r\nIts records can be viewed, but changes cannot be saved."),
+               vb::vbInformation | vb::vbOKOnly, gstrMsgTitle);
 }
 
 } // namespace
@@ -105,15 +117,18 @@ short rtnOpenNetworkDatabase()
 
 void SetDatabaseLabels(const QString& kind, const QString& location)
 {
-    MainMenu* main = MainMenuForm();
-    main->lblDatabase[0]->setText(kind);
-    main->lblDatabase[1]->setText(MaskPasswords(location));
+    LoadDataWindow().ShowDatabaseLabels(kind, MaskPasswords(location));
 }
 
 void ShowConfigureDatabase()
 {
-    frmDatabase window;
-    window.exec();
+    // On the heap: the fatal-error report unloads every loaded window, this one included.
+    QPointer<frmDatabase> window = new frmDatabase;
+    const struct Release {
+        QPointer<frmDatabase>& window;
+        ~Release() { delete window.data(); }
+    } release{window};
+    vb::ShowModal(window);
 }
 
 long OpenDataConnection()
@@ -130,7 +145,12 @@ long OpenDataConnection()
         ReadDatabaseVersion();
         VerifyDatabase();
         grsReserveParameters = gcnData.OpenRecordset(QStringLiteral("SELECT * FROM ReserveParameters"));
-        SetDatabaseLabels(QStringLiteral("Server Database Location:"), shownText(gstrDataDir).toUpper());
+        // The first opening loads the main window, whose load reads the selected association's records. A
+        // window loaded earlier still shows the previous recordsets, so it reads them again.
+        DataWindow* loaded = LoadedDataWindow();
+        SetDatabaseLabels(QStringLiteral("Server Database Location:"), shownText(gstrDataDir));
+        if (loaded) loaded->ReloadRecords();
+        noticeReadOnly();
         return 0;
     } catch (const vb::VBError& e) {
         gstrMsgText = shownText(e.description()) + QStringLiteral("\r\n") +
@@ -190,7 +210,8 @@ void SaveINIValues()
                 gstrNetworkDir = v;
             }
         }
-        SetDatabaseLabels(kind, v.toUpper());
+        // Shown as it is: on this system a path in other letters names another file.
+        SetDatabaseLabels(kind, v);
         WriteRegistryKeys(gstrExeName, QStringLiteral("Directories"));
     } catch (const vb::VBError& e) {
         ReportUnexpectedError(QStringLiteral("SaveINIValues"), e);

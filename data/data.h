@@ -111,7 +111,9 @@ bool SameFolder(const QString& a, const QString& b);
 // The first day of the fiscal year holding the date, "MM/01/YYYY", from INIFile.FYStartMonth.
 QString GetFYStartDate(const QDate& date);
 
-// Brings the data database on gcnData up to the current schema; called by every opening.
+// Brings the data database on gcnData up to the current schema; called by every opening. It writes only
+// where something needs repair. A database held locked by another program or one that can only be read
+// raises its error to the opening; any other failure ends the program in the fatal-error report.
 void VerifyDatabase();
 // The back-end status check of a data database outside the program folder: the release its program row expects
 // against this program's version, a maintenance or newer-release notice in the logoff warning, a database in use

@@ -66,19 +66,19 @@ void frmDatabase::resetWindowState()
     s_savedConnectionString.clear();
 }
 
-frmDatabase::frmDatabase(QWidget* parent) : QDialog(parent)
+frmDatabase::frmDatabase(QWidget* parent) : vb::Form(kWindowName, parent)
 {
-    setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Configure Database"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
+    // A fixed single border without minimise and maximise buttons.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
     // The designed face, MS Sans Serif 8.25, through its metric-compatible family.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.25);
     setFont(font);
 
-    auto* menuBar = new QMenuBar(this);
+    QMenuBar* menuBar = this->menuBar();
     mnuFile = menuBar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuReturn = mnuFile->addAction(QStringLiteral("&Return to Main Menu"));
@@ -108,17 +108,20 @@ frmDatabase::frmDatabase(QWidget* parent) : QDialog(parent)
     mnuD31->setObjectName(QStringLiteral("mnuD31"));
     mnuAbout = mnuHelp->addAction(QStringLiteral("&About Program"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    // The window set-up finds the menus by name.
+    addControl(mnuFile, QStringLiteral("mnuFile"));
+    for (QAction* item : {mnuReturn})
+        addControl(item, item->objectName());
+    addControl(mnuHelp, QStringLiteral("mnuHelp"));
+    for (QAction* item : {mnuContents, mnuIndex, mnuSearchHelp, mnuD30, mnuWeb1, mnuWeb2, mnuD31, mnuAbout})
+        addControl(item, item->objectName());
 
     // The designed client area below the menu bar; controls sit at their designed places in twips.
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(vb::TwipsToPixels(5385 - 90), vb::TwipsToPixels(3840 - 420));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(menuBar);
-    layout->addWidget(client);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     lblDataProvider = caption(client, "lblDataProvider", QStringLiteral("Database Driver:"), 120, 120, 2775, 255);
     cboDataProvider = place<QComboBox>(client, "cboDataProvider", 120, 360, 5175, 315);
@@ -378,7 +381,7 @@ bool frmDatabase::ReturnToCaller()
     }
     vb::SetBusyPointer(false);
     m_closingFromCode = true;
-    done(QDialog::Accepted);
+    hide();
     return true;
 }
 
@@ -386,7 +389,7 @@ void frmDatabase::closeEvent(QCloseEvent* event)
 {
     // A close by the user or the system runs Return and closes in every case.
     if (!m_closingFromCode) ReturnToCaller();
-    if (isVisible()) done(QDialog::Rejected);
+    vb::Form::closeEvent(event);
     event->accept();
 }
 
@@ -396,7 +399,7 @@ void frmDatabase::keyPressEvent(QKeyEvent* event)
         ReturnToCaller();
         return;
     }
-    QDialog::keyPressEvent(event);
+    vb::Form::keyPressEvent(event);
 }
 
 bool frmDatabase::eventFilter(QObject* watched, QEvent* event)
@@ -413,5 +416,5 @@ bool frmDatabase::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return vb::Form::eventFilter(watched, event);
 }

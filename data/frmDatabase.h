@@ -2,7 +2,8 @@
 // The Configure Database window: the user chooses the kind of data database and says where it is; Make
 // Connection builds the connection string, opens the data database with it and closes the window.
 // Its result is program-wide state only: gstrConnectionString, gstrDataDir, glngProviderID and gcnData.
-#include <QDialog>
+#include "platform/forms/Form.h"
+
 #include <QString>
 
 class QComboBox;
@@ -12,7 +13,9 @@ class QMenu;
 class QAction;
 class QPushButton;
 
-class frmDatabase : public QDialog {
+// A window of the program like every other (vb::Form), so that the window set-up reaches its menus by name.
+// It is shown application-modal (ShowConfigureDatabase) and closes by hiding.
+class frmDatabase : public vb::Form {
     Q_OBJECT
 public:
     explicit frmDatabase(QWidget* parent = nullptr);

@@ -59,7 +59,9 @@ QList<db::ColumnDef> definedColumns(const QString& strTableName, long fieldSlots
             vb::Raise(3259, QStringLiteral("Invalid field data type."));
         if (!rs.isNull(QStringLiteral("FieldSize")))
             column.size = rs.value(QStringLiteral("FieldSize")).toInt();
-        column.required = false; // text fields accept the empty string on every back end
+        // A key column is NOT NULL, as in the shipped schema; other fields accept Null (and text fields
+        // the empty string) on every back end.
+        column.required = rs.value(QStringLiteral("IndexType")).toInt() == 1;
         fields[sequence] = column;
     }
     rs.Close();

@@ -3,8 +3,7 @@
 #include "data/data.h"
 
 #include "core/core.h"
-#include "main_window/MainMenu.h"
-#include "main_window/main_window.h"
+#include "data/DataWindow.h"
 #include "shell/shell.h"
 
 #include "platform/forms/Form.h"
@@ -63,9 +62,7 @@ private:
 
 bool networkDatabaseChecked()
 {
-    vb::Form* main = MainMenuForm();
-    QAction* item = main ? main->control(QStringLiteral("mnuDatabaseOption"), 1).action() : nullptr;
-    return item && item->isChecked();
+    return LoadDataWindow().NetworkDatabaseChecked();
 }
 
 // The data layer quotes the statement at the end of some error texts; the words the check looks for in an
@@ -108,10 +105,7 @@ void localDatabasePath()
 {
     ShowConfigureDatabase();
     SaveINIValues();
-    if (vb::Form* main = MainMenuForm()) {
-        main->show();
-        main->repaint();
-    }
+    LoadDataWindow().ShowWindow();
     gintReturn = 0;
 }
 

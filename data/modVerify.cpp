@@ -69,7 +69,7 @@ public:
             m_schema.AddColumn(kReserveParameters, column(QStringLiteral("MonthlyDues"), db::ColumnType::Currency));
             m_schema.RequireColumn(kReserveParameters, QStringLiteral("MonthlyDues"));
         }
-        m_cn.Execute(QStringLiteral("UPDATE ReserveParameters SET MonthlyDues = 0 WHERE ISNULL(MonthlyDues)"));
+        resetNulls(kReserveParameters, QStringLiteral("MonthlyDues"));
         if (!getPK(kReserveParameters).contains(QLatin1String("AssociationID"))) {
             m_schema.RebuildReserveParametersKey();
             if (!getPK(kReserveParameters).contains(QLatin1String("AssociationID")))
@@ -110,10 +110,20 @@ public:
             m_schema.AddColumn(kINIFile, column(QStringLiteral("LastAssociationID"), db::ColumnType::Integer32));
             m_schema.RequireColumn(kINIFile, QStringLiteral("LastAssociationID"));
         }
-        m_cn.Execute(QStringLiteral("UPDATE INIFile SET LastAssociationID = 0 WHERE ISNULL(LastAssociationID)"));
+        resetNulls(kINIFile, QStringLiteral("LastAssociationID"));
     }
 
 private:
+    // Sets the column's Nulls to 0, writing only when a row has one: an opening that writes fails on a
+    // database that another program holds locked or that the user may only read.
+    void resetNulls(const QString& table, const QString& column)
+    {
+        const QString where = QStringLiteral(" WHERE ISNULL(") + column + QStringLiteral(")");
+        if (m_cn.ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + where).toLongLong() > 0)
+            m_cn.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = 0") +
+                         where);
+    }
+
     // Stage 0: the fixed tables, then every table whose first four characters give a year above zero.
     // Those names come from a database that other copies share, so only plain names are taken.
     void listTables()
@@ -170,6 +180,13 @@ private:
     QStringList m_tables; // slot 1 is index 0
 };
 
+// A database that another program holds locked, or that can only be read, cannot be checked or repaired
+// now: the opening reports it, and the user can try again or choose another database.
+bool isRefusedAccess(const vb::VBError& e)
+{
+    return e.number() == db::errTableInUse || e.number() == db::errReadOnly;
+}
+
 } // namespace
 
 void VerifyDatabase()
@@ -179,6 +196,8 @@ void VerifyDatabase()
     try {
         isDataDatabase = verifier.prepare();
     } catch (const vb::VBError& e) {
+        if (isRefusedAccess(e))
+            throw;
         ReportUnexpectedError(QStringLiteral("modOpenDatabases:VerifyDatabase.  Rtn:0"), e);
     }
     // Nothing is created in a database chosen by mistake: the opening reports it, and the user can choose
@@ -191,6 +210,8 @@ void VerifyDatabase()
     try {
         verifier.run();
     } catch (const vb::VBError& e) {
+        if (isRefusedAccess(e))
+            throw;
         ReportUnexpectedError(QStringLiteral("modOpenDatabases:VerifyDatabase.  Rtn:") + QString::number(verifier.stage),
                               e);
     }

@@ -3,6 +3,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Services.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +47,14 @@ QLabel* AddFieldRow(vb::Form& form, QGridLayout* grid, QWidget* parent, const QS
                     const char* labelName)
 {
     QLabel* label = NewCaption(form, parent, caption, labelName);
-    label->setBuddy(field);
+    // A row that holds more than its field (a unit list, a note) has the field inside it as the buddy.
+    QWidget* buddy = field;
+    if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field))
+        if (auto* inner = field->findChild<QLineEdit*>()) buddy = inner;
+    label->setBuddy(buddy);
+    // Assistive technology looks for a field's caption among the field's siblings only, so a field inside a
+    // row of its own would have no name: the caption is its name.
+    if (buddy->accessibleName().isEmpty()) buddy->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     const int row = grid->count() == 0 ? 0 : grid->rowCount();
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1, Qt::AlignLeft);

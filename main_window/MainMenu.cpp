@@ -78,6 +78,8 @@ MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), paren
     SetEngineWindow(m_engineFields.get());
 
     Form_Load();
+    // A fixed single border: the window keeps its designed size and cannot be resized or maximised.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
 MainMenu::~MainMenu()

@@ -44,7 +44,7 @@ public:
     QLabel* lblAssociationName = nullptr;
     QComboBox* cboAssociations = nullptr;
     QTabWidget* SSTab1 = nullptr;
-    // Kind of data database (0) and its location in capitals (1), under the tabs.
+    // Kind of data database (0) and its location (1), under the tabs.
     std::array<QLabel*, 2> lblDatabase{};
     QFrame* fraICONs = nullptr;        // hidden holder of the toolbar pictures imgPicture(0..23, 26)
     // Borrowed by other parts of the system; here plain named objects (file choosers, mail and the update

@@ -62,6 +62,13 @@ void MainMenu::LoadComboBoxes()
 void MainMenu::cboAssociations_Click()
 {
     try {
+        // A locked selector (tabs 1 to 3) refuses every way of changing it, assistive technology included:
+        // the tabs would otherwise show two associations.
+        if (vb::Control::of(cboAssociations).locked()) {
+            gintReturn = static_cast<std::int16_t>(
+                SetComboElement(vb::Control::of(cboAssociations), glngAssociationID, 0).toInt());
+            return;
+        }
         const QVariant picked = GetComboValue(vb::Control::of(cboAssociations));
         const std::int32_t id = picked.isValid() ? vb::CLng(picked) : 0;
         if (id == glngAssociationID || id < 0) return;

@@ -66,7 +66,8 @@ void MainMenu::SSTab1_Click(std::int16_t previousTab)
                 SSTab1->setCurrentIndex(previousTab);
                 return;
             }
-            if (gintRecordMode[gintTabNumber] != RecordModeBrowse) {
+            // An empty tab stays empty: browse mode would offer Modify, Delete and Print on no record.
+            if (gintRecordMode[gintTabNumber] != RecordModeBrowse && gintRecordMode[gintTabNumber] != RecordModeEmpty) {
                 gintRecordMode[gintTabNumber] = RecordModeBrowse;
                 EnableDisableFormFields(*this, false, gintTabNumber, false);
             }

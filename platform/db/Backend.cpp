@@ -172,6 +172,8 @@ void raiseStatementError(ConnectionState& s, const QSqlError& error, const QStri
         lower.contains(QLatin1String("database table is locked")) ||
         (maria && (native == "1205" || native == "1213")))
         RaiseDb(errTableInUse, textTableInUse(table) + detail);
+    if (lower.contains(QLatin1String("readonly database")) || (maria && (native == "1036" || native == "1290")))
+        RaiseDb(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only.") + detail);
     if (lower.contains(QLatin1String("check constraint failed")) || (maria && native == "1406"))
         RaiseDb(3163, QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
                                      "Try inserting or pasting less data.") + detail);

@@ -7,6 +7,8 @@
 #include "platform/db/Recordset.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -84,6 +86,16 @@ void Connection::Close()
 }
 
 bool Connection::isOpen() const { return m_state && m_state->open; }
+
+bool Connection::IsReadOnly() const
+{
+    const ConnectionState& s = checked();
+    if (!s.open || s.backEnd != BackEnd::SQLite) return false;
+    const QVariant handle = s.db().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
+    sqlite3* database = *static_cast<sqlite3* const*>(handle.constData());
+    return database && sqlite3_db_readonly(database, "main") == 1;
+}
 QString Connection::ConnectionString() const { return checked().connectionString; }
 BackEnd Connection::backEnd() const { return checked().backEnd; }
 QString Connection::DatabaseName() const { return checked().databaseName; }

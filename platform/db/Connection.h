@@ -1,6 +1,6 @@
 #pragma once
 // A connection to a data database, opened from a connection string in the old providers' form:
-//   Provider=Microsoft.Jet.OLEDB.4.0 (or 3.51);Data Source=<file>[;JET OLEDB:Database Password=<pw>]
+//   Provider=Microsoft.Jet.OLEDB.4.0 (or 3.51);Data Source=<file>[;JET OLEDB:Database Password=<pw>][;Mode=Read]
 //       -> an SQLite database in that file (QSQLITE);
 //   DRIVER={...MySQL...};SERVER=..;DATABASE=..;UID=..;PWD=..[;PORT=..] -> MariaDB through QMARIADB;
 //   any other DRIVER=...                                              -> QODBC with the string as given;
@@ -46,6 +46,9 @@ public:
     void Open(const QString& connectionString);
     void Close();                                 // closing a closed connection does nothing
     bool isOpen() const;
+    // The database can only be read: a file the user may not write, or one opened with Mode=Read. Servers
+    // decide per statement, so a server connection is never read-only here.
+    bool IsReadOnly() const;
     // The string as given to Open (it may hold a password: never log it; see RedactedConnectionString).
     QString ConnectionString() const;
 

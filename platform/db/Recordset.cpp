@@ -25,7 +25,7 @@ const char* const kRowidAlias = "__rs_rowid";
 
 [[noreturn]] void raiseReadOnly()
 {
-    RaiseDb(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+    RaiseDb(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
 }
 
 QList<sql::Node> solid(const QList<sql::Node>& nodes)

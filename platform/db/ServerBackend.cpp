@@ -14,9 +14,13 @@ QString nextServerConnectionName()
     return QStringLiteral("db_server_%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-// The server's refusal, without anything of the connection string (it holds the password).
-[[noreturn]] void raiseOpenFailure(ConnectionState& s, const QSqlError& e)
+// The server's refusal, without anything of the connection string (it holds the password). The caller's
+// handles are let go first, or Qt keeps the removed connection as in use.
+[[noreturn]] void raiseOpenFailure(ConnectionState& s, QSqlDatabase& db, QSqlQuery* query = nullptr)
 {
+    const QSqlError e = query ? query->lastError() : db.lastError();
+    if (query) *query = QSqlQuery();
+    db = QSqlDatabase();
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     closeDatabase(s);
     RaiseDb(errProviderFailure, text.isEmpty() ? QStringLiteral("The server refused the connection.") : text);
@@ -39,6 +43,7 @@ void openMariaDb(ConnectionState& s)
     s.qtName = nextServerConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMARIADB"), s.qtName);
     if (!db.isValid()) {
+        db = QSqlDatabase();
         closeDatabase(s);
         RaiseDb(errProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed. "
                                                    "The MariaDB client driver is not installed on this system."));
@@ -53,7 +58,7 @@ void openMariaDb(ConnectionState& s)
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2;CLIENT_FOUND_ROWS")
                              .arg(t).arg(qMax(t, 60)));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!db.open()) raiseOpenFailure(s, db.lastError());
+    if (!db.open()) raiseOpenFailure(s, db);
     QSqlQuery q(db);
     // Backslashes in Jet literals are plain characters; a table held by another connection fails after
     // the connection's time-out instead of waiting for ever.
@@ -62,7 +67,7 @@ void openMariaDb(ConnectionState& s)
                                "character_set_client = utf8mb4, character_set_results = utf8mb4, "
                                "character_set_connection = utf8mb4, collation_connection = utf8mb4_general_ci")
                     .arg(t)))
-        raiseOpenFailure(s, q.lastError());
+        raiseOpenFailure(s, db, &q);
     s.open = true;
 }
 
@@ -72,6 +77,7 @@ void openOdbc(ConnectionState& s)
     s.qtName = nextServerConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), s.qtName);
     if (!db.isValid()) {
+        db = QSqlDatabase();
         closeDatabase(s);
         RaiseDb(errProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed. "
                                                    "The ODBC driver manager is not installed on this system."));
@@ -91,7 +97,7 @@ void openOdbc(ConnectionState& s)
     db.setDatabaseName(pairs.join(QLatin1Char(';')));
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(qMax(1, s.timeout)));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!db.open()) raiseOpenFailure(s, db.lastError());
+    if (!db.open()) raiseOpenFailure(s, db);
     s.open = true;
 }
 

@@ -1,6 +1,7 @@
 // File databases: an SQLite file stands for the old desktop database file. A database password is kept
 // as a salted PBKDF2 hash in the file itself; the password is never stored.
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/Internal.h"
 
 #include <QAtomicInt>
@@ -106,14 +107,21 @@ void openSqlite(ConnectionState& s, const QString& file, const QString& password
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s.qtName);
     db.setDatabaseName(file);
     // A second copy of the program waits for a lock instead of failing at once.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, s.timeout) * 1000));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, s.timeout) * 1000);
+    if (ConnectionStringValue(s.connectionString, QStringLiteral("Mode")).compare(QLatin1String("Read"),
+                                                                                   Qt::CaseInsensitive) == 0)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    // Every failure lets go of this handle before the connection is removed, or Qt keeps it as in use.
     if (!db.open()) {
         const QString why = db.lastError().databaseText();
+        db = QSqlDatabase();
         closeDatabase(s);
         raiseCannotOpen(file, why.isEmpty() ? QStringLiteral("The database engine cannot open the file") : why);
     }
     bool readable = false;
     const bool ok = passwordMatches(db, password, &readable);
+    db = QSqlDatabase();
     if (!readable) {
         closeDatabase(s);
         raiseCannotOpen(file, QStringLiteral("Unrecognized database format"));

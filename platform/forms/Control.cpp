@@ -3,6 +3,7 @@
 #include "platform/forms/Form.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -55,6 +56,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!m_owner || !m_owner->property(kLocked).toBool()) return QObject::eventFilter(watched, event);
+        if (watched == m_popup) {
+            // The list of a locked combo box does not open, however it was asked to (an accessibility
+            // action calls showPopup directly).
+            if (event->type() == QEvent::Show)
+                if (auto* combo = qobject_cast<QComboBox*>(m_owner.data()))
+                    QTimer::singleShot(0, combo, &QComboBox::hidePopup);
+            return QObject::eventFilter(watched, event);
+        }
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
@@ -75,6 +84,9 @@ protected:
         }
     }
 
+public:
+    QPointer<QWidget> m_popup; // a combo box's list window
+
 private:
     QPointer<QWidget> m_owner;
 };
@@ -87,6 +99,8 @@ void installLockFilter(QWidget* owner)
     owner->installEventFilter(filter);
     if (auto* combo = qobject_cast<QComboBox*>(owner)) {
         if (combo->lineEdit()) combo->lineEdit()->installEventFilter(filter);
+        filter->m_popup = combo->view()->window();
+        filter->m_popup->installEventFilter(filter);
     } else if (auto* area = qobject_cast<QAbstractScrollArea*>(owner)) {
         area->viewport()->installEventFilter(filter);
     }

@@ -1,6 +1,7 @@
 #include "platform/forms/StatusBar.h"
 
 #include "platform/forms/Services.h"
+#include "platform/os/KeyboardLocks.h"
 
 #include <QTimer>
 
@@ -18,8 +19,8 @@ void StatusPanel::setStyle(int style)
 {
     m_style = style;
     switch (style) {
-    case sbrCaps: setText(QStringLiteral("CAPS")); setAlignment(Qt::AlignCenter); break;
-    case sbrNum: setText(QStringLiteral("NUM")); setAlignment(Qt::AlignCenter); break;
+    case sbrCaps: setText(QStringLiteral("CAPS")); setAlignment(Qt::AlignCenter); refresh(); break;
+    case sbrNum: setText(QStringLiteral("NUM")); setAlignment(Qt::AlignCenter); refresh(); break;
     case sbrIns: setText(QStringLiteral("INS")); setAlignment(Qt::AlignCenter); break;
     case sbrScrl: setText(QStringLiteral("SCRL")); setAlignment(Qt::AlignCenter); break;
     case sbrTime: case sbrDate: setAlignment(Qt::AlignCenter); refresh(); break;
@@ -37,6 +38,11 @@ void StatusPanel::refresh()
 {
     if (m_style == sbrTime) setText(Now().time().toString(QStringLiteral("h:mm AP")));
     else if (m_style == sbrDate) setText(Now().date().toString(QStringLiteral("M/d/yyyy")));
+    else if (m_style == sbrCaps || m_style == sbrNum) {
+        // The key's name shows dimmed while the key is off; where the state is not known it stays as it is.
+        const os::KeyboardLocks locks = os::KeyboardLockState();
+        if (locks.known) setEnabled(m_style == sbrCaps ? locks.capsLock : locks.numLock);
+    }
 }
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)

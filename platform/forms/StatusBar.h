@@ -21,7 +21,7 @@ public:
     void setStyle(int style);
     int widthTwips() const { return m_widthTwips; }
     void setWidthTwips(int twips);
-    // Brings a date or time panel up to the clock.
+    // Brings a date or time panel up to the clock, and a CAPS or NUM panel up to the keyboard.
     void refresh();
 
 private:

@@ -47,13 +47,34 @@ QAction* Toolbar::addButton(const QString& key, int style, int image)
     } else {
         button = new QAction(key, this);
         addAction(button);
+        // Hiding buttons must not leave separators side by side.
+        connect(button, &QAction::visibleChanged, this, &Toolbar::tidySeparators);
     }
     button->setProperty(kKey, key);
     button->setProperty(kStyle, style);
     button->setProperty(kImage, image);
     m_buttons.append(button);
     applyImages();
+    tidySeparators();
     return button;
+}
+
+void Toolbar::tidySeparators()
+{
+    // A separator shows only where it parts two groups of visible buttons.
+    QAction* pending = nullptr;
+    bool buttonBefore = false;
+    for (QAction* b : buttons()) {
+        if (b->isSeparator()) {
+            b->setVisible(false);
+            if (buttonBefore) pending = b;
+            continue;
+        }
+        if (!b->isVisible()) continue;
+        if (pending) pending->setVisible(true);
+        pending = nullptr;
+        buttonBefore = true;
+    }
 }
 
 int Toolbar::buttonCount() const { return int(buttons().size()); }

@@ -78,6 +78,7 @@ signals:
 
 private:
     void applyImages();
+    void tidySeparators();
 
     QList<QPointer<QAction>> m_buttons;
     QPointer<ImageList> m_images;

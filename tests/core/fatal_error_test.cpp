@@ -111,13 +111,22 @@ TEST_F(FatalErrorTest, OkShowsTheNoticeOpensTheLogAndUnloadsEveryWindow)
 
 TEST_F(FatalErrorTest, ProviderFailureCodesKeepTheirSignAndText)
 {
-    try {
-        ReportUnexpectedError(QStringLiteral("modOpenDatabases:OpenDataConnection"),
-                              vb::VBError(-2147467259, QStringLiteral("Unspecified error")));
-    } catch (const vb::ProgramEnded&) {
+    // As a negative number, and as the unsigned code the data layer raises (0x80040E14).
+    const struct {
+        long number;
+        const char* shown;
+    } cases[] = {{-2147467259L, "\r\nError: -2147467259;  Unspecified error\r\n"},
+                 {0x80040E14L, "\r\nError: -2147217900;  Unspecified error\r\n"}};
+    for (const auto& c : cases) {
+        services.messages.shown.clear();
+        try {
+            ReportUnexpectedError(QStringLiteral("modOpenDatabases:OpenDataConnection"),
+                                  vb::VBError(c.number, QStringLiteral("Unspecified error")));
+        } catch (const vb::ProgramEnded&) {
+        }
+        ASSERT_FALSE(services.messages.shown.isEmpty());
+        EXPECT_TRUE(services.messages.shown[0].prompt.contains(QLatin1String(c.shown))) << c.shown;
     }
-    ASSERT_FALSE(services.messages.shown.isEmpty());
-    EXPECT_TRUE(services.messages.shown[0].prompt.contains(QStringLiteral("\r\nError: -2147467259;  Unspecified error\r\n")));
 }
 
 TEST_F(FatalErrorTest, TerminatedByUserBeepsAndEnds)

@@ -244,6 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
         StoredConnection{"DRIVER={MySQL ODBC Driver};SERVER=db1;DATABASE=reserves;UID=rs;PWD=;OPTION=165932", "5", 5,
                          "reserves"},
         StoredConnection{"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/x.mdb;database=other", "2", 2, "other"},
+        // A location that needed quoting is the location itself.
+        StoredConnection{"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/d/a;b \"\"x\"\" .mdb\";Mode=ReadWrite", "2", 2,
+                         "/d/a;b \"x\" .mdb"},
+        StoredConnection{"DRIVER={MySQL ODBC Driver};SERVER=db1;DATABASE={re}}s;1};UID=rs;PWD=;OPTION=165932", "5", 5,
+                         "re}s;1"},
         // No stored connection: the stored provider is not used.
         StoredConnection{"", "5", -1, ""}));
 

@@ -142,11 +142,16 @@ TEST_F(ProgramLogTest, PasswordsNeverReachTheLog)
     WriteLog(QStringLiteral("Connecting: DRIVER={MariaDB};SERVER=db;UID=reserve;PWD=s3cret;OPTION=3"));
     WriteLog(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=Top Secret;Data Source=a.mdb"));
     WriteLog(QStringLiteral("ODBC: pwd = {semi;colon}; UID=x\r\nnext line password=last"));
+    // The quoted forms the program's own connection strings use.
+    WriteLog(QStringLiteral("Jet: Password=\"p;quoted\";Mode=Read"));
+    WriteLog(QStringLiteral("ODBC: PWD={a}}b;braced};SERVER=s"));
     const QString log = readLog();
-    for (const char* secret : {"s3cret", "Top Secret", "semi", "colon", "last"})
+    for (const char* secret : {"s3cret", "Top Secret", "semi", "colon", "last", "quoted", "braced"})
         EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;
     EXPECT_TRUE(log.contains(QStringLiteral("UID=reserve;PWD=;OPTION=3")));
     EXPECT_TRUE(log.contains(QStringLiteral("Database Password=;Data Source=a.mdb")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Password=;Mode=Read")));
+    EXPECT_TRUE(log.contains(QStringLiteral("PWD=;SERVER=s")));
 }
 
 TEST_F(ProgramLogTest, AMessageWithLineBreaksEndsWithTheTimeOnItsLastLine)

@@ -461,3 +461,43 @@ TEST_F(UpdateCheck, HelpCheckForUpdatesOnTheMainWindowAsksTheHost)
     EXPECT_EQ(main->mnuUpdateCheck->shortcut(), QKeySequence(Qt::Key_F12));
     main->unload();
 }
+
+namespace {
+
+// Error 91 once, at the first pause: the status text's repaint in the check's first step.
+class MissingObjectOnce : public vb::PauseService {
+public:
+    void sleep(int) override
+    {
+        if (thrown) return;
+        thrown = true;
+        vb::Raise(vb::errObjectNotSet);
+    }
+    void doEvents() override {}
+    void repaintOnly() override {}
+    bool thrown = false;
+};
+
+} // namespace
+
+TEST_F(UpdateCheck, AMissingObjectIsPassedOverAndTheWindowGetsItsStatusAndTitleBack)
+{
+    QApplication::setActiveWindow(&window);
+    ASSERT_EQ(vb::Form::activeForm(), &window);
+    gstrMsgTitle = QStringLiteral("Main Menu");
+    MissingObjectOnce pauses;
+    vb::setPauseService(&pauses);
+    // The message box takes the activation away, as on a desktop.
+    services.messages.onShow = [](const ShownMessage&) { QApplication::setActiveWindow(nullptr); };
+    rtnCheckForUpdates(false);
+    vb::setPauseService(&services.pauses);
+
+    EXPECT_TRUE(pauses.thrown);
+    // The check went on after the missing object: it asked the host and said there is no update.
+    EXPECT_EQ(host.requested, QStringList{Base + QStringLiteral("version.txt")});
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_EQ(services.messages.shown[0].title, QStringLiteral("Reserve Study - Checking for Updates"));
+    EXPECT_EQ(gstrMsgTitle, QStringLiteral("Main Menu"));
+    const QString status = window.find<vb::StatusBar>(QStringLiteral("StatusBar1"))->panel(1)->text();
+    EXPECT_NE(status, QStringLiteral("Checking for Program Updates..."));
+}

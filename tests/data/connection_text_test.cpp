@@ -83,6 +83,12 @@ TEST(ConnectionText, ExamplesOfBuildingParsingDetectingAndCleaning)
          QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=/r.mdb;"
                         "JET OLEDB:Database Password=****;Mode=ReadWrite")},
         {"missing key", [] { return ParseDBConnect(jet40, QStringLiteral("UID=")); }, QString()},
+        {"a quoted jet password is masked whole",
+         [] { return MaskPasswords(QStringLiteral("Data Source=/r.mdb;Password=\"p;w\";Mode=Read")); },
+         QStringLiteral("Data Source=/r.mdb;Password=****;Mode=Read")},
+        {"a braced password with a doubled brace is masked whole",
+         [] { return MaskPasswords(QStringLiteral("UID=a;PWD={a}}b;c};SERVER=s")); },
+         QStringLiteral("UID=a;PWD=****;SERVER=s")},
 
         // Dialect detection: 0 is an unrecognised provider.
         {"no provider or driver is plain", [] { return dialect(QStringLiteral("DSN=reserve")); }, QStringLiteral("1")},

@@ -76,10 +76,14 @@ TEST_F(CreateTableTest, BuildsFieldsKeyAndIndexesFromTheActiveRows)
     EXPECT_FALSE(byName["idxMemo"].unique);
     EXPECT_FALSE(byName["idxMemo"].primary);
 
-    // Text fields accept the empty string; no field is required.
+    // Text fields accept the empty string and other fields Null; a key column is NOT NULL.
     insert(data, "Widgets", {"Year", "Owner", "Label"}, {QDateTime(QDate(2011, 12, 31), QTime()), 1, QString("")});
     EXPECT_EQ(data.ExecuteScalar(QStringLiteral("SELECT Label FROM Widgets")).toString(), QString(""));
     EXPECT_FALSE(data.ExecuteScalar(QStringLiteral("SELECT Label FROM Widgets")).isNull());
+    EXPECT_TRUE(data.ExecuteScalar(QStringLiteral("SELECT Amount FROM Widgets")).isNull());
+    EXPECT_THROW(insert(data, "Widgets", {"Year", "Label"}, {QDateTime(QDate(2012, 12, 31), QTime()), "no owner"}),
+                 vb::VBError);
+    EXPECT_THROW(insert(data, "Widgets", {"Owner", "Label"}, {2, "no year"}), vb::VBError);
 }
 
 TEST_F(CreateTableTest, LeavesAnExistingTableAndMakesNoKeyWithoutKeyRows)

@@ -31,14 +31,14 @@ TEST_F(DataRoutines, SavingAConnectionDerivesTheLocationsFromIt)
     const QString network = QStringLiteral("Using Network Database");
     const Case cases[] = {
         {"local file", jetString(local), dir.path() + QStringLiteral("/Data/"), QString(),
-         QStringLiteral("Using Local Database"), local.toUpper()},
+         QStringLiteral("Using Local Database"), local},
         {"file on a share", jetString(QStringLiteral("//srv/share/ReserveDB.mdb")), before,
-         QStringLiteral("//srv/share/"), network, QStringLiteral("//SRV/SHARE/RESERVEDB.MDB")},
+         QStringLiteral("//srv/share/"), network, QStringLiteral("//srv/share/ReserveDB.mdb")},
         {"a name that is no path", jetString(QStringLiteral("reserve")), before, QStringLiteral("reserve"), network,
-         QStringLiteral("RESERVE")},
+         QStringLiteral("reserve")},
         {"server", ConnectionStringFor(ProviderMySQL, QStringLiteral("reserve"), QStringLiteral("pw"),
                                        QStringLiteral("db1"), QStringLiteral("rs"), QStringLiteral("{MySQL}")),
-         before, QStringLiteral("db1"), network, QStringLiteral("DB1")},
+         before, QStringLiteral("db1"), network, QStringLiteral("db1")},
         {"a password that spells a server", QStringLiteral("UID=sa;PWD=aServer=evil;DRIVER={SQL Server};SERVER=S1;"
                                                            "DATABASE=reserve;"),
          before, QStringLiteral("S1"), network, QStringLiteral("S1")},

@@ -2,6 +2,8 @@
 // before a connection is built, and what a failed or cancelled attempt leaves behind.
 #include "DataFixture.h"
 
+#include "shell/shell.h"
+
 #include <QFileDialog>
 
 using namespace data_test;
@@ -296,4 +298,20 @@ TEST_F(ConfigureDatabase, BrowseFillsTheLocationAndCancelEmptiesIt)
         click(w.cmdBrowse);
         EXPECT_EQ(w.txtDataSource->text(), accept ? file : QString());
     }
+}
+
+TEST_F(ConfigureDatabase, TheWindowSetUpReachesItsMenus)
+{
+    gstrHelpFile.clear();
+    gstrWebSite1 = QStringLiteral("https://example.org/");
+    gstrWebName1 = QStringLiteral("Reserve Study");
+    gstrWebName2 = QStringLiteral("Support");
+    frmDatabase w;
+    // No help file: no Help Topics. The two web links show with their captions.
+    EXPECT_FALSE(w.mnuContents->isVisible());
+    EXPECT_TRUE(w.mnuWeb1->isVisible());
+    EXPECT_EQ(w.mnuWeb1->text(), QStringLiteral("Reserve Study on the Web"));
+    EXPECT_TRUE(w.mnuWeb2->isVisible());
+    EXPECT_EQ(w.mnuWeb2->text(), QStringLiteral("Support on the Web"));
+    EXPECT_TRUE(IsFormLoaded(QStringLiteral("frmDatabase")));
 }

@@ -42,7 +42,7 @@ TEST_F(DataTest, AServerDatabaseChosenInTheWindowIsOpenedDirectlyAtTheNextStart)
     EXPECT_EQ(gstrDataDir, scratch.database());
     EXPECT_EQ(gstrNetworkDir, address);
     EXPECT_EQ(label(0), QStringLiteral("Using Network Database"));
-    EXPECT_EQ(label(1), address.toUpper());
+    EXPECT_EQ(label(1), address);
     EXPECT_EQ(setting("NDIR"), address);
     EXPECT_TRUE(grsReserveParameters.isOpen());
     EXPECT_EQ(gstrDBVersion, QStringLiteral("1.00.0000"));

@@ -2,6 +2,10 @@
 // asks through the Configure Database window until a database opens or the user ends the program.
 #include "DataFixture.h"
 
+#include "shell/RecordModeSlots.h"
+
+#include <QDateTime>
+
 using namespace data_test;
 
 namespace {
@@ -41,7 +45,8 @@ TEST_F(StartUp, FirstStartOfAFreshProgramFolderOpensTheShippedDatabaseWithoutAQu
     EXPECT_EQ(gstrDataDir, programDir);
     EXPECT_TRUE(SameFolder(gstrDataDir, gstrAppDir));
     EXPECT_EQ(label(0), QStringLiteral("Using Local Database"));
-    EXPECT_EQ(label(1), file.toUpper());
+    // Shown in its own letters: in capitals it would name another file.
+    EXPECT_EQ(label(1), file);
     EXPECT_EQ(setting("ADIR"), programDir);
     EXPECT_EQ(setting("DDIR"), programDir);
     EXPECT_EQ(setting("NDIR"), QString());
@@ -137,4 +142,72 @@ TEST_F(StartUp, TheDefaultDatabaseNeedsOneSupportedLocalProviderAndTheShippedFil
         EXPECT_TRUE(storedConnection().isEmpty());
         if (c.removeFile) QFile::rename(file + QStringLiteral(".away"), file);
     }
+}
+
+TEST_F(StartUp, FirstStartShowsOnlyTheSelectedAssociationsFiscalYears)
+{
+    // A second association with two fiscal years, picked last; the sample association keeps its one year.
+    {
+        db::Connection cn(jetString(programDir + QStringLiteral("ReserveDB.mdb")));
+        cn.Execute(QStringLiteral("INSERT INTO Associations (AssociationID, AssociationName) VALUES (1, 'Second')"));
+        for (int year : {2010, 2011})
+            cn.Execute(QStringLiteral("INSERT INTO ReserveParameters (AssociationID, FYEndingDate, InflationRate, "
+                                      "InterestRate, ReserveBalance, AnnualProvision, Units, MonthlyDues, TaxRate, "
+                                      "InflationDues) VALUES (1, ?, 0.03, 0.02, 1000, 500, 12, 80, 0, 0)"),
+                       {QDateTime(QDate(year, 6, 30), QTime(0, 0))});
+        cn.Execute(QStringLiteral("UPDATE INIFile SET LastAssociationID = 1"));
+        cn.Close();
+    }
+    start();
+    ASSERT_EQ(glngAssociationID, 1);
+    EXPECT_EQ(grsReserveParameters.RecordCount(), 2);
+    EXPECT_EQ(glngRecordCount[0], 2);
+    for (grsReserveParameters.MoveFirst(); !grsReserveParameters.eof(); grsReserveParameters.MoveNext())
+        EXPECT_EQ(grsReserveParameters.value(QStringLiteral("AssociationID")).toInt(), 1);
+    EXPECT_EQ(MainMenuForm()->txtFYEndingDate->text(), QStringLiteral("06/30/2011"));
+}
+
+TEST_F(StartUp, ADatabaseAnotherProgramIsWritingToOpensWithoutWriting)
+{
+    // Another program holds the file's write lock for as long as the start-up runs.
+    db::Connection other(jetString(programDir + QStringLiteral("ReserveDB.mdb")));
+    other.BeginTrans();
+    other.Execute(QStringLiteral("UPDATE Associations SET Units = Units"));
+    start();
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << prompts().join(u'\n').toStdString();
+    EXPECT_TRUE(gcnData.isOpen());
+    EXPECT_TRUE(grsReserveParameters.isOpen());
+    other.RollbackTrans();
+    other.Close();
+}
+
+TEST_F(StartUp, ADatabaseThatCanOnlyBeReadOpensWithANoticeOrIsRefusedWhenItNeedsARepair)
+{
+    start();
+    services.messages.shown.clear();
+    gstrConnectionString.replace(QStringLiteral("Mode=ReadWrite"), QStringLiteral("Mode=Read"));
+    ASSERT_TRUE(gstrConnectionString.endsWith(QStringLiteral(";Mode=Read")));
+    ASSERT_EQ(OpenDataConnection(), 0);
+    ASSERT_EQ(services.messages.shown.size(), 1) << prompts().join(u'\n').toStdString();
+    EXPECT_EQ(services.messages.shown[0].prompt,
+              QStringLiteral("This database can only be read:\r\n") + programDir +
+                  QStringLiteral("ReserveDB.mdb\r\nIts records can be viewed, but changes cannot be saved."));
+    EXPECT_EQ(services.messages.shown[0].style, vb::vbInformation);
+    EXPECT_TRUE(gcnData.IsReadOnly());
+
+    // A Null that the verification would repair cannot be written: the opening refuses and asks again.
+    CloseDataConnection();
+    grsReserveParameters = db::Recordset();
+    {
+        db::Connection cn(jetString(programDir + QStringLiteral("ReserveDB.mdb")));
+        cn.Execute(QStringLiteral("UPDATE ReserveParameters SET MonthlyDues = Null"));
+        cn.Close();
+    }
+    services.messages.shown.clear();
+    services.messages.script({vb::vbOK});
+    EXPECT_EQ(OpenDataConnection(), db::errReadOnly);
+    ASSERT_EQ(services.messages.shown.size(), 1) << prompts().join(u'\n').toStdString();
+    const QString& refusal = services.messages.shown[0].prompt;
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Cannot update. Database or object is read-only."))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("\r\n") + kTryAgain));
 }

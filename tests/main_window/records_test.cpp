@@ -8,7 +8,14 @@
 #include "shell/RecordModeSlots.h"
 #include "shell/SetToolBar.h"
 
+#include "platform/forms/Control.h"
+#include "platform/forms/Toolbar.h"
+
+#include <QAccessible>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -256,3 +263,42 @@ TEST_F(RecordsTest, ReturningToTheWindowKeepsAnEditWithPendingChanges)
 }
 
 } // namespace
+
+TEST_F(RecordsTest, AnEmptyReserveSummaryStaysEmptyWhenTheWindowIsActivated)
+{
+    MainMenu& w = loadAndShow();
+    pickAssociation(9);
+    ASSERT_EQ(gintRecordMode[0], RecordModeEmpty);
+    ActivateMainMenu();
+    EXPECT_EQ(gintRecordMode[0], RecordModeEmpty);
+    for (const char* key : {"modify", "delete", "print"}) {
+        SCOPED_TRACE(key);
+        QAction* button = w.Toolbar1->button(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled());
+    }
+    EXPECT_FALSE(w.mnuModify->isEnabled());
+    EXPECT_FALSE(w.mnuDelete->isEnabled());
+}
+
+TEST_F(RecordsTest, ALockedSelectorRefusesAssistiveTechnologyAndItsClick)
+{
+    MainMenu& w = loadAndShow();
+    w.SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(vb::Control::of(w.cboAssociations).locked());
+
+    // The accessibility action that opens the list.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w.cboAssociations);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.cboAssociations->view()->isVisible());
+
+    // A pick that reaches the selector all the same changes nothing.
+    w.cboAssociations->setCurrentIndex(w.cboAssociations->findText(QStringLiteral("Sample Data")));
+    emit w.cboAssociations->activated(w.cboAssociations->currentIndex());
+    EXPECT_EQ(glngAssociationID, 7);
+    EXPECT_EQ(w.cboAssociations->currentText(), QStringLiteral("Harbor Point"));
+    EXPECT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2011"));
+}

@@ -4,4 +4,6 @@ target_sources(test_main_window PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MainWindowFixt
 add_test(NAME main_window.screenshots_xvfb
          COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
                  env QT_QPA_PLATFORM=xcb $<TARGET_FILE:test_main_window> --gtest_filter=ScreenshotTest.*)
-set_tests_properties(main_window.screenshots_xvfb PROPERTIES LABELS main_window TIMEOUT 120)
+# It fails when a screenshot test was skipped or none ran.
+set_tests_properties(main_window.screenshots_xvfb PROPERTIES LABELS main_window TIMEOUT 120
+                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  PASSED  \\] 0 tests")

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -71,12 +72,26 @@ TEST_F(WindowTest, EveryFieldHasItsCaptionAsBuddy)
         // The unit lists sit behind their amount's caption and "per".
         if (c.name().startsWith(QLatin1String("cboUnits"))) continue;
         EXPECT_TRUE(captions.contains(c.widget())) << c.name().toStdString();
+        // Assistive technology finds a text box by that caption (a combo box's name is its current text).
+        if (c.kind() != vb::ControlKind::TextBox) continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.widget());
+        ASSERT_NE(accessible, nullptr) << c.name().toStdString();
+        EXPECT_EQ(accessible->text(QAccessible::Name), captions.value(c.widget())) << c.name().toStdString();
     }
     EXPECT_GE(fields, 40);
     EXPECT_EQ(captions.value(w.txtAnnualProvision), QStringLiteral("Current Annual Provision Contribution:"));
     EXPECT_EQ(captions.value(w.txtEstReplacementCost), QStringLiteral("Estimated Replacement Cost (today's $):"));
     EXPECT_EQ(captions.value(w.cboAssociations), QStringLiteral("Select Association Name:"));
     EXPECT_EQ(captions.value(w.ProgressBar1), QStringLiteral("Progress:"));
+}
+
+TEST_F(WindowTest, TheWindowHasAFixedSizeWithoutAMaximiseButton)
+{
+    MainMenu& w = loadAndShow();
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_EQ(w.size(), w.minimumSize());
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 }
 
 TEST_F(WindowTest, EveryShippedFieldRuleNamesAControlOfTheWindow)

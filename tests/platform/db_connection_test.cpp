@@ -163,4 +163,44 @@ TEST(DbConnectionString, ValuesParseAndQuoteBackExactly)
               "DRIVER={X};UID=u;PWD=****;JET OLEDB:Database Password=****");
 }
 
+// One table for every reader of connection strings: the pair's value, the text the masking leaves, and the
+// value's text as a look-up by position reads it.
+TEST(DbConnectionString, QuotedAndBracedValuesReadTheSameEverywhere)
+{
+    struct Case { QString written; QString value; QString masked; };
+    const Case cases[] = {
+        {"PWD=plain", "plain", "PWD=####"},
+        {"PWD=", "", "PWD="},
+        {"Password=\"p;w\"", "p;w", "Password=####"},
+        {"Password=\"say \"\"hi\"\";\"", "say \"hi\";", "Password=####"},
+        {"PWD={a}}b;c}", "{a}b;c}", "PWD=####"},
+        {"PWD={semi;colon}", "{semi;colon}", "PWD=####"},
+        {"PWD = \" two words \"", " two words ", "PWD =####"},
+        {"JET OLEDB:Database Password=\"x;y\"", "x;y", "JET OLEDB:Database Password=####"},
+        {"PWD={never closed;UID=u", "{never closed;UID=u;UID=u}", "PWD=####"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        const QString cs = "SERVER=s;" + c.written + ";UID=u";
+        const auto pairs = db::ParseConnectionString(cs);
+        ASSERT_GE(pairs.size(), 2);
+        EXPECT_EQ(pairs[1].value, c.value);
+        EXPECT_TRUE(db::IsPasswordKey(pairs[1].key));
+        const bool closed = !c.written.contains(QLatin1String("never"));
+        if (closed) {
+            EXPECT_EQ(cs.mid(pairs[1].valueStart, pairs[1].valueLength), c.written.mid(c.written.indexOf(u'=') + 1));
+        }
+        EXPECT_EQ(db::ConnectionValueEnd(cs, pairs[1].valueStart), pairs[1].valueStart + pairs[1].valueLength);
+        EXPECT_EQ(db::MaskConnectionPasswords(cs, "####"),
+                  "SERVER=s;" + c.masked + (closed ? QStringLiteral(";UID=u") : QString()));
+        if (closed) {
+            EXPECT_EQ(db::ConnectionStringValue(cs, "UID"), "u");
+        }
+    }
+    // In free text a password key starts a word, and a value ends at a line break too.
+    EXPECT_EQ(db::MaskConnectionPasswords("Error: pwd={x;y} failed\r\nnext password=z", ""),
+              "Error: pwd=\r\nnext password=");
+    EXPECT_EQ(db::MaskConnectionPasswords("UPWD=kept;SPASSWORD=kept", "####"), "UPWD=kept;SPASSWORD=kept");
+}
+
 } // namespace

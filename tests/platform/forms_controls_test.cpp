@@ -287,6 +287,29 @@ TEST(FormsToolbar, ButtonsAreAppendedWithKeysStylesAndPictureNumbers)
     EXPECT_EQ(clicked, QList<QString>{"save"});
 }
 
+TEST(FormsToolbar, SeparatorsShowOnlyBetweenGroupsOfVisibleButtons)
+{
+    vb::Toolbar bar;
+    QList<QAction*> b;
+    for (const char* key : {"", "new", "", "first", "last", "", "print", "", "exit"})
+        b << bar.addButton(key, *key ? vb::Toolbar::tbrDefault : vb::Toolbar::tbrSeparator);
+    const auto shown = [&] {
+        QString out;
+        for (QAction* a : b)
+            if (a->isVisible()) out += a->isSeparator() ? QStringLiteral("|") : vb::Toolbar::key(a) + u' ';
+        return out;
+    };
+    EXPECT_EQ(shown(), "new |first last |print |exit ");
+    b[3]->setVisible(false);
+    b[4]->setVisible(false);
+    EXPECT_EQ(shown(), "new |print |exit ");
+    b[1]->setVisible(false);
+    b[6]->setVisible(false);
+    EXPECT_EQ(shown(), "exit ");
+    b[3]->setVisible(true);
+    EXPECT_EQ(shown(), "first |exit ");
+}
+
 TEST(FormsStatusBar, PanelsAreNumberedFromOneWithWidthsInTwips)
 {
     vb::StatusBar bar;

@@ -34,3 +34,10 @@ add_test(NAME report_preview_screenshot
          COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_platform> --gtest_filter=ReportPreviewScreenshot.*)
 set_tests_properties(report_preview_screenshot PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS platform TIMEOUT 120
                      PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
+
+# The lock keys' panels on a virtual X display.
+add_test(NAME platform.keyboard_locks_xvfb
+         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_platform> --gtest_filter=KeyboardLocks.*)
+# It passes only when the test really ran (not skipped, not filtered away).
+set_tests_properties(platform.keyboard_locks_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS platform
+                     TIMEOUT 120 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
