@@ -53,10 +53,25 @@ QString tabName(std::int16_t tab)
     }
 }
 
+// The window's one timer for the status text, so that a display's text never outlives the next display.
+QTimer* noteTimer(QWidget* window)
+{
+    static const QString name = QStringLiteral("rsStoredValueNote");
+    if (auto* timer = window->findChild<QTimer*>(name, Qt::FindDirectChildrenOnly)) return timer;
+    auto* timer = new QTimer(window);
+    timer->setObjectName(name);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, window,
+                     [window, timer] { SetStatusMessage(window, timer->property("text").toString()); });
+    return timer;
+}
+
 } // namespace
 
 StoredValueDisplay::StoredValueDisplay(QWidget* window, std::int16_t tab) : m_window(window), m_tab(tab)
 {
+    noteTimer(window)->stop();
     for (QLineEdit* field : window->findChildren<QLineEdit*>())
         if (field->property(kMarked).toBool()) {
             field->setPlaceholderText(QString());
@@ -74,8 +89,9 @@ StoredValueDisplay::~StoredValueDisplay()
     const QString text = QStringLiteral("Stored value cannot be shown: ") + m_unshown.join(QStringLiteral(", ")) +
                          QStringLiteral(" of ") + tabName(m_tab) + record;
     // Every command that displays a record writes its position text after the display; this comes after it.
-    QWidget* window = m_window;
-    QTimer::singleShot(0, window, [window, text] { SetStatusMessage(window, text); });
+    QTimer* timer = noteTimer(m_window);
+    timer->setProperty("text", text);
+    timer->start();
 }
 
 void StoredValueDisplay::refuse(QLineEdit* field, bool outOfRange)

@@ -32,20 +32,29 @@ TEST_P(BrokenEndingDateTest, ShowsTheRecordWithAnEmptyDateAndGoesOn)
          {QString::fromLatin1(GetParam())});
     MainMenu& w = loadAndShow();
     EXPECT_TRUE(services.messages.shown.isEmpty());
-    EXPECT_TRUE(w.txtFYEndingDate->text().isEmpty());
-    EXPECT_EQ(w.txtInflationRate->text(), QStringLiteral("3.50%"));
-    EXPECT_EQ(w.txtMonthlyDues->text(), QStringLiteral("$185.50"));
-    // No year is taken for the record: the tables of another year are not shown as its own.
-    EXPECT_TRUE(w.mstrReserveYear.isEmpty());
-    EXPECT_EQ(settledStatus(),
-              QStringLiteral("Stored value cannot be shown: Fiscal Year Ending Date of Reserve Summary record 3 of 3"));
-    EXPECT_TRUE(logText().contains(QStringLiteral("Stored value cannot be shown: Fiscal Year Ending Date")));
 
-    // The other records are there as ever.
-    pressToolbarKey(QStringLiteral("moveprior"));
-    EXPECT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2010"));
-    EXPECT_EQ(w.mstrReserveYear, QStringLiteral("2010"));
-    EXPECT_EQ(settledStatus(), QStringLiteral("Record 2 of 3"));
+    // Wherever the text sorts among the association's three years, that record alone shows no date.
+    pressToolbarKey(QStringLiteral("movefirst"));
+    int broken = 0;
+    for (int record = 1; record <= 3; ++record) {
+        if (record > 1) pressToolbarKey(QStringLiteral("movenext"));
+        const QString status = settledStatus();
+        if (!w.txtFYEndingDate->text().isEmpty()) {
+            EXPECT_EQ(status, QStringLiteral("Record %1 of 3").arg(record));
+            EXPECT_EQ(w.mstrReserveYear, w.txtFYEndingDate->text().right(4));
+            continue;
+        }
+        ++broken;
+        EXPECT_EQ(w.txtInflationRate->text(), QStringLiteral("3.50%"));
+        EXPECT_EQ(w.txtMonthlyDues->text(), QStringLiteral("$185.50"));
+        // No year is taken for the record: the tables of another year are not shown as its own.
+        EXPECT_TRUE(w.mstrReserveYear.isEmpty());
+        EXPECT_EQ(status, QStringLiteral("Stored value cannot be shown: Fiscal Year Ending Date of Reserve Summary "
+                                         "record %1 of 3").arg(record));
+    }
+    EXPECT_EQ(broken, 1);
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("Stored value cannot be shown: Fiscal Year Ending Date")));
 }
 
 INSTANTIATE_TEST_SUITE_P(NoDate, BrokenEndingDateTest, ::testing::Values("2011-02-30", "02/30/2011", "soon"));
@@ -61,19 +70,23 @@ TEST_F(StoredValuesTest, NumbersBeyondTheirFieldsAreOutOfRangeNeverWrappedOrCut)
     EXPECT_EQ(settledStatus(),
               QStringLiteral("Stored value cannot be shown: Current Reserve Balance of Reserve Summary record 3 of 3"));
 
+    // The sequence puts the component last.
     w.SSTab1->setCurrentIndex(1);
     ASSERT_EQ(gintTabNumber, 1);
+    EXPECT_EQ(w.txtComponent->text(), QStringLiteral("Paint"));
+    pressToolbarKey(QStringLiteral("movenext"));
     EXPECT_TRUE(services.messages.shown.isEmpty());
+    EXPECT_EQ(w.txtComponent->text(), QStringLiteral("Roof"));
     for (QLineEdit* field : {w.txtSequence, w.txtEstUsefulYears, w.txtEstRemainYears, w.txtEstReplacementCost}) {
         EXPECT_TRUE(field->text().isEmpty()) << field->objectName().toStdString() << " " << field->text().toStdString();
         EXPECT_EQ(field->placeholderText(), main_window::OutOfRangeText) << field->objectName().toStdString();
     }
-    EXPECT_EQ(w.txtComponent->text(), QStringLiteral("Roof"));
-    EXPECT_TRUE(settledStatus().startsWith(QStringLiteral("Stored value cannot be shown: ")));
-    EXPECT_TRUE(settledStatus().endsWith(QStringLiteral(" of Reserve Detail record 1 of 2")));
+    const QString status = settledStatus();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Stored value cannot be shown: "))) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral(" of Reserve Detail record 2 of 2"))) << status.toStdString();
 
-    // The next record shows its own values, with no mark left over.
-    pressToolbarKey(QStringLiteral("movenext"));
+    // The other record shows its own values, with no mark left over.
+    pressToolbarKey(QStringLiteral("moveprior"));
     EXPECT_EQ(w.txtSequence->text(), QStringLiteral("20"));
     EXPECT_TRUE(w.txtSequence->placeholderText().isEmpty());
     EXPECT_EQ(w.txtEstReplacementCost->text(), QStringLiteral("$8,000.50"));

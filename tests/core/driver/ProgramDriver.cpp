@@ -4,11 +4,14 @@
 //   toolbar:<key>            clicks the toolbar button with that key
 //   close:<window>           closes the visible window of that object name, as its title bar's close box does
 //   answer:<text>=<button>   clicks the button (its caption without "&") of a message box whose text holds <text>
+//   shot:<file>              saves a picture of the whole screen (once start-up is over) as a PNG file
 // Each step taken is written to standard error. Nothing here is part of the program.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
@@ -78,6 +81,14 @@ Action findAnswer(const QString& spec)
     return {};
 }
 
+Action findShot(const QString& file)
+{
+    if (!startedMainWindow()) return {};
+    return [file] {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(file, "PNG");
+    };
+}
+
 Action find(const QString& step)
 {
     const QString kind = step.section(QLatin1Char(':'), 0, 0);
@@ -86,6 +97,7 @@ Action find(const QString& step)
     if (kind == QStringLiteral("toolbar")) return findToolbar(what);
     if (kind == QStringLiteral("close")) return findClose(what);
     if (kind == QStringLiteral("answer")) return findAnswer(what);
+    if (kind == QStringLiteral("shot")) return findShot(what);
     std::fprintf(stderr, "driver: unknown step %s\n", qPrintable(step));
     std::_Exit(98);
 }
