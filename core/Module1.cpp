@@ -122,7 +122,8 @@ void SetApplicationGlobals()
 void ActivatePrevInstance()
 {
     // The copy holding the program folder's lock is the only one that runs: it never hands over to itself.
-    if (os::HoldsInstanceLock()) return;
+    // A copy that finds the lock free takes it, and is that copy.
+    if (os::HoldsInstanceLock() || !os::AnotherCopyRunning(gstrAppDir, gstrExeName)) return;
     // The copy holding the lock brings its window to the front; this copy ends, whether or not that copy
     // answered in time (one that is stuck must not let a second copy write the same log and databases).
     os::HandOverToRunningCopy(gstrAppDir, gstrExeName);

@@ -62,8 +62,15 @@ QTimer* noteTimer(QWidget* window)
     timer->setObjectName(name);
     timer->setSingleShot(true);
     timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, window,
-                     [window, timer] { SetStatusMessage(window, timer->property("text").toString()); });
+    // Written once the displaying command has written its own text, and once more a second later: a display
+    // at start-up is followed by the window's activation, which writes its own status texts.
+    QObject::connect(timer, &QTimer::timeout, window, [window, timer] {
+        SetStatusMessage(window, timer->property("text").toString());
+        if (timer->interval() == 0) {
+            timer->setInterval(1000);
+            timer->start();
+        }
+    });
     return timer;
 }
 
@@ -91,6 +98,7 @@ StoredValueDisplay::~StoredValueDisplay()
     // Every command that displays a record writes its position text after the display; this comes after it.
     QTimer* timer = noteTimer(m_window);
     timer->setProperty("text", text);
+    timer->setInterval(0);
     timer->start();
 }
 

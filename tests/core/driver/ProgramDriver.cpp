@@ -5,10 +5,12 @@
 //   close:<window>           closes the visible window of that object name, as its title bar's close box does
 //   answer:<text>=<button>   clicks the button (its caption without "&") of a message box whose text holds <text>
 //   shot:<file>              saves a picture of the whole screen (once start-up is over) as a PNG file
+//   wait:<ms>                lets that many milliseconds pass after the step before
 // Each step taken is written to standard error. Nothing here is part of the program.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -22,6 +24,7 @@
 namespace {
 
 QStringList g_steps;
+QElapsedTimer g_sinceLastStep;
 
 QWidget* visibleWindow(const QString& name)
 {
@@ -89,6 +92,12 @@ Action findShot(const QString& file)
     };
 }
 
+Action findWait(const QString& milliseconds)
+{
+    if (g_sinceLastStep.isValid() && g_sinceLastStep.elapsed() < milliseconds.toLongLong()) return {};
+    return [] {};
+}
+
 Action find(const QString& step)
 {
     const QString kind = step.section(QLatin1Char(':'), 0, 0);
@@ -98,6 +107,7 @@ Action find(const QString& step)
     if (kind == QStringLiteral("close")) return findClose(what);
     if (kind == QStringLiteral("answer")) return findAnswer(what);
     if (kind == QStringLiteral("shot")) return findShot(what);
+    if (kind == QStringLiteral("wait")) return findWait(what);
     std::fprintf(stderr, "driver: unknown step %s\n", qPrintable(step));
     std::_Exit(98);
 }
@@ -115,6 +125,7 @@ void startDriver()
         std::fprintf(stderr, "driver: %s\n", qPrintable(step));
         // Taken off first: the action may open a box whose own loop runs this timer for the next step.
         g_steps.removeFirst();
+        g_sinceLastStep.start();
         action();
     });
     timer->start(200);
