@@ -1,4 +1,5 @@
 #include "core/core.h"
+#include "platform/forms/Services.h"
 
 #include <QApplication>
 
@@ -7,5 +8,6 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
     Main();
-    return app.exec();
+    // The event loop ends only when every window has closed; that end, too, closes everything first.
+    vb::EndProgram(app.exec());
 }

@@ -8,7 +8,7 @@ target_link_libraries(seed_database PRIVATE platform)
 # Generates the database <file> at build time by running the scripts in the order given (@NAME@ in them is
 # replaced by the DEFINES). With PASSWORD_FILE the database is protected by a password made anew each time it is
 # generated; the password (under PASSWORD_KEY, default Database/Password) and the SETTINGS go into that INI file,
-# readable by its owner only. Regenerated when a script, a define, a setting or the tool changes.
+# readable by every user of the installation (0644). Regenerated when a script, a define, a setting or the tool changes.
 # The files are generated under build/shipped/ and copied into place: running the program changes its copies
 # (the stored connection), while tests start from the untouched ones.
 function(rs_seed_database)

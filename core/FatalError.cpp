@@ -6,6 +6,7 @@
 
 #include "platform/forms/Services.h"
 #include "platform/os/Launcher.h"
+#include "platform/os/SingleInstance.h"
 
 #include <exception>
 #include <new>
@@ -103,6 +104,15 @@ void ReportUnexpectedError(const QString& location, const vb::VBError& error)
     }
     attempt([] { UnloadAllForms(); });
     vb::EndProgram(1);
+}
+
+void CloseForEndOfProgram()
+{
+    attempt([] { CloseAllDatabases(); });
+    attempt([] {
+        if (dataConnectionCloser()) dataConnectionCloser()();
+    });
+    attempt([] { os::ReleaseInstance(); });
 }
 
 void TerminatedByUser(short reason)

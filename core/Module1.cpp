@@ -12,6 +12,7 @@
 #include "platform/forms/Services.h"
 #include "platform/os/SingleInstance.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,6 +41,12 @@ short gintReturn = 0;
 
 void BringThisCopyToFront()
 {
+    // A message box waiting for an answer stays on top of every other window of this copy.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
     const QList<vb::Form*> windows = vb::Form::loadedForms();
     QWidget* target = nullptr;
     for (vb::Form* form : windows)
@@ -114,13 +121,20 @@ void SetApplicationGlobals()
 
 void ActivatePrevInstance()
 {
-    // The copy holding the program folder's lock brings its window to the front; then this copy ends at once.
-    if (os::HandOverToRunningCopy(gstrAppDir, gstrExeName)) vb::EndProgram(0);
+    // The copy holding the program folder's lock is the only one that runs: it never hands over to itself.
+    // A copy that finds the lock free takes it, and is that copy.
+    if (os::HoldsInstanceLock() || !os::AnotherCopyRunning(gstrAppDir, gstrExeName)) return;
+    // The copy holding the lock brings its window to the front; this copy ends, whether or not that copy
+    // answered in time (one that is stuck must not let a second copy write the same log and databases).
+    os::HandOverToRunningCopy(gstrAppDir, gstrExeName);
+    vb::EndProgram(0);
 }
 
 void Main()
 {
     try {
+        // However the program ends from here on, its databases and its log are closed first.
+        vb::SetEndOfProgramRoutine(CloseForEndOfProgram);
         SetApplicationGlobals();
         gblnRegenerate = true;
 

@@ -1,5 +1,6 @@
 // The program log: one line per message, with a header written when the run first opens it, and the examination
 // of the previous run's log for the report of an unexpected error.
+#include "platform/os/FileModes.h"
 #include "core/ProgramLog.h"
 #include "core/core.h"
 
@@ -66,6 +67,7 @@ bool ensureOpen()
         gstrLogPreamble.clear();
         TestForTermination(path);
         if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        os::SetFileMode(path);
         g_examinedThisRun = true;
     } else {
         if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) return false;
@@ -190,6 +192,8 @@ void TestForTermination(const QString& logPath)
     gstrLogPreamble += QStringLiteral("Copying '") + logPath + QStringLiteral("' to '") + crashLog + QStringLiteral("'") + CRLF;
     if (!QFile::copy(logPath, crashLog))
         gstrLogPreamble += kExaminationFailed;
+    else
+        os::SetFileMode(crashLog);
 }
 
 QString GetOSDescription()

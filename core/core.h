@@ -68,12 +68,16 @@ constexpr short TerminateProgram = 2;
 [[noreturn]] void ReportUnexpectedError(const QString& location, const vb::VBError& error);
 // Reason TerminateProgram: "Program terminated by user" and the end; any other reason is a fatal error.
 [[noreturn]] void TerminatedByUser(short reason);
+// The last step of every end of the program (start-up installs it as the end-of-program routine): closes the
+// databases, the data connection and the log, and gives up the program folder's single-instance lock.
+void CloseForEndOfProgram();
 
 // ---- Start-up ----
 // The program's entry procedure; returns when the program is driven by window events.
 void Main();
 void SetApplicationGlobals();
-// Hands over to the copy already running in this program folder and ends this copy; returns when none answers.
+// Hands over to the copy already running in this program folder and ends this copy, also when that copy does
+// not answer in time. Returns at once in the copy that holds the program folder's lock (the running copy).
 void ActivatePrevInstance();
 // What this copy does when a later one hands over: its main window (else its newest visible window) is restored
 // when minimised and brought to the front.

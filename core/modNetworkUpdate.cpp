@@ -7,6 +7,7 @@
 #include "shell/shell.h"
 
 #include "platform/forms/Services.h"
+#include "platform/os/FileModes.h"
 #include "platform/os/FileSafety.h"
 #include "platform/os/Launcher.h"
 #include "platform/os/UserSettings.h"
@@ -47,6 +48,7 @@ void writeCopyList(const QString& path, const QStringList& sources, const QStrin
     for (qsizetype i = 0; i < sources.size(); ++i)
         file.write((quoted(sources[i]) + QStringLiteral(", ") + quoted(targets[i]) + CRLF).toUtf8());
     if (!file.commit()) vb::Raise(vb::errPathNotFound, file.errorString());
+    os::SetFileMode(path);
 }
 
 void start(const QString& program)

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -18,7 +19,14 @@ const QString Location = QStringLiteral("OpenControlDatabase");
 // the control database's password and the defaults of web link 2.
 QString installationSetting(const QString& key)
 {
-    const QSettings settings(gstrAppDir + gstrExeName + QStringLiteral(".ini"), QSettings::IniFormat);
+    const QString path = gstrAppDir + gstrExeName + QStringLiteral(".ini");
+    // Unread, the file would give an empty password, and the user a misleading "Not a valid password".
+    QFile file(path);
+    if (file.exists() && !file.open(QIODevice::ReadOnly))
+        vb::Raise(75, QStringLiteral("The installation settings file '%1' cannot be read (%2); it must be "
+                                     "readable by every user of the program.")
+                          .arg(path, file.errorString()));
+    const QSettings settings(path, QSettings::IniFormat);
     return settings.value(key).toString();
 }
 

@@ -1,5 +1,6 @@
 // The settings row is scrambled, not encrypted, so a server password stored in it would be stored in the clear.
 // The passwords go to a per-user file instead, readable only by its owner, the way database clients keep theirs.
+#include "platform/os/FileModes.h"
 #include "core/modOpenControlDBCredentials.h"
 
 #include "platform/db/ConnectionString.h"
@@ -76,7 +77,7 @@ QJsonArray readEntries()
 void writeEntries(const QJsonArray& entries)
 {
     const QString path = ConnectionCredentialsFile();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    os::MakeFolders(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     // Owner-only before the first byte is written; the rename keeps the mode.
     const bool written = file.open(QIODevice::WriteOnly) &&

@@ -1,5 +1,6 @@
 // The automatic installation of an update: the update files into the Updates folder, each checked against the
 // vendor's signature, then the updater, started with an argument list.
+#include "platform/os/FileModes.h"
 #include "core/core.h"
 #include "core/modUpdate.h"
 #include "shell/shell.h"
@@ -28,7 +29,7 @@ constexpr qint64 UnpackerSize = 29378;
 
 void clearFolder(const QString& folder)
 {
-    QDir().mkpath(folder);
+    os::MakeFolders(folder);
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) QFile::remove(dir.filePath(name));
 }

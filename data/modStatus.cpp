@@ -1,5 +1,6 @@
 // The back-end status check of a shared data database: the release the database expects against this
 // program's own, the notices that log the user off, a database in use or gone, and the data-access components.
+#include "platform/os/FileModes.h"
 #include "data/data.h"
 
 #include "core/core.h"
@@ -140,7 +141,7 @@ void GetUpdateFolder(QString& folder)
         folder = gstrAppDir + QStringLiteral("Updates/");
         if (QFileInfo(folder).isDir()) return;
         WriteLog(QStringLiteral("Creating Update Folder: ") + folder);
-        QDir(gstrAppDir).mkdir(QStringLiteral("Updates"));
+        os::MakeFolders(gstrAppDir + QStringLiteral("Updates"));
     } catch (...) {
         // A folder that cannot be made is not reported.
     }

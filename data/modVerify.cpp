@@ -165,14 +165,16 @@ private:
                      QStringLiteral("41 AS Units, #03/05/2009# AS UpdateDate"));
     }
 
-    // Stage 3: a component table without ids numbers its components by their sort sequence.
+    // Stage 3: a component table without ids numbers its components by their sort sequence. The numbering is
+    // done whenever no row has an id yet, so that an upgrade cut off after adding the column completes.
     void verifyComponentID(const QString& table)
     {
-        if (m_schema.hasColumn(table, QStringLiteral("ID")))
-            return;
-        m_schema.AddColumn(table, column(QStringLiteral("ID"), db::ColumnType::Integer32));
-        m_cn.Execute(QStringLiteral("UPDATE ") + QuotedTableName(table) + QStringLiteral(" SET ID = Sequence"));
-        m_schema.RequireColumn(table, QStringLiteral("ID"));
+        if (!m_schema.hasColumn(table, QStringLiteral("ID"))) {
+            m_schema.AddColumn(table, column(QStringLiteral("ID"), db::ColumnType::Integer32));
+            m_schema.RequireColumn(table, QStringLiteral("ID"));
+        }
+        if (m_schema.HasNoValues(table, QStringLiteral("ID")))
+            m_cn.Execute(QStringLiteral("UPDATE ") + QuotedTableName(table) + QStringLiteral(" SET ID = Sequence"));
     }
 
     db::Connection m_cn;

@@ -67,6 +67,15 @@ long VerifySchema::rowCount(const QString& table) const
     return long(m_cn.ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM ") + QuotedTableName(table)).toLongLong());
 }
 
+bool VerifySchema::HasNoValues(const QString& table, const QString& column) const
+{
+    if (rowCount(table) == 0)
+        return false;
+    return m_cn.ExecuteScalar(QStringLiteral("SELECT COUNT(") + QuotedColumnName(column) + QStringLiteral(") FROM ") +
+                              QuotedTableName(table))
+               .toLongLong() == 0;
+}
+
 void VerifySchema::AddRateColumns()
 {
     struct Rate {
@@ -78,14 +87,17 @@ void VerifySchema::AddRateColumns()
                                {QStringLiteral("InflationDues"), QStringLiteral("InflationRate")}};
     QStringList assignments;
     for (const Rate& rate : rates) {
-        if (hasColumn(kReserveParameters, rate.name))
-            continue;
-        db::ColumnDef column;
-        column.name = rate.name;
-        column.type = db::ColumnType::Single;
-        AddColumn(kReserveParameters, column);
-        RequireColumn(kReserveParameters, rate.name);
-        assignments.append(rate.name + QStringLiteral(" = ") + rate.initial);
+        if (!hasColumn(kReserveParameters, rate.name)) {
+            db::ColumnDef column;
+            column.name = rate.name;
+            column.type = db::ColumnType::Single;
+            AddColumn(kReserveParameters, column);
+            RequireColumn(kReserveParameters, rate.name);
+        }
+        // Adding a column and filling it cannot commit together on every back end: the fill is done
+        // whenever the column still has no values.
+        if (HasNoValues(kReserveParameters, rate.name))
+            assignments.append(rate.name + QStringLiteral(" = ") + rate.initial);
     }
     if (!assignments.isEmpty())
         m_cn.Execute(QStringLiteral("UPDATE [ReserveParameters] SET ") + assignments.join(QStringLiteral(", ")));

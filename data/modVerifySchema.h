@@ -18,8 +18,13 @@ public:
     void RequireTable(const QString& table) const;
     void RequireColumn(const QString& table, const QString& column) const;
 
+    // True when the table has rows and none of them has a value in the column: the state an upgrade leaves
+    // when it was cut off between adding a column and filling it.
+    bool HasNoValues(const QString& table, const QString& column) const;
+
     // Adds whichever of TaxRate, Contingency and InflationDues ReserveParameters lacks; the rows get a tax
-    // rate and contingency of 0 and a dues increase equal to their inflation rate, in the added columns only.
+    // rate and contingency of 0 and a dues increase equal to their inflation rate, in each of those columns
+    // that no row has a value in yet (so that an upgrade cut off before the fill is completed later).
     void AddRateColumns();
 
     // Gives ReserveParameters its key with AssociationID: the rows move to a new table built from the

@@ -1,5 +1,6 @@
 // Loading a tab's recordset for the current association and study year, and showing its current record.
 #include "main_window/MainMenu.h"
+#include "main_window/StoredValueDisplay.h"
 #include "main_window/YearTables.h"
 #include "main_window/main_window.h"
 
@@ -21,37 +22,7 @@ namespace {
 
 const QString DateFormat = QStringLiteral("MM/DD/YYYY");
 const QString RateFormat = QStringLiteral("#0.00%;-#0.00%");
-const QString MoneyFormat = QStringLiteral("$#,##0.00;($#,##0.00)");
 const QString CountFormat = QStringLiteral("#,##0;-#,##0");
-
-// A Null value, a column the row lacks or a value the provider cannot give leaves the field empty and the
-// display goes on with the next field.
-bool isSkippedFieldError(const vb::VBError& e)
-{
-    return e.number() == vb::errInvalidUseOfNull || e.number() == vb::errItemNotFound || e.number() == 3251;
-}
-
-void put(QLineEdit* box, const db::Recordset& rs, const char* column, const QString& pattern = {})
-{
-    try {
-        const QVariant value = rs.value(QString::fromLatin1(column));
-        if (vb::IsNull(value)) return;
-        box->setText(pattern.isEmpty() ? vb::CStr(value) : vb::Format(value, pattern));
-    } catch (const vb::VBError& e) {
-        if (!isSkippedFieldError(e)) throw;
-    }
-}
-
-// Money is read exactly, not through a double.
-void putMoney(QLineEdit* box, const db::Recordset& rs, const char* column)
-{
-    try {
-        if (rs.isNull(QString::fromLatin1(column))) return;
-        box->setText(vb::Format(QVariant::fromValue(rs.currency(QString::fromLatin1(column))), MoneyFormat));
-    } catch (const vb::VBError& e) {
-        if (!isSkippedFieldError(e)) throw;
-    }
-}
 
 } // namespace
 
@@ -138,9 +109,13 @@ void MainMenu::DisplayFields(std::int16_t tab)
             txtExpenseYear->setText(mstrReserveYear);
             txtReserveYear->setText(mstrReserveYear);
 
-            // The components of the Reserve Summary's year get their IDs before any tab shows them.
-            const int year = vb::Year(vb::CDate(grsReserveParameters.value(QStringLiteral("FYEndingDate"))));
-            gintReturn = ValidateReserveStudyData(YearTableName(year, YearTable::ReserveStudy)) ? -1 : 0;
+            // The components of the Reserve Summary's year get their IDs before any tab shows them. A stored
+            // ending date that is no date names no year: the display shows it empty and goes on.
+            const QVariant endingDate = grsReserveParameters.value(QStringLiteral("FYEndingDate"));
+            if (vb::IsDate(endingDate)) {
+                const int year = vb::Year(vb::CDate(endingDate));
+                gintReturn = ValidateReserveStudyData(YearTableName(year, YearTable::ReserveStudy)) ? -1 : 0;
+            }
 
             if (tab >= 0 && tab < int(gvarBookmark.size())) gvarBookmark[tab] = QVariant();
             WriteLog(QStringLiteral("DisplayFields:TabNumber:") + QString::number(tab));
@@ -165,6 +140,13 @@ void MainMenu::DisplayFields(std::int16_t tab)
 
 void MainMenu::displayRecord(std::int16_t tab)
 {
+    main_window::StoredValueDisplay show(this, tab);
+    const auto put = [&show](QLineEdit* field, const db::Recordset& rs, const char* column, const QString& pattern = {}) {
+        show.put(field, rs, QString::fromLatin1(column), pattern);
+    };
+    const auto putMoney = [&show](QLineEdit* field, const db::Recordset& rs, const char* column) {
+        show.putMoney(field, rs, QString::fromLatin1(column));
+    };
     switch (tab) {
     case 0: {
         const db::Recordset& rs = grsReserveParameters;
@@ -178,8 +160,11 @@ void MainMenu::displayRecord(std::int16_t tab)
         putMoney(txtAnnualProvision, rs, "AnnualProvision");
         put(txtUnits, rs, "Units", CountFormat);
         put(txtLastUpdate0, rs, "LastUpdate", DateFormat);
-        if (!txtFYEndingDate->text().isEmpty())
-            mstrReserveYear = vb::Format(vb::Year(vb::CDate(txtFYEndingDate->text())), QStringLiteral("0000"));
+        // Without an ending date to show there is no study year: the year tables of another record are not
+        // taken for this one's.
+        mstrReserveYear = txtFYEndingDate->text().isEmpty()
+                              ? QString()
+                              : vb::Format(vb::Year(vb::CDate(txtFYEndingDate->text())), QStringLiteral("0000"));
         DisplayMonthlyExpense(tab);
         putMoney(txtMonthlyDues, rs, "MonthlyDues");
         break;
@@ -210,7 +195,9 @@ void MainMenu::displayRecord(std::int16_t tab)
             gintReturn = static_cast<std::int16_t>(
                 SetComboElement(vb::Control::of(cboUnits), rs.value(QStringLiteral("Unit")), tab).toInt());
         } catch (const vb::VBError& e) {
-            if (!isSkippedFieldError(e)) throw;
+            // A Null unit, a missing column or one the provider cannot give leaves the list unselected.
+            if (e.number() != vb::errInvalidUseOfNull && e.number() != vb::errItemNotFound && e.number() != 3251)
+                throw;
         }
         put(txtLastUpdate2, rs, "LastUpdate", DateFormat);
         break;

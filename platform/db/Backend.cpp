@@ -3,12 +3,15 @@
 #include "platform/db/SqlTokens.h"
 
 #include "platform/vb/Currency.h"
+#include "platform/vb/VBError.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace db::internal {
@@ -379,16 +382,31 @@ QVariant fromStorage(const ConnectionState& s, const QVariant& v, ColumnType typ
         return v.toLongLong() != 0;
     case ColumnType::Integer16:
     case ColumnType::Integer32:
-    case ColumnType::Counter:
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::QString) return int(std::nearbyint(v.toDouble()));
-        return v.toInt();
+    case ColumnType::Counter: {
+        // A stored number beyond 32 bits comes back whole, never wrapped: the reader's own conversion then
+        // overflows, and a window shows it as out of range.
+        const double whole = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::QString
+                                 ? std::nearbyint(v.toDouble())
+                                 : double(v.toLongLong());
+        if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max())
+            return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::QString ? int(whole) : v.toInt();
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::ULongLong) return v.toLongLong();
+        return whole;
+    }
     case ColumnType::Single:
         return v.toFloat();
     case ColumnType::Double:
         return v.toDouble();
     case ColumnType::Currency: {
-        if (v.typeId() == QMetaType::QString) return vb::Currency::fromString(v.toString().trimmed()).toDouble();
-        return vb::Currency::fromDouble(v.toDouble()).toDouble();
+        // A stored amount beyond the money range is kept as read, so that opening the rows does not fail:
+        // reading it as money raises Overflow.
+        try {
+            if (v.typeId() == QMetaType::QString) return vb::Currency::fromString(v.toString().trimmed()).toDouble();
+            return vb::Currency::fromDouble(v.toDouble()).toDouble();
+        } catch (const vb::VBError& e) {
+            if (e.number() != vb::errOverflow) throw;
+            return v.toDouble();
+        }
     }
     case ColumnType::DateTime:
         if (v.typeId() == QMetaType::QString) {

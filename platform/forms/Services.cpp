@@ -73,6 +73,24 @@ private:
     QElapsedTimer m_timer;
 };
 
+std::function<void()>& endOfProgramRoutine()
+{
+    static std::function<void()> routine;
+    return routine;
+}
+
+void runEndOfProgramRoutine()
+{
+    // Taken out first: an end of the program asked for inside the routine exits at once.
+    std::function<void()> routine = std::move(endOfProgramRoutine());
+    endOfProgramRoutine() = nullptr;
+    if (!routine) return;
+    try {
+        routine();
+    } catch (...) {
+    }
+}
+
 class DesktopDefault final : public DesktopService {
 public:
     void setBusy(bool busy) override
@@ -89,6 +107,7 @@ public:
     void beep() override { QApplication::beep(); }
     [[noreturn]] void endProgram(int exitCode) override
     {
+        runEndOfProgramRoutine();
         std::fflush(nullptr);
         std::exit(exitCode);
     }
@@ -128,5 +147,6 @@ QDate Date() { return clock().now().date(); }
 void Beep() { desktop().beep(); }
 void SetBusyPointer(bool busy) { desktop().setBusy(busy); }
 void EndProgram(int exitCode) { desktop().endProgram(exitCode); }
+void SetEndOfProgramRoutine(std::function<void()> routine) { endOfProgramRoutine() = std::move(routine); }
 
 } // namespace vb

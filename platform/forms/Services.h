@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace vb {
 
@@ -78,6 +79,10 @@ QDate Date();
 void Beep();
 void SetBusyPointer(bool busy);
 [[noreturn]] void EndProgram(int exitCode = 0);
+// What the desktop end of the program does first, before the process exits with its status: the system closes
+// its databases and its log there, while the toolkit is still whole (once exit has begun, the destructors of
+// program-wide connections would call into a toolkit that is already gone). Runs once; its failures are ignored.
+void SetEndOfProgramRoutine(std::function<void()> routine);
 
 // Twips: 15 to a pixel at 96 dpi.
 constexpr int TwipsPerPixel = 15;

@@ -1,4 +1,5 @@
 #include "platform/os/Http.h"
+#include "platform/os/FileModes.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -96,6 +97,8 @@ HttpResult HttpDownload(const QString& address, const QString& filePath, int sta
         if (!opened) opened = file.open(QIODevice::WriteOnly); // an empty answer still makes a file
         if (!opened || !file.commit())
             result.error = QStringLiteral("The file could not be written: ") + file.errorString();
+        else
+            SetFileMode(filePath);
     } else if (opened) {
         file.cancelWriting();
     }

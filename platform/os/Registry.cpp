@@ -1,4 +1,5 @@
 #include "platform/os/Registry.h"
+#include "platform/os/FileModes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,7 +70,7 @@ bool canWrite(Hive hive)
 {
     const QFileInfo file(hivePath(hive));
     if (file.exists()) return file.isFile() && file.isWritable();
-    return QDir().mkpath(file.absolutePath()) && QFileInfo(file.absolutePath()).isWritable();
+    return MakeFolders(file.absolutePath()) && QFileInfo(file.absolutePath()).isWritable();
 }
 
 } // namespace
@@ -138,6 +139,7 @@ long RegSetValue(const RegistryKey& key, const QString& valueName, RegType type,
     const QString name = (key.path.isEmpty() ? QString() : key.path + QLatin1Char('/')) + storedValueName(valueName);
     settings.setValue(name, encodeValue(type, data));
     settings.sync();
+    SetFileMode(hivePath(key.hive));
     return settings.status() == QSettings::NoError ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 

@@ -1,11 +1,14 @@
 #include "platform/os/SingleInstance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 #include <memory>
 #include <unistd.h>
 
@@ -74,6 +77,9 @@ bool AnotherCopyRunning(const QString& programFolder, const QString& programName
     auto lock = std::make_unique<QLockFile>(lockPath(programFolder, programName));
     lock->setStaleLockTime(0); // stale only when the holder is gone, however long it has run
     if (lock->tryLock(0)) {
+        // Whatever the umask: readable by the installation's users, changed only by this copy's user.
+        QFile::setPermissions(lock->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
         g_lock = std::move(lock);
         startServer(programFolder, programName);
         return false;
@@ -81,15 +87,25 @@ bool AnotherCopyRunning(const QString& programFolder, const QString& programName
     return lock->error() == QLockFile::LockFailedError;
 }
 
+bool HoldsInstanceLock() { return bool(g_lock); }
+
 bool HandOverToRunningCopy(const QString& programFolder, const QString& programName, int timeoutMs)
 {
+    // The copy that holds the lock is the running copy: it never asks itself (it could not answer).
+    if (g_lock) return false;
+    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(serverName(programFolder, programName));
-    if (!socket.waitForConnected(timeoutMs)) return false;
+    // A copy started at the same instant may hold the lock and not be listening yet: ask again until it is.
+    for (;;) {
+        socket.connectToServer(serverName(programFolder, programName));
+        if (socket.waitForConnected(int(deadline.remainingTime()))) break;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
+    }
     socket.write(kRequest);
-    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs)) return false;
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime()))) return false;
     }
     return socket.readLine() == kAnswer;
 }

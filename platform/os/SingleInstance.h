@@ -11,7 +11,10 @@ namespace os {
 // ReleaseInstance or the end of the process) and starts answering later copies. A folder where no lock file can
 // be made counts as having no other copy.
 bool AnotherCopyRunning(const QString& programFolder, const QString& programName);
-// Asks the copy that holds the lock to come to the front; true once it confirmed within the time.
+// True while this copy holds the program folder's lock (it is the running copy).
+bool HoldsInstanceLock();
+// Asks the copy that holds the lock to come to the front; true once it confirmed within the time. A copy that
+// is still starting is asked again until it listens. False at once for the copy that holds the lock itself.
 bool HandOverToRunningCopy(const QString& programFolder, const QString& programName, int timeoutMs = 5000);
 // What this copy does when a later copy hands over (runs in the event loop).
 void SetActivationHandler(std::function<void()> handler);

@@ -1,4 +1,5 @@
 #include "platform/os/UserSettings.h"
+#include "platform/os/FileModes.h"
 
 #include "platform/os/Registry.h"
 
@@ -35,10 +36,11 @@ QString GetSetting(const QString& application, const QString& section, const QSt
 
 bool SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value)
 {
-    if (!QDir().mkpath(ConfigFolder())) return false;
+    if (!MakeFolders(ConfigFolder())) return false;
     QSettings settings(storePath(), QSettings::IniFormat);
     settings.setValue(group(application, section) + QLatin1Char('/') + element(key), value);
     settings.sync();
+    SetFileMode(storePath());
     return settings.status() == QSettings::NoError;
 }
 

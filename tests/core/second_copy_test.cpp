@@ -6,8 +6,11 @@
 #include "platform/forms/Form.h"
 #include "platform/os/SingleInstance.h"
 #include "support/SampleReserveSummary.h"
+#include "support/TestServices.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -150,16 +153,59 @@ TEST_F(SecondCopyTest, TheFirstCopysWindowIsRestoredAndBroughtToTheFront)
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("ReserveStudy.log"))));
 }
 
-TEST_F(SecondCopyTest, WithoutAnAnsweringWindowTheCopyGoesOn)
+TEST_F(SecondCopyTest, WithoutAnAnswerTheCopyStillEnds)
 {
-    // The lock is held, but nothing answers the hand-over.
+    // The lock is held, but nothing answers the hand-over: one copy runs all the same.
     QLockFile held(folder.filePath(QStringLiteral("ReserveStudy.lock")));
     ASSERT_TRUE(held.tryLock(0));
     EXPECT_TRUE(os::AnotherCopyRunning(folder.path(), QStringLiteral("ReserveStudy")));
     gstrAppDir = folder.path() + QLatin1Char('/');
     gstrExeName = QStringLiteral("ReserveStudy");
-    ActivatePrevInstance(); // returns: start-up goes on
-    SUCCEED();
+    testing_support::ServiceScope services;
+    EXPECT_THROW(ActivatePrevInstance(), vb::ProgramEnded);
+}
+
+TEST_F(SecondCopyTest, TheRunningCopyNeverHandsOverToItself)
+{
+    // The copy that holds the lock (its control database failed to open) goes on at once: no wait for an
+    // answer it cannot give, and no request of its own waiting to raise its windows later.
+    ASSERT_FALSE(os::AnotherCopyRunning(folder.path(), QStringLiteral("ReserveStudy")));
+    int activations = 0;
+    os::SetActivationHandler([&activations] { ++activations; });
+    gstrAppDir = folder.path() + QLatin1Char('/');
+    gstrExeName = QStringLiteral("ReserveStudy");
+    QElapsedTimer timer;
+    timer.start();
+    ActivatePrevInstance();
+    EXPECT_LT(timer.elapsed(), 1000);
+    QCoreApplication::processEvents();
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activations, 0);
+    os::SetActivationHandler(nullptr);
+}
+
+TEST_F(SecondCopyTest, OfCopiesStartedAtOnceExactlyOneRuns)
+{
+    QList<QProcess*> copies;
+    for (int i = 0; i < 3; ++i) copies.append(start());
+    QProcess* running = nullptr;
+    for (QProcess* p : copies) {
+        if (p->waitForFinished(20000)) {
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+        } else {
+            EXPECT_EQ(running, nullptr) << "two copies run";
+            running = p;
+        }
+    }
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu")));
+    waitForSteadyLog();
+    // One copy's log: one header and one start.
+    const QString written = log();
+    EXPECT_EQ(written.count(QStringLiteral("Program: ReserveStudy; Version: ")), 1) << written.toStdString();
+    EXPECT_EQ(written.count(QStringLiteral("Log started: ")), 1) << written.toStdString();
 }
 
 } // namespace

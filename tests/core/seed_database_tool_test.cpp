@@ -90,7 +90,10 @@ TEST_F(SeedTool, PasswordIsNewForEachBuildAndNeverPrinted)
     EXPECT_EQ(password.size(), 8);
     EXPECT_EQ(QSettings(settings, QSettings::IniFormat).value(QStringLiteral("Web/Address")).toString(),
               QStringLiteral("https://x.example/a,b;c"));
-    EXPECT_EQ(QFileInfo(settings).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    // Readable by the installation's users, written by its owner only.
+    EXPECT_EQ(QFileInfo(settings).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                   QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::ReadGroup | QFileDevice::ReadOther);
     db::Connection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + output +
                    QStringLiteral(";JET OLEDB:Database Password=") + password)
         .Close();

@@ -29,10 +29,12 @@ TEST_F(Shipped, OpensWithTheInstallationPasswordOnly)
     EXPECT_TRUE(cn.isOpen());
     cn.Close();
 
-    // The password is kept beside the program for its owner only, never inside the database.
+    // The password is kept beside the program, readable by every user of the installation (each copy needs
+    // it) and changed by its owner only; never inside the database.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
-    EXPECT_EQ(QFileInfo(QStringLiteral(RS_TEST_PROGRAM_DIR "/ReserveStudy.ini")).permissions() & others, 0);
+    EXPECT_EQ(QFileInfo(QStringLiteral(RS_TEST_PROGRAM_DIR "/ReserveStudy.ini")).permissions() & others,
+              QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QFile file(cfgFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains(password.toUtf8()));

@@ -158,6 +158,27 @@ TEST_P(VerifyDatabaseTest, NullDuesAndLastAssociationBecomeZeroAtEveryOpening)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters WHERE TaxRate = 0.25").toInt(), 3);
 }
 
+TEST_P(VerifyDatabaseTest, UpgradeCutOffBetweenAddingAndFillingIsCompletedAtTheNextOpening)
+{
+    buildOldSchema(data());
+    // As a kill after the first rate column and a year table's ids were added, before their fill, leaves it.
+    data().catalog().AddColumn(QStringLiteral("ReserveParameters"), col("TaxRate", ColumnType::Single));
+    data().catalog().AddColumn(QStringLiteral("2011ReserveStudy"), col("ID", ColumnType::Integer32));
+
+    VerifyDatabase();
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters WHERE TaxRate = 0 AND Contingency = 0 "
+                     "AND InflationDues = InflationRate").toInt(), 3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE ID = Sequence").toInt(), 3);
+
+    // Once a column has values, a Null of one row is the user's and stays.
+    data().Execute("UPDATE ReserveParameters SET TaxRate = NULL WHERE Units = 12");
+    data().Execute("UPDATE [2011ReserveStudy] SET ID = NULL WHERE Component = 'Pool'");
+    VerifyDatabase();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters WHERE TaxRate IS NULL").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE ID IS NULL").toInt(), 1);
+}
+
 // Rows that cannot move into the rebuilt table stay where they were, and the opening ends in the report.
 TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
 {
