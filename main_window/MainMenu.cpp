@@ -148,6 +148,7 @@ void MainMenu::Form_Activate()
 {
     gstrMsgTitle = QStringLiteral("Main Menu");
     gstrDefaultStatus.clear();
+    reattachReserveSummary();
     if (gblnDebugMode) InitializeForm(this, FormSize1);
     // Unsaved changes stay pending: the tab switch below then keeps the edited tab as it is.
     RefreshToolbar(*this, gblnChangesPending, gintTabNumber);

@@ -2,6 +2,7 @@
 // The main window: the association selector, the four data tabs, menus, toolbar, status bar and the timer of
 // the back-end status check. It is loaded once and stays loaded; other parts of the system reach the members
 // below directly (the database labels, the fiscal-year and dues fields, the progress bar, the menu items).
+#include "platform/db/Recordset.h"
 #include "platform/forms/Form.h"
 
 #include <QString>
@@ -240,6 +241,9 @@ private:
     // The study year's component or expense table, made empty when it is missing (an older database).
     void ensureYearTable(std::int16_t tab);
     void deleteYearRows(const QVariant& fiscalYearEnd);
+    // Reserve Summary rows opened anew on another connection (the data database reopened while the window was
+    // loaded) are the association's again, standing on the row on show; nothing is shown again.
+    void reattachReserveSummary();
 
     std::unique_ptr<EngineWindow> m_engineFields;
     // The stored LastAssociationID is read once, at the load: another copy's later pick must not switch
@@ -247,6 +251,8 @@ private:
     bool m_lastAssociationRead = false;
     // A missing expense table is created once per load; a second failure shows the tab empty.
     bool m_recoveringYearTable = false;
+    // The Reserve Summary recordset this window opened last (see reattachReserveSummary).
+    db::Recordset m_summaryRecordset;
     // The tab shown before the current one, for the tab control's Click.
     int m_shownTab = 1;
 };

@@ -238,3 +238,30 @@ void MainMenu::deleteYearRows(const QVariant& fiscalYearEnd)
     }
     transaction.commit();
 }
+
+void MainMenu::reattachReserveSummary()
+{
+    try {
+        if (grsReserveParameters == m_summaryRecordset || !gcnData || !gcnData.isOpen()) return;
+        const QString shown = txtFYEndingDate->text();
+        grsReserveParameters = gcnData.OpenRecordset(
+            QStringLiteral("SELECT * From ReserveParameters WHERE AssociationID = ? ORDER BY FYEndingDate"),
+            {glngAssociationID});
+        m_summaryRecordset = grsReserveParameters;
+        db::Recordset& rs = grsReserveParameters;
+        glngRecordCount[0] = rs.RecordCount();
+        if (rs.eof()) return;
+        const QDate shownDate = vb::IsDate(QVariant(shown)) ? vb::CDate(QVariant(shown)).date() : QDate();
+        rs.MoveLast();
+        for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
+            if (shownDate.isValid() && vb::CDate(rs.value(QStringLiteral("FYEndingDate"))).date() == shownDate) break;
+        if (rs.eof()) rs.MoveLast();
+        glngRecordPosition[0] = rs.AbsolutePosition();
+        gvarBookmark[0] = rs.Bookmark();
+        // The other tabs read their rows again from the new connection when they are shown.
+        grsReserveStudy = db::Recordset();
+        grsExpenseItems = db::Recordset();
+    } catch (const vb::VBError&) {
+        ReportUnexpectedError(objectName() + QStringLiteral(":Form_Activate"));
+    }
+}

@@ -168,6 +168,21 @@ TEST_F(RecordCommandsTest, DeletingAReserveSummaryRemovesTheAssociationsRowsOfTh
     EXPECT_EQ(gintRecordMode[0], RecordModeBrowse);
 }
 
+TEST_F(RecordCommandsTest, TheRowOnShowIsTheOneChangedAfterTheDataDatabaseWasReopened)
+{
+    MainMenu& w = loadAndShow();
+    // The start-up reopens the data database once the window is loaded: every association's rows, on the first.
+    grsReserveParameters = gcnData.OpenRecordset(QStringLiteral("SELECT * FROM ReserveParameters"));
+    ActivateMainMenu();
+    EXPECT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2011"));
+    services.messages.script({vb::vbYes});
+    pressToolbarKey(QStringLiteral("delete"));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("for '2011'"))) << lastMessage().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ReserveParameters WHERE AssociationID = 7")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ReserveParameters")), 4);
+    EXPECT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2010"));
+}
+
 TEST_F(RecordCommandsTest, DeletingTheOnlyComponentEmptiesTheTab)
 {
     exec(QStringLiteral("INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, Component, ID) VALUES (40000, 1, 'Pool', 9)"));
