@@ -73,6 +73,7 @@ MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), paren
 
     buildMenus();
     buildFrame();
+    connectRecordCommands();
 
     m_engineFields = std::make_unique<MainMenuEngineFields>(*this);
     SetEngineWindow(m_engineFields.get());
@@ -147,6 +148,7 @@ void MainMenu::Form_Activate()
 {
     gstrMsgTitle = QStringLiteral("Main Menu");
     gstrDefaultStatus.clear();
+    reattachReserveSummary();
     if (gblnDebugMode) InitializeForm(this, FormSize1);
     // Unsaved changes stay pending: the tab switch below then keeps the edited tab as it is.
     RefreshToolbar(*this, gblnChangesPending, gintTabNumber);
@@ -203,5 +205,10 @@ void MainMenu::Toolbar1_ButtonClick(QAction* button)
     else if (key == QLatin1String("moveprior")) RecordData(DataControlPrior);
     else if (key == QLatin1String("movenext")) RecordData(DataControlNext);
     else if (key == QLatin1String("movelast")) RecordData(DataControlLast);
+    else if (key == QLatin1String("new")) mnuNew_Click();
+    else if (key == QLatin1String("modify")) mnuModify_Click();
+    else if (key == QLatin1String("save")) mnuSave_Click();
+    else if (key == QLatin1String("cancel")) mnuCancel_Click();
+    else if (key == QLatin1String("delete")) mnuDelete_Click();
     else if (key == QLatin1String("exit")) mnuExit_Click();
 }

@@ -2,11 +2,13 @@
 // The main window: the association selector, the four data tabs, menus, toolbar, status bar and the timer of
 // the back-end status check. It is loaded once and stays loaded; other parts of the system reach the members
 // below directly (the database labels, the fiscal-year and dues fields, the progress bar, the menu items).
+#include "platform/db/Recordset.h"
 #include "platform/forms/Form.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -180,7 +182,20 @@ public:
     // Highest Sort Sequence of the study year's component table, over every association; 0 when none.
     std::int32_t GetLastSeqNumber();
 
+    // ---- Record commands of the data tabs (New, Modify, Save, Cancel, Delete) ----
+    void mnuNew_Click();
+    void mnuModify_Click();
+    void mnuSave_Click();
+    void mnuCancel_Click();
+    void mnuDelete_Click();
+    // Writes the current tab's fields as a new row (add mode) or into the current row (modify mode) and shows
+    // the tab again in browse mode; a new Reserve Summary opens its study year. Called by Save after its tests.
+    void UpdateFields();
+
     // ---- Study-year tables ----
+    // Copies the current association's components of the prior year (raised by its inflation rate, remaining
+    // years counted down) or of the template into the year's table, replacing the ones there; then reloads.
+    void CreateReserveStudy(std::int16_t year);
     // Creates the year's expense (or income) items of the current association from the prior year's rows,
     // raised by its inflation rate, or from the template; then reloads the tab on show.
     void CreateExpenseItems(std::int16_t year);
@@ -212,6 +227,23 @@ private:
     void showTabEmpty(std::int16_t tab);
     void displayRecord(std::int16_t tab);
     void createYearItems(std::int16_t year, bool income);
+    // The record commands on the menus, their toolbar keys and shortcuts.
+    void connectRecordCommands();
+    // The steps of New and Modify after the record mode is set.
+    void beginEditing(std::int16_t mode);
+    // The Save command's tests and the writes of each tab; false when a field was refused.
+    bool saveTestsPass(std::int16_t tab);
+    bool writeReserveSummary(bool adding);
+    bool writeComponent(bool adding);
+    bool writeExpenseItem(bool adding);
+    // A new Reserve Summary row and its study year's tables, committed together.
+    void addStudyYear(std::int16_t year, const std::function<void()>& storeSummaryRow);
+    // The study year's component or expense table, made empty when it is missing (an older database).
+    void ensureYearTable(std::int16_t tab);
+    void deleteYearRows(const QVariant& fiscalYearEnd);
+    // Reserve Summary rows opened anew on another connection (the data database reopened while the window was
+    // loaded) are the association's again, standing on the row on show; nothing is shown again.
+    void reattachReserveSummary();
 
     std::unique_ptr<EngineWindow> m_engineFields;
     // The stored LastAssociationID is read once, at the load: another copy's later pick must not switch
@@ -219,6 +251,8 @@ private:
     bool m_lastAssociationRead = false;
     // A missing expense table is created once per load; a second failure shows the tab empty.
     bool m_recoveringYearTable = false;
+    // The Reserve Summary recordset this window opened last (see reattachReserveSummary).
+    db::Recordset m_summaryRecordset;
     // The tab shown before the current one, for the tab control's Click.
     int m_shownTab = 1;
 };

@@ -44,6 +44,7 @@ bool MainMenu::loadTab(std::int16_t tab)
         grsReserveParameters = gcnData.OpenRecordset(
             QStringLiteral("SELECT * From ReserveParameters WHERE AssociationID = ? ORDER BY FYEndingDate"),
             {glngAssociationID});
+        m_summaryRecordset = grsReserveParameters;
         DataControl(DataControlRefresh, grsReserveParameters, 0);
         // The latest fiscal year is shown first.
         const QString text = glngRecordCount[0] > 0 ? DataControl(DataControlLast, grsReserveParameters, 0) : QString();

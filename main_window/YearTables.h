@@ -15,5 +15,7 @@ enum class YearTable { ReserveStudy, ExpenseItems, IncomeItems };
 QString YearTableName(int year, YearTable kind);
 // The study year text ("2011") as a number; error 13 when it is none.
 int StudyYear(const QString& yearText);
+// Makes the year's table of that kind with the templates' columns and no rows.
+void CreateEmptyYearTable(int year, YearTable kind);
 // The error of a statement on a table that does not exist.
 bool IsMissingTable(const vb::VBError& error);

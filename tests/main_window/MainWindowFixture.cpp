@@ -102,11 +102,19 @@ void MainWindowTest::SetUp()
     gstrTitle = QStringLiteral("Reserve Study");
     StartNewLogRun();
 
-    const QString dataFile = gstrAppDir + QStringLiteral("ReserveDB.mdb");
-    db::Connection::CreateDatabase(dataFile);
-    gstrConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dataFile;
-    gstrDataDir = dataFile;
-    gintSQLDialect = SQLDialectJet;
+    if (onMariaDb) {
+        server = std::make_unique<testing_support::MariaDbScratch>();
+        ASSERT_TRUE(server->ok());
+        gstrConnectionString = server->connectionString();
+        gstrDataDir.clear();
+        gintSQLDialect = SQLDialectMySQL;
+    } else {
+        const QString dataFile = gstrAppDir + QStringLiteral("ReserveDB.mdb");
+        db::Connection::CreateDatabase(dataFile);
+        gstrConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dataFile;
+        gstrDataDir = dataFile;
+        gintSQLDialect = SQLDialectJet;
+    }
     data = db::Connection(gstrConnectionString);
     RunSeedScript(data, QStringLiteral("resources/data/01-schema.sql"));
     RunSeedScript(data, QStringLiteral("resources/data/02-rows.sql"));
@@ -159,11 +167,14 @@ void MainWindowTest::TearDown()
     gcnData = db::Connection();
     gdbControl = db::Connection();
     gcnControl = db::Connection();
-    data.Close();
-    controlDb.Close();
+    if (data) data.Close();
+    if (controlDb) controlDb.Close();
     CloseAllDatabases();
     StartNewLogRun();
+    server.reset();
 }
+
+db::Connection MainWindowTest::reopenData() const { return db::Connection(gstrConnectionString); }
 
 MainMenu& MainWindowTest::load()
 {

@@ -5,6 +5,7 @@
 // Associations of the data database: 0 "Sample Data" (one fiscal year, 2011), 7 "Harbor Point" (fiscal years
 // 2009 to 2011, the one picked last), 9 "Empty Commons" (no Reserve Summary) and 40000 "Cedar Ridge" (a key
 // above 16 bits, one fiscal year).
+#include "support/DbScratch.h"
 #include "support/TestServices.h"
 
 #include "platform/db/Connection.h"
@@ -43,6 +44,12 @@ protected:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     void pickAssociation(std::int32_t id);
     void pressToolbarKey(const QString& key);
+
+    // Set before SetUp: the data database is a scratch database on the MariaDB test server.
+    bool onMariaDb = false;
+    std::unique_ptr<testing_support::MariaDbScratch> server;
+    // A new connection to the data database (the window's own may have been closed by a fatal report).
+    db::Connection reopenData() const;
 
     testing_support::ServiceScope services;
     QTemporaryDir folder;

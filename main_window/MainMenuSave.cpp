@@ -1,0 +1,311 @@
+// Saving a record of the main window's data tabs: the Save command's tests, and the writes of the Reserve
+// Summary, a component and an expense item. Values are read back from the fields as the window shows them.
+#include "main_window/FieldNumbers.h"
+#include "main_window/MainMenu.h"
+#include "main_window/YearTables.h"
+#include "main_window/main_window.h"
+
+#include "core/CommonRoutines.h"
+#include "core/core.h"
+#include "data/data.h"
+#include "shell/RecordModeSlots.h"
+#include "shell/modFormControls.h"
+#include "shell/shell.h"
+
+#include "platform/db/Catalog.h"
+#include "platform/forms/Services.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+struct SummaryValues {
+    QVariant fiscalYearEnd;  // QDateTime; read in add mode only
+    QVariant inflationRate, inflationDues, interestRate, taxRate, reserveBalance, annualProvision, units, monthlyDues;
+};
+
+struct ComponentValues {
+    QVariant sequence, accountNumber, cost, yearNew, usefulYears;
+};
+
+struct ExpenseValues {
+    QVariant accountNumber, amount;
+};
+
+void warn(const QString& text, QLineEdit* focus)
+{
+    gstrMsgText = text;
+    gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+    if (focus && focus->isEnabled() && focus->isVisible()) focus->setFocus();
+}
+
+// Each of the fields, or nothing after the first refusal.
+#define READ(target, box, kind, description)                                          \
+    do {                                                                              \
+        const std::optional<QVariant> value = ReadFieldNumber(box, kind, description); \
+        if (!value) return std::nullopt;                                              \
+        target = *value;                                                              \
+    } while (false)
+
+std::optional<SummaryValues> readSummary(MainMenu& w, bool adding)
+{
+    SummaryValues v;
+    // The fiscal-year ending date must be a date, whatever the mode: it names the year's tables.
+    QVariant typed = w.txtFYEndingDate->text();
+    const QVariant date = ValidateDate(typed);
+    if (!date.isValid()) {
+        warn(QStringLiteral("The Fiscal Year Ending Date entered (") + w.txtFYEndingDate->text().trimmed() +
+                 QStringLiteral(") is not a valid date.\r\nPlease enter the date as MM/DD/YYYY."),
+             w.txtFYEndingDate);
+        return std::nullopt;
+    }
+    if (adding) v.fiscalYearEnd = vb::CDate(date);
+    using K = FieldNumberKind;
+    READ(v.inflationRate, w.txtInflationRate, K::Rate, QStringLiteral("Estimated Inflation Rate"));
+    READ(v.inflationDues, w.txtInflationDues, K::Rate, QStringLiteral("Monthly Dues Increase Rate"));
+    READ(v.interestRate, w.txtInterestRate, K::Rate, QStringLiteral("Estimated Interest Rate"));
+    READ(v.taxRate, w.txtTaxRate, K::Rate, QStringLiteral("Tax Rate on Accrued Interest"));
+    READ(v.reserveBalance, w.txtReserveBalance, K::Money, QStringLiteral("Current Reserve Balance"));
+    READ(v.units, w.txtUnits, K::Count, QStringLiteral("Number of Units in Complex"));
+    READ(v.annualProvision, w.txtAnnualProvision, K::Money, QStringLiteral("Current Annual Provision Contribution"));
+    READ(v.monthlyDues, w.txtMonthlyDues, K::Money, QStringLiteral("Monthly Dues/Unit"));
+    return v;
+}
+
+std::optional<ComponentValues> readComponent(MainMenu& w)
+{
+    ComponentValues v;
+    using K = FieldNumberKind;
+    READ(v.sequence, w.txtSequence, K::Whole16, QStringLiteral("Sort Sequence"));
+    READ(v.accountNumber, w.txtAccountNumber, K::Number, QStringLiteral("Account Number"));
+    READ(v.cost, w.txtEstReplacementCost, K::Money, QStringLiteral("Estimated Replacement Cost"));
+    READ(v.yearNew, w.txtYearNew, K::Whole16, QStringLiteral("Year Item was New"));
+    READ(v.usefulYears, w.txtEstUsefulYears, K::Whole16, QStringLiteral("Estimated Useful Years"));
+    return v;
+}
+
+std::optional<ExpenseValues> readExpense(MainMenu& w)
+{
+    ExpenseValues v;
+    using K = FieldNumberKind;
+    READ(v.accountNumber, w.txtAccountNumberExpense, K::Number, QStringLiteral("Account Number"));
+    READ(v.amount, w.txtExpenseAmount, K::Money, QStringLiteral("Expense Amount"));
+    return v;
+}
+
+#undef READ
+
+double numberOf(const QVariant& value) { return vb::IsNull(value) ? 0.0 : value.toDouble(); }
+
+QDateTime today() { return QDateTime(vb::Date(), QTime(0, 0)); }
+
+bool isDuplicateKey(const vb::VBError& e)
+{
+    const QString text = e.description();
+    return e.number() == db::errDuplicateKey || text.contains(QLatin1String("Violation of PRIMARY KEY"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("duplicate values"), Qt::CaseInsensitive);
+}
+
+db::Recordset& recordsetOf(std::int16_t tab)
+{
+    return tab == 0 ? grsReserveParameters : tab == 1 ? grsReserveStudy : grsExpenseItems;
+}
+
+} // namespace
+
+void MainMenu::mnuSave_Click()
+{
+    try {
+        const std::int16_t tab = gintTabNumber;
+        if (tab > 2) return;
+        if (gintRecordMode[tab] != RecordModeAdd && gintRecordMode[tab] != RecordModeModify) return;
+        if (!saveTestsPass(tab)) return;
+        UpdateFields();
+    } catch (const vb::VBError&) {
+        ReportUnexpectedError(objectName() + QStringLiteral(":mnuSave_Click"));
+    }
+}
+
+bool MainMenu::saveTestsPass(std::int16_t tab)
+{
+    if (!ValidFields(*this, tab)) return false;
+    switch (tab) {
+    case 0: {
+        const std::optional<SummaryValues> v = readSummary(*this, gintRecordMode[0] == RecordModeAdd);
+        if (!v) return false;
+        if (numberOf(v->inflationDues) < numberOf(v->inflationRate)) {
+            warn(QStringLiteral("The Inflation Rate for Dues must be greater than or equal to ") +
+                     QStringLiteral("the specified Inflation Rate."),
+                 txtInflationDues);
+            return false;
+        }
+        return true;
+    }
+    case 1: {
+        const std::optional<ComponentValues> v = readComponent(*this);
+        if (!v) return false;
+        if (numberOf(v->usefulYears) <= 0) {
+            warn(QStringLiteral("The number of Estimated Useful Years must be set to a value of 1 or more.") +
+                     QStringLiteral("\r\n") + QStringLiteral("Please enter a value greater than 0."),
+                 txtEstUsefulYears);
+            return false;
+        }
+        return true;
+    }
+    case 2: return readExpense(*this).has_value();
+    default: return true;
+    }
+}
+
+void MainMenu::UpdateFields()
+{
+    gblnRegenerate = true;
+    const std::int16_t tab = gintTabNumber;
+    WriteLog(QStringLiteral("UpdateFields: TabNumber=") + QString::number(tab) + QStringLiteral(" RecordMode=") +
+             QString::number(gintRecordMode[tab]));
+    if (tab > 2) return;
+    const bool adding = gintRecordMode[tab] == RecordModeAdd;
+    const QString shownYear = mstrReserveYear;
+    try {
+        const bool written = tab == 0 ? writeReserveSummary(adding) : tab == 1 ? writeComponent(adding) : writeExpenseItem(adding);
+        if (!written) return;
+    } catch (const vb::VBError& e) {
+        if (!isDuplicateKey(e)) ReportUnexpectedError(objectName() + QStringLiteral(":UpdateFields"), e);
+        // The row was not stored: the edit stays open with what was typed, on the year shown before.
+        mstrReserveYear = shownYear;
+        try {
+            recordsetOf(tab).CancelUpdate();
+        } catch (const vb::VBError&) {
+            // Nothing was pending any more.
+        }
+        const QString field = tab == 0   ? QStringLiteral("'Fiscal Year Ending Date'")
+                              : tab == 1 ? QStringLiteral("'Component Description'")
+                                         : QStringLiteral("'Expense Item'");
+        warn(QStringLiteral("This record already exists in the database.") + QStringLiteral("\r\n") +
+                 QStringLiteral("Either use another ") + field + QStringLiteral(" for your entry -or-") +
+                 QStringLiteral("\r\n") +
+                 QStringLiteral("Cancel this ADD And modify The original record using the EDIT function."),
+             nullptr);
+        return;
+    }
+
+    try {
+        db::Recordset& rs = recordsetOf(tab);
+        if (gintRecordMode[tab] == RecordModeAdd || !gvarBookmark[tab].isValid()) {
+            if (gintRecordMode[tab] == RecordModeAdd) glngRecordCount[tab] += 1;
+            if (tab == 0) grsReserveParameters.MoveLast();
+            else LoadFields();
+        } else {
+            rs.setBookmark(gvarBookmark[tab]);
+        }
+        if (!rs.isNothing() && !rs.eof() && !rs.bof()) glngRecordPosition[tab] = rs.AbsolutePosition();
+        DisplayFields(tab);
+        ShowRecordPosition(*this, tab);
+    } catch (const vb::VBError&) {
+        ReportUnexpectedError(objectName() + QStringLiteral(":UpdateFields"));
+    }
+}
+
+bool MainMenu::writeReserveSummary(bool adding)
+{
+    const std::optional<SummaryValues> v = readSummary(*this, adding);
+    if (!v) return false;
+    const auto store = [&] {
+        db::Recordset& rs = grsReserveParameters;
+        if (adding) {
+            rs.AddNew();
+            rs.setValue(QStringLiteral("FYEndingDate"), v->fiscalYearEnd);
+            mstrReserveYear = vb::Format(vb::Year(vb::CDate(v->fiscalYearEnd)), QStringLiteral("0000"));
+        }
+        rs.setValue(QStringLiteral("InflationRate"), v->inflationRate);
+        rs.setValue(QStringLiteral("InflationDues"), v->inflationDues);
+        rs.setValue(QStringLiteral("InterestRate"), v->interestRate);
+        rs.setValue(QStringLiteral("TaxRate"), v->taxRate);
+        rs.setValue(QStringLiteral("ReserveBalance"), v->reserveBalance);
+        rs.setValue(QStringLiteral("AnnualProvision"), v->annualProvision);
+        rs.setValue(QStringLiteral("Units"), v->units);
+        rs.setValue(QStringLiteral("LastUpdate"), today());
+        // The association this copy shows, whatever another copy picked meanwhile.
+        rs.setValue(QStringLiteral("AssociationID"), glngAssociationID);
+        rs.setValue(QStringLiteral("MonthlyDues"), v->monthlyDues);
+        rs.Update();
+    };
+    if (adding) addStudyYear(static_cast<std::int16_t>(vb::Year(vb::CDate(v->fiscalYearEnd))), store);
+    else store();
+    return true;
+}
+
+bool MainMenu::writeComponent(bool adding)
+{
+    const std::optional<ComponentValues> v = readComponent(*this);
+    if (!v) return false;
+    ensureYearTable(1);
+    db::Recordset& rs = grsReserveStudy;
+    const int studyYear = StudyYear(mstrReserveYear);
+    // The years remaining from the study year; never below 0.
+    const double remaining =
+        std::max(numberOf(v->usefulYears) - (studyYear - numberOf(v->yearNew)), 0.0);
+
+    if (adding) rs.AddNew();
+    rs.setValue(QStringLiteral("AccountNumber"), v->accountNumber);
+    // An empty Sort Sequence leaves the column as it is (Null on a new row).
+    if (!vb::IsNull(v->sequence)) rs.setValue(QStringLiteral("Sequence"), v->sequence);
+    rs.setValue(QStringLiteral("Component"), txtComponent->text());
+    rs.setValue(QStringLiteral("EstReplacementCost"), v->cost);
+    rs.setValue(QStringLiteral("YearNew"), v->yearNew);
+    rs.setValue(QStringLiteral("EstUsefulYears"), v->usefulYears);
+    rs.setValue(QStringLiteral("EstRemainYears"), int(vb::CInt(QVariant(remaining))));
+    rs.setValue(QStringLiteral("LastUpdate"), today());
+    rs.setValue(QStringLiteral("AssociationID"), glngAssociationID);
+    if (!adding) {
+        rs.Update();
+        return true;
+    }
+    // The new component's ID is one more than the highest of the whole table, taken and stored together.
+    GenerateID(gcnData, YearTableName(studyYear, YearTable::ReserveStudy), QStringLiteral("ID"), [&](long id) {
+        rs.setValue(QStringLiteral("ID"), static_cast<std::int32_t>(id));
+        rs.Update();
+    });
+    return true;
+}
+
+bool MainMenu::writeExpenseItem(bool adding)
+{
+    const std::optional<ExpenseValues> v = readExpense(*this);
+    if (!v) return false;
+    ensureYearTable(2);
+    db::Recordset& rs = grsExpenseItems;
+    if (adding) {
+        rs.AddNew();
+        rs.setValue(QStringLiteral("ExpenseItem"), txtExpenseItem->text());
+    }
+    rs.setValue(QStringLiteral("AccountNumber"), v->accountNumber);
+    rs.setValue(QStringLiteral("ExpenseAmount"), v->amount);
+    const QVariant unit = GetComboValue(vb::Control::of(cboUnits));
+    rs.setValue(QStringLiteral("Unit"), unit.isValid() ? unit : QVariant());
+    rs.setValue(QStringLiteral("LastUpdate"), today());
+    rs.setValue(QStringLiteral("AssociationID"), glngAssociationID);
+    rs.Update();
+    return true;
+}
+
+void MainMenu::ensureYearTable(std::int16_t tab)
+{
+    db::Recordset& rs = recordsetOf(tab);
+    if (!rs.isNothing()) return;
+    // An older database may lack the study year's table: it is made empty, as a rollover makes it.
+    const int year = StudyYear(mstrReserveYear);
+    const bool components = tab == 1;
+    const QString table = YearTableName(year, components ? YearTable::ReserveStudy : YearTable::ExpenseItems);
+    if (!db::Catalog(gcnData).hasTable(table))
+        CreateEmptyYearTable(year, components ? YearTable::ReserveStudy : YearTable::ExpenseItems);
+    rs = gcnData.OpenRecordset(QStringLiteral("SELECT * From [") + table + QStringLiteral("] WHERE AssociationID = ? ORDER BY ") +
+                                   (components ? QStringLiteral("Sequence") : QStringLiteral("ExpenseItem")),
+                               {glngAssociationID});
+}
