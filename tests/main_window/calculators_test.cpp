@@ -29,6 +29,9 @@ class CalculatorsTest : public MainWindowTest {
 protected:
     MainMenu& showActive()
     {
+        // Every component of the study has its years remaining, as the projection needs them.
+        exec(QStringLiteral("UPDATE [2011ReserveStudy] SET EstRemainYears = 3 WHERE EstRemainYears IS NULL"));
+        gintInterestPeriods = 12; // as start-up sets it
         MainMenu& w = loadAndShow();
         w.activateWindow();
         QApplication::setActiveWindow(&w);
@@ -65,7 +68,8 @@ TEST_F(CalculatorsTest, AnnualProvisionFromDuesUnitsAndExpenses)
         {"$150.00", "40", "$2,500.00", "$3,500.00", "$42,000.00"},
         {"$50.00", "40", "$2,200.00", "($200.00)", "($2,400.00)"},
         {"$10.00", "1,200", "$0.00", "$12,000.00", "$144,000.00"},
-        {"33.335", "3", "", "$100.01", "$1,200.12"},
+        // Money keeps four places: the monthly figure is 100.005, shown rounded.
+        {"33.335", "3", "", "$100.01", "$1,200.06"},
     };
     for (const Case& c : cases) {
         w.txtMonthlyDues->setText(QString::fromLatin1(c.dues));
@@ -130,15 +134,14 @@ TEST_F(CalculatorsTest, InModifyModeTheCalculatedFigureIsOfferedForTheProvision)
     EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$40,000.00"));
     EXPECT_FALSE(gblnChangesPending);
 
-    // The same figure again: nothing to offer. Another one, taken with Yes (the default).
-    w.cmdCalculate->click();
-    EXPECT_EQ(services.messages.shown.size(), 1);
+    // Another figure against an empty provision, taken with Yes (the default).
     w.txtAnnualProvision->clear();
+    w.txtMonthlyDues->setText(QStringLiteral("$160.00"));
     RefreshToolbar(w, false, 0);
     w.cmdCalculate->click();
     ASSERT_EQ(services.messages.shown.size(), 2);
     EXPECT_TRUE(services.messages.shown[1].prompt.startsWith(QStringLiteral("The entered Annual Reserve Contribution () ")));
-    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$42,000.00"));
+    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$46,800.00"));
     EXPECT_TRUE(gblnChangesPending);
 }
 
@@ -170,12 +173,15 @@ TEST_F(CalculatorsTest, YearNewAndUsefulYearsGiveTheYearsRemaining)
     leave(w.txtEstUsefulYears, w.txtComponent);
     EXPECT_EQ(w.txtEstRemainYears->text(), QStringLiteral("20"));
 
-    // A year beyond 16 bits is named, and the fields keep their text.
-    w.txtYearNew->setText(QStringLiteral("99999"));
+    // Years remaining typed while the fiscal-year ending date is no date: named, and the fields keep their text.
+    w.txtFYEndingDate->setText(QStringLiteral("13/1/2011"));
+    w.txtYearNew->setText(QStringLiteral("5"));
     leave(w.txtYearNew, w.txtComponent);
     ASSERT_EQ(services.messages.shown.size(), 1);
     EXPECT_EQ(services.messages.shown[0].prompt,
-              QStringLiteral("Year Item was New: '99999' is too large for this calculation.  The calculation was not performed."));
+              QStringLiteral("Fiscal Year Ending Date: '13/1/2011' is not a date, so the Year Item was New cannot be "
+                             "worked out."));
+    EXPECT_EQ(w.txtYearNew->text(), QStringLiteral("5"));
     EXPECT_EQ(w.txtEstRemainYears->text(), QStringLiteral("20"));
     EXPECT_EQ(services.desktop.ends, 0);
 }

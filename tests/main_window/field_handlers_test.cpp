@@ -129,7 +129,8 @@ TEST_F(FieldHandlersTest, LeavingAFieldInBrowseModeFormatsItWithoutEnablingSave)
     w.txtFYEndingDate->setText(QStringLiteral("Dec 31"));
     enterAndLeave(w.txtFYEndingDate);
     EXPECT_EQ(w.txtFYEndingDate->text(), QString());
-    EXPECT_TRUE(logText().contains(QStringLiteral("Invalid Date Entered.  Please try again.")));
+    // The status bar keeps one of the two blanks, and logs what it shows.
+    EXPECT_TRUE(logText().contains(QStringLiteral("Invalid Date Entered. Please try again.")));
 }
 
 TEST_F(FieldHandlersTest, InModifyModeTypingMarksTheTabAndOnSomeFieldsAClickAlready)

@@ -82,6 +82,7 @@ void BM_DuesSearchThroughWindow(benchmark::State& state)
     gstrAppDir = folder.path() + QLatin1Char('/');
     gstrExeName = QStringLiteral("ReserveStudy");
     StartNewLogRun();
+    gintInterestPeriods = 12;
     testing_support::ServiceScope services;
     testing_support::MainWindowDatabases databases(folder.path());
     db::Connection& data = databases.data;
