@@ -184,8 +184,9 @@ void MainMenu::cmdCalculateDues_Click()
         auto& fields = static_cast<MainMenuEngineFields&>(*m_engineFields);
         fields.estimateWritten = false;
 
-        // The engine's own refusal (a date, the units) is shown once; the search then does not run.
-        if (rtnGenerate(txtFYEndingDate->text(), nullptr, true, true)) CalculateEstimatedMonthlyDues();
+        // The search begins with the writing projection of the fiscal year itself; a projection made here
+        // first would only be made again.
+        CalculateEstimatedMonthlyDues();
         if (!fields.estimateWritten)
             for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->setText(before[i]);
     } catch (const vb::VBError&) {

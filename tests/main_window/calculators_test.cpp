@@ -262,14 +262,15 @@ TEST_F(CalculatorsTest, ARefusedEstimateShowsTheEnginesMessageAndLeavesTheBoxes)
     // The starting dues of the search are the calculator's: two points are no number.
     w.txtMonthlyDues->setText(QStringLiteral("1.2.3"));
     w.cmdCalculateDues->click();
-    // No units: the projection itself refuses, once.
+    // No units: the projection refuses, and the search says it stopped.
     w.txtMonthlyDues->setText(QStringLiteral("$185.50"));
     w.txtUnits->setText(QStringLiteral("0"));
     w.cmdCalculateDues->click();
 
-    ASSERT_EQ(services.messages.shown.size(), 2);
+    ASSERT_EQ(services.messages.shown.size(), 3);
     EXPECT_TRUE(services.messages.shown[0].prompt.startsWith(QStringLiteral("Monthly Dues/Unit: '1.2.3' is not a number.")));
     EXPECT_TRUE(services.messages.shown[1].prompt.contains(QStringLiteral("Number of Units in Complex: '0'")));
+    EXPECT_TRUE(services.messages.shown[2].prompt.startsWith(QStringLiteral("The Reserve Study data could not be generated.")));
     for (QLineEdit* box : boxes)
         EXPECT_EQ(box->text(), box == w.txtMinReserveBalance ? QStringLiteral("5000") : QStringLiteral("$1.00"))
             << box->objectName().toStdString();
