@@ -133,9 +133,13 @@ void MainMenu::connectFieldHandlers()
     // Clicking a tab takes the focus first, so the field being left runs its handler before the tab changes.
     SSTab1->tabBar()->setFocusPolicy(Qt::StrongFocus);
 
-    // Shown only while the dues are being estimated.
-    ProgressBar1->setVisible(false);
-    lblProgress->setVisible(false);
+    // Shown only while the dues are being estimated; their row keeps its place so the boxes do not move.
+    for (QWidget* progress : {static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(lblProgress)}) {
+        QSizePolicy policy = progress->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        progress->setSizePolicy(policy);
+        progress->setVisible(false);
+    }
 
     auto* events = new FieldEvents(this, [this](const FieldHandlers& row, QEvent::Type type) {
         const QString name = QString::fromLatin1(row.name);
