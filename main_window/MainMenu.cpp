@@ -74,6 +74,7 @@ MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), paren
     buildMenus();
     buildFrame();
     connectRecordCommands();
+    connectFieldHandlers();
 
     m_engineFields = std::make_unique<MainMenuEngineFields>(*this);
     SetEngineWindow(m_engineFields.get());

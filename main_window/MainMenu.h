@@ -25,6 +25,9 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class EngineWindow;
+namespace main_window {
+enum class FieldFormat;
+}
 namespace vb {
 class ImageList;
 class StatusBar;
@@ -177,6 +180,14 @@ public:
     void mnuExit_Click();
     void Timer1_Timer();
 
+    // ---- Calculators (MainMenuCalculators.cpp) ----
+    // Monthly and annual reserve contribution from the dues per unit, the units and the monthly expenses.
+    void CalculateAnnualContribution();
+    // Years remaining from the year new, the useful years and the study year; never below 0.
+    void CalculateRemainingYears();
+    // Estimate Monthly Dues: the projection and the dues search, with the progress bar.
+    void cmdCalculateDues_Click();
+
     // Components of the year table: renumbers the association's IDs when some have none. Always true.
     bool ValidateReserveStudyData(const QString& tableName);
     // Highest Sort Sequence of the study year's component table, over every association; 0 when none.
@@ -244,6 +255,15 @@ private:
     // Reserve Summary rows opened anew on another connection (the data database reopened while the window was
     // loaded) are the association's again, standing on the row on show; nothing is shown again.
     void reattachReserveSummary();
+
+    // ---- Field handlers (MainMenuFieldHandlers.cpp) and calculators ----
+    void connectFieldHandlers();
+    void markFieldChanged();
+    void fieldGotFocus(const QString& name, bool selects, const QString& hint);
+    void fieldLostFocus(const QString& name, main_window::FieldFormat format);
+    void txtYearNew_LostFocus();
+    void txtReserveContribution_Change();
+    bool m_duesRunning = false;
 
     std::unique_ptr<EngineWindow> m_engineFields;
     // The stored LastAssociationID is read once, at the load: another copy's later pick must not switch

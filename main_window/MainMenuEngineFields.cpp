@@ -35,6 +35,7 @@ QString MainMenuEngineFields::fieldText(MainWindowField field) const
 void MainMenuEngineFields::setFieldText(MainWindowField field, const QString& text)
 {
     if (QLineEdit* edit = box(m_window, field)) edit->setText(text);
+    if (field == MainWindowField::EstMoDues) estimateWritten = true;
 }
 
 void MainMenuEngineFields::setDuesProgress(int value)

@@ -15,6 +15,9 @@ public:
     std::int32_t associationID() const override;
     void replaceReserveStudy(db::Recordset components) override;
 
+    // Set when the engine writes the estimated dues, which it does only for a completed search.
+    bool estimateWritten = false;
+
 private:
     MainMenu& m_window;
 };

@@ -52,18 +52,19 @@ void MainMenu::SSTab1_Click(std::int16_t previousTab)
             if (edited >= 0) {
                 if (selected == edited) return;
                 vb::Beep();
+                // Back on the edited tab before the message paints anything: the refused tab never shows.
+                SSTab1->setCurrentIndex(previousTab);
                 gstrMsgText = QStringLiteral("Please SAVE your work, or CANCEL your changes before moving ") +
                               QStringLiteral("to another tab.");
                 gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle));
-                SSTab1->setCurrentIndex(previousTab);
                 return;
             }
         } else {
             if (selected != 0 && txtFYEndingDate->text().trimmed().isEmpty()) {
                 vb::Beep();
+                SSTab1->setCurrentIndex(previousTab);
                 gstrMsgText = QStringLiteral("Please enter Reserve Study Information before entering any other data.");
                 gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
-                SSTab1->setCurrentIndex(previousTab);
                 return;
             }
             // An empty tab stays empty: browse mode would offer Modify, Delete and Print on no record.

@@ -2,9 +2,19 @@
 //   bench_engine [--benchmark_filter=...]
 #include "StudyFixture.h"
 
+#include "core/ProgramLog.h"
 #include "core/core.h"
+#include "data/data.h"
+#include "main_window/MainMenu.h"
+#include "main_window/main_window.h"
+#include "support/MainWindowDatabases.h"
+#include "support/TestServices.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace engine_test;
@@ -75,6 +85,60 @@ void BM_DuesSearch(benchmark::State& state)
     state.counters["passes"] = double(study->window.progress.size());
 }
 BENCHMARK(BM_DuesSearch)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same search started by the Dues Calculator's button on the real main window loaded on a study of n
+// components. Each iteration times the engine's search alone and then the button, and reports both and what
+// the window adds.
+void BM_DuesSearchThroughWindow(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    gstrAppDir = folder.path() + QLatin1Char('/');
+    gstrExeName = QStringLiteral("ReserveStudy");
+    StartNewLogRun();
+    gintInterestPeriods = 12;
+    testing_support::ServiceScope services;
+    testing_support::MainWindowDatabases databases(folder.path());
+    db::Connection& data = databases.data;
+    data.Execute(QStringLiteral("CREATE TABLE [2011ReserveStudy] (AssociationID INTEGER, Sequence INTEGER2, "
+                                "AccountNumber DOUBLE, Component TEXT(255), EstReplacementCost CURRENCY, YearNew INTEGER2, "
+                                "EstUsefulYears INTEGER2, EstRemainYears INTEGER2, LastUpdate DATETIME, ID LONG)"));
+    data.Execute(QStringLiteral("CREATE TABLE [2011ExpenseItems] (AssociationID INTEGER, AccountNumber DOUBLE, "
+                                "ExpenseItem TEXT(255), ExpenseAmount CURRENCY, Unit INTEGER2, LastUpdate DATETIME)"));
+    const QDateTime updated(QDate(2011, 3, 1), QTime(0, 0));
+    for (int i = 1; i <= int(state.range(0)); ++i)
+        data.Execute(QStringLiteral("INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, AccountNumber, Component, "
+                                    "EstReplacementCost, YearNew, EstUsefulYears, EstRemainYears, LastUpdate, ID) "
+                                    "VALUES (0, ?, ?, ?, ?, 2000, ?, ?, ?, ?)"),
+                     {i, 100 + i, QStringLiteral("Component %1").arg(i), 1000.0 + 37.5 * i, 5 + i % 26, i % 31, updated, i});
+    data.Execute(QStringLiteral("INSERT INTO [2011ExpenseItems] (AssociationID, AccountNumber, ExpenseItem, ExpenseAmount, "
+                                "Unit, LastUpdate) VALUES (0, 5010, 'Landscaping', 1000, 2, ?)"),
+                 {updated});
+
+    {
+        MainMenu window;
+        window.show();
+        window.txtMinReserveBalance->setText(QStringLiteral("$10,000.00"));
+        double engineMs = 0, windowMs = 0;
+        QElapsedTimer clock;
+        for (auto _ : state) {
+            clock.start();
+            benchmark::DoNotOptimize(CalculateEstimatedMonthlyDues());
+            engineMs += double(clock.nsecsElapsed()) / 1e6;
+            clock.start();
+            window.cmdCalculateDues_Click();
+            windowMs += double(clock.nsecsElapsed()) / 1e6;
+        }
+        const double n = double(state.iterations());
+        state.counters["engine_ms"] = engineMs / n;
+        state.counters["window_ms"] = windowMs / n;
+        state.counters["beyond_engine_ms"] = (windowMs - engineMs) / n;
+        state.counters["advice_boxes"] = double(services.messages.shown.size()) / n;
+    }
+    grsReserveStudy = db::Recordset();
+    grsExpenseItems = db::Recordset();
+    CloseAllDatabases();
+}
+BENCHMARK(BM_DuesSearchThroughWindow)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
