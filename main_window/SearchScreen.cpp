@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 QString gstrSearchText;
 std::int16_t gintSearchOption = 0;
@@ -134,17 +135,19 @@ void SearchScreen::Form_Activate()
 
 bool SearchScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    QString text;
+    bool show = false;
     if (event->type() == QEvent::FocusIn) {
-        if (watched == SearchText) {
-            SetStatusMessage(this, QStringLiteral("Enter search argument described under 'Search Option'"));
-        } else if (watched == cmdReturn) {
-            SetStatusMessage(this, QStringLiteral("Cancel Search"));
-        } else {
-            SetStatusMessage(this, QStringLiteral("Locate the specified record"));
-        }
+        show = true;
+        if (watched == SearchText) text = QStringLiteral("Enter search argument described under 'Search Option'");
+        else if (watched == cmdReturn) text = QStringLiteral("Cancel Search");
+        else text = QStringLiteral("Locate the specified record");
     } else if (event->type() == QEvent::FocusOut && watched == SearchText) {
-        SetStatusMessage(this, QString());
+        show = true;
     }
+    // A status message pauses and yields; inside the mouse press that moved the focus it would let the
+    // button's release run first, and the click would be lost. It is shown once the press is handled.
+    if (show) QTimer::singleShot(0, this, [this, text] { SetStatusMessage(this, text); });
     return vb::Form::eventFilter(watched, event);
 }
 

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -317,8 +318,13 @@ bool frmAssociations::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         for (const auto& h : hints) {
             if (watched->objectName() != QLatin1String(h.name)) continue;
-            SelectFieldText();
-            SetStatusMessage(this, QString::fromLatin1(h.hint));
+            // Once the mouse press that moved the focus is handled: the status message yields, and the
+            // press must not see its own release run inside it.
+            const QString hint = QString::fromLatin1(h.hint);
+            QTimer::singleShot(0, this, [this, hint] {
+                SelectFieldText();
+                SetStatusMessage(this, hint);
+            });
         }
     } else if (event->type() == QEvent::MouseButtonPress && qobject_cast<QLineEdit*>(watched)) {
         fieldChanged();

@@ -125,6 +125,7 @@ void frmAssociations::buildFrame()
     for (const Row& row : rows) {
         QLabel* caption = NewCaption(*this, fraAssociationInfo, QString::fromLatin1(row.caption));
         plainFont(caption);
+        SetForeColor(caption, 0x000000); // the frame's blue is its own caption's and Label2's only
         if (row.labelIndex >= 0) {
             caption->setGeometry(twipsRect(360, row.top + 30, 1935, 255));
             label1[row.labelIndex] = caption;
