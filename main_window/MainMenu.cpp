@@ -211,5 +211,7 @@ void MainMenu::Toolbar1_ButtonClick(QAction* button)
     else if (key == QLatin1String("save")) mnuSave_Click();
     else if (key == QLatin1String("cancel")) mnuCancel_Click();
     else if (key == QLatin1String("delete")) mnuDelete_Click();
+    else if (key == QLatin1String("search")) FindRecords();
+    else if (key == QLatin1String("findnext")) FindNextRecord();
     else if (key == QLatin1String("exit")) mnuExit_Click();
 }

@@ -177,6 +177,12 @@ public:
     // The tab control's Click, with the tab shown before.
     void SSTab1_Click(std::int16_t previousTab);
     void Toolbar1_ButtonClick(QAction* button);
+    // Search and find next of the tab on show (the components of Reserve Detail; the other tabs only show
+    // their current record again).
+    void FindRecords();
+    void FindNextRecord();
+    // Associations: opens the association maintenance window, which hides this window until its Return.
+    void mnuAssociations_Click();
     void mnuExit_Click();
     void Timer1_Timer();
 

@@ -91,6 +91,7 @@ void MainMenu::buildMenus()
     mnuAssociations = bar->addAction(QStringLiteral("Associations"));
     addControl(mnuAssociations, QStringLiteral("mnuAssociations"), -1, vb::ControlKind::Menu);
     mnuAssociations->setVisible(false);
+    connect(mnuAssociations, &QAction::triggered, this, &MainMenu::mnuAssociations_Click);
 
     mnuHelp = topMenu(*this, bar, "mnuHelp", QStringLiteral("&Help"), &menu);
     mnuContents = item(*this, menu, "mnuContents", QStringLiteral("Help &Topics"), QKeySequence(Qt::Key_F1));

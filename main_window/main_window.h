@@ -41,7 +41,7 @@ enum DataControlAction : std::int16_t {
     DataControlLast = 4,    // go to the last record and count again
 };
 
-// Moves the recordset and keeps the slot's position, count, bookmark and record mode (slots 0 to 3). Returns
+// Moves the recordset and keeps the slot's position, count, bookmark and record mode (slots 0 to 4). Returns
 // "Record n of m" (both "#,##0"), "Record n" when the count is not above 0, or the empty text when the slot
 // turned out to be empty. Moving past either end beeps and stays on the end record.
 QString DataControl(std::int16_t action, db::Recordset& recordset, std::int16_t slot);

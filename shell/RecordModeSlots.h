@@ -1,8 +1,8 @@
 #pragma once
 // The record-mode slots the data-entry windows share with the form framework: one record mode per slot
-// (the main window's slot is its tab; the association window uses slot 0), the counted position and the record
-// count of slots 0 to 3, and the one program-wide flag for unsaved field changes. The saved bookmarks of
-// slots 0 to 3 are gvarBookmark (shell.h).
+// (the main window's slots are its tabs 0 to 3; the association window has slot 4 of its own), the counted
+// position and the record count of slots 0 to 4, and the one program-wide flag for unsaved field changes. The
+// saved bookmarks of slots 0 to 4 are gvarBookmark (shell.h).
 #include <array>
 #include <cstdint>
 
@@ -34,7 +34,7 @@ enum ToolbarButtons : std::int32_t {
 };
 
 constexpr int RecordModeSlotCount = 21;  // slots 0 to 20
-constexpr int RecordCountSlotCount = 4;  // slots 0 to 3
+constexpr int RecordCountSlotCount = 5;  // slots 0 to 4
 
 extern std::array<std::int16_t, RecordModeSlotCount> gintRecordMode;
 extern std::array<std::int32_t, RecordCountSlotCount> glngRecordPosition;
@@ -44,5 +44,5 @@ extern bool gblnChangesPending;
 
 // The slot's record mode; raises Subscript out of range (9) for a slot outside 0 to 20.
 std::int16_t& RecordModeOf(int slot);
-// The slot's record count; 0 for the slots 4 to 20, which keep none.
+// The slot's record count; 0 for the slots 5 to 20, which keep none.
 std::int32_t RecordCountOf(int slot);

@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <QWidget>
 
-std::array<QVariant, 4> gvarBookmark;
+std::array<QVariant, RecordCountSlotCount> gvarBookmark;
 
 namespace {
 

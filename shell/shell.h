@@ -17,8 +17,8 @@ class QWidget;
 extern QString gstrDefaultStatus;
 // The application help file chosen by SetHelpFile; empty when there is none.
 extern QString gstrHelpFile;
-// The saved bookmarks of record navigation, one per tab (slots 0 to 3).
-extern std::array<QVariant, 4> gvarBookmark;
+// The saved bookmarks of record navigation, one per slot that counts its records (slots 0 to 4).
+extern std::array<QVariant, RecordCountSlotCount> gvarBookmark;
 
 // Window sizes of InitializeForm, in twips.
 enum FormSizePreset : short { KeepDesignedSize = 0, FormSize1 = 1, FormSize2 = 2, FormSize3 = 3 };
