@@ -78,6 +78,7 @@ MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), paren
     SetEngineWindow(m_engineFields.get());
 
     Form_Load();
+    connectMenuCommands();
 }
 
 MainMenu::~MainMenu()
@@ -110,6 +111,7 @@ void MainMenu::Form_Load()
         LoadComboBoxes();
         gintReturn = rtnCheckForAutoUpdates(mnuAutoUpdate) ? -1 : 0;
         gstrErrorLogFile = gstrAppDir + gstrExeName + QStringLiteral("Error.log");
+        gintReturn = SubmitTroubleReport() ? -1 : 0;
 
         mnuReleaseContents->setVisible(QFileInfo::exists(gstrAppDir + QStringLiteral("RELEASE.PDF")));
         mnuDocument->setVisible(QFileInfo::exists(gstrAppDir + gstrExeName + QStringLiteral(".PDF")));
@@ -167,6 +169,7 @@ void MainMenu::mnuExit_Click()
     const bool abandon = ConfirmAbandonChanges(*this, gintTabNumber);
     gintReturn = abandon ? -1 : 0;
     if (!abandon) return;
+    MapiLogoff();
     vb::DoEvents();
     vb::EndProgram(0);
 }
@@ -201,5 +204,7 @@ void MainMenu::Toolbar1_ButtonClick(QAction* button)
     else if (key == QLatin1String("moveprior")) RecordData(DataControlPrior);
     else if (key == QLatin1String("movenext")) RecordData(DataControlNext);
     else if (key == QLatin1String("movelast")) RecordData(DataControlLast);
+    else if (key == QLatin1String("help")) rtnHelpContents();
+    else if (key == QLatin1String("calc")) RunCalculator(vbNormalFocus);
     else if (key == QLatin1String("exit")) mnuExit_Click();
 }

@@ -175,6 +175,14 @@ public:
     void mnuExit_Click();
     void Timer1_Timer();
 
+    // ---- Menu commands ----
+    // Compacts the data database file, refused while a record is being edited; the tabs are loaded again after.
+    void mnuCompact_Click();
+    // Writes the association's rows of the study year to the file the user picks (development mode only).
+    void mnuExport_Click();
+    // Starts the desktop's calculator without waiting for it; a message when there is none.
+    void RunCalculator(std::int16_t windowStyle);
+
     // Components of the year table: renumbers the association's IDs when some have none. Always true.
     bool ValidateReserveStudyData(const QString& tableName);
     // Highest Sort Sequence of the study year's component table, over every association; 0 when none.
@@ -212,6 +220,9 @@ private:
     void showTabEmpty(std::int16_t tab);
     void displayRecord(std::int16_t tab);
     void createYearItems(std::int16_t year, bool income);
+    // Connects the menu commands other than the record commands and Exit; after the load built the toolbar.
+    void connectMenuCommands();
+    void reloadAfterCompaction();
 
     std::unique_ptr<EngineWindow> m_engineFields;
     // The stored LastAssociationID is read once, at the load: another copy's later pick must not switch
