@@ -82,6 +82,7 @@ MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), paren
     Form_Load();
     // A fixed single border: the window keeps its designed size and cannot be resized or maximised.
     setFixedSize(size().expandedTo(minimumSizeHint()));
+    connectMenuCommands();
 }
 
 MainMenu::~MainMenu()
@@ -114,6 +115,7 @@ void MainMenu::Form_Load()
         LoadComboBoxes();
         gintReturn = rtnCheckForAutoUpdates(mnuAutoUpdate) ? -1 : 0;
         gstrErrorLogFile = gstrAppDir + gstrExeName + QStringLiteral("Error.log");
+        gintReturn = SubmitTroubleReport() ? -1 : 0;
 
         mnuReleaseContents->setVisible(QFileInfo::exists(gstrAppDir + QStringLiteral("RELEASE.PDF")));
         mnuDocument->setVisible(QFileInfo::exists(gstrAppDir + gstrExeName + QStringLiteral(".PDF")));
@@ -172,6 +174,7 @@ void MainMenu::mnuExit_Click()
     const bool abandon = ConfirmAbandonChanges(*this, gintTabNumber);
     gintReturn = abandon ? -1 : 0;
     if (!abandon) return;
+    MapiLogoff();
     vb::DoEvents();
     vb::EndProgram(0);
 }
@@ -213,5 +216,7 @@ void MainMenu::Toolbar1_ButtonClick(QAction* button)
     else if (key == QLatin1String("delete")) mnuDelete_Click();
     else if (key == QLatin1String("search")) FindRecords();
     else if (key == QLatin1String("findnext")) FindNextRecord();
+    else if (key == QLatin1String("help")) rtnHelpContents();
+    else if (key == QLatin1String("calc")) RunCalculator(vbNormalFocus);
     else if (key == QLatin1String("exit")) mnuExit_Click();
 }

@@ -193,6 +193,13 @@ public:
     void CalculateRemainingYears();
     // Estimate Monthly Dues: the projection and the dues search, with the progress bar.
     void cmdCalculateDues_Click();
+    // ---- Menu commands ----
+    // Compacts the data database file, refused while a record is being edited; the tabs are loaded again after.
+    void mnuCompact_Click();
+    // Writes the association's rows of the study year to the file the user picks (development mode only).
+    void mnuExport_Click();
+    // Starts the desktop's calculator without waiting for it; a message when there is none.
+    void RunCalculator(std::int16_t windowStyle);
 
     // Components of the year table: renumbers the association's IDs when some have none. Always true.
     bool ValidateReserveStudyData(const QString& tableName);
@@ -270,6 +277,9 @@ private:
     void txtYearNew_LostFocus();
     void txtReserveContribution_Change();
     bool m_duesRunning = false;
+    // Connects the menu commands other than the record commands and Exit; after the load built the toolbar.
+    void connectMenuCommands();
+    void reloadAfterCompaction();
 
     std::unique_ptr<EngineWindow> m_engineFields;
     // The stored LastAssociationID is read once, at the load: another copy's later pick must not switch

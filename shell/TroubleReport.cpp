@@ -19,6 +19,25 @@ void deleteErrorLog()
     if (!gstrErrorLogFile.isEmpty()) QFile::remove(gstrErrorLogFile);
 }
 
+// The error text of a kept error log, from its "Unexpected Error in " line up to its "Terminating" line, as the
+// start-up reads it from the log of a failed run. A report that could not be mailed is offered again at a later
+// start, when the log of the run before holds no error any more.
+QString errorTextOfLog(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    QString text;
+    bool inBlock = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        if (!inBlock && line.left(20).toUpper() == QStringLiteral("UNEXPECTED ERROR IN ")) inBlock = true;
+        if (!inBlock) continue;
+        if (line.left(11).toUpper() == QStringLiteral("TERMINATING")) break;
+        text += line;
+    }
+    return text;
+}
+
 } // namespace
 
 QString TroubleReportBody()
@@ -54,15 +73,19 @@ bool SubmitTroubleReport()
             deleteErrorLog();
             return false;
         }
+        if (gstrLastError.isEmpty()) gstrLastError = errorTextOfLog(gstrErrorLogFile);
         // The log holds no passwords; the error text is cleaned the same way before it goes into a mail.
         gstrLastError = TroubleReportBody() + RemovePasswords(gstrLastError).toUpper();
-        SendSupportEMail(QStringLiteral("Unexpected Error"), gstrLastError, gstrErrorLogFile);
+        const bool handedOver = SendSupportEMail(QStringLiteral("Unexpected Error"), gstrLastError, gstrErrorLogFile) == 0;
+        gstrLastError.clear();
+        // A mail the mail program did not take has been told (with the address to write to); the log stays, so
+        // that the report is offered again at the next start.
+        if (!handedOver) return false;
 
         // The mail program reads the attachment while the user works in it: the log is deleted only after OK.
         gstrMsgText = QStringLiteral("Please press 'OK' after the message has been sent successfully.");
         vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle);
         result = true;
-        gstrLastError.clear();
         deleteErrorLog();
     } catch (const vb::VBError&) {
         return false;

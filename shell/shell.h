@@ -42,8 +42,8 @@ void SetProgramDisplay(QWidget* window);
 void SetHelpFile();
 
 // ---- Help ----
-// Opens the help file with the desktop's viewer for it. A topic inside the help file cannot be handed to that
-// viewer, so a non-empty topic ends in the fatal-error report, as every failure here does.
+// Opens the help file with the desktop's program for its kind of file; without one, a message says so. A topic
+// inside the help file cannot be handed to that program, so a non-empty topic ends in the fatal-error report.
 void rtnHelpContents(const QString& topic = {});
 
 // ---- Support mail and the trouble report ----
@@ -53,7 +53,8 @@ void rtnHelpContents(const QString& topic = {});
 int SendSupportEMail(const QString& subject, const QString& note, const QString& attachmentPath,
                      const QVariant& unused = {});
 // After a run that ended in an unexpected error: offers to mail the trouble report with the error log
-// attached, then deletes the error log. True when the user chose to send it.
+// attached. The log is deleted when the user declines or the mail program took the report, and kept (to be
+// offered again at the next start) when it could not be handed over. True when the report was handed over.
 bool SubmitTroubleReport();
 // The prepared trouble-report text, ending in "Error Message: " (the error text follows).
 QString TroubleReportBody();

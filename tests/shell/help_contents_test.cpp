@@ -1,4 +1,5 @@
 #include "core/CoreFixture.h"
+#include "launch_recorder.h"
 #include "shell/shell.h"
 
 #include <QDir>
@@ -17,17 +18,29 @@ public:
     }
 };
 
+// A desktop of its own, with a viewer registered for both kinds of help file unless a test takes it away.
 class HelpContentsTest : public CoreFixture {
 protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
         QDir(gstrAppDir).mkpath(QStringLiteral("HelpFiles"));
+        shell_test::UsePrivateDesktop(environment, desktop.path());
+        registerViewer(QStringLiteral("application/vnd.ms-htmlhelp=viewer.desktop;\napplication/winhlp=viewer.desktop;\n"));
+        QFile entry(desktop.path() + QStringLiteral("/data/applications/viewer.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Help Viewer\nExec=helpview %f\n");
     }
     void TearDown() override
     {
         gstrHelpFile.clear();
         CoreFixture::TearDown();
+    }
+    void registerViewer(const QString& associations)
+    {
+        QFile list(desktop.path() + QStringLiteral("/config/mimeapps.list"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write((QStringLiteral("[Default Applications]\n") + associations).toUtf8());
     }
     void chooseHelpFile(const QString& relative)
     {
@@ -36,6 +49,8 @@ protected:
         SetHelpFile();
         ASSERT_EQ(gstrHelpFile, gstrAppDir + relative);
     }
+    QTemporaryDir desktop;
+    shell_test::ScopedEnvironment environment;
 };
 
 TEST_F(HelpContentsTest, OpensTheHelpFileWithTheDesktopViewerAsOneArgument)
@@ -55,7 +70,7 @@ TEST_F(HelpContentsTest, OpensTheHelpFileWithTheDesktopViewerAsOneArgument)
         chooseHelpFile(QString::fromLatin1(c.file));
         rtnHelpContents(QString::fromLatin1(c.topic));
         ASSERT_EQ(launcher.calls.size(), 1);
-        EXPECT_EQ(launcher.calls[0].program, QStringLiteral("xdg-open"));
+        EXPECT_EQ(launcher.calls[0].program, QStringLiteral("helpview"));
         EXPECT_EQ(launcher.calls[0].arguments, QStringList{gstrAppDir + QString::fromLatin1(c.file)});
         EXPECT_TRUE(services.messages.shown.isEmpty());
     }
@@ -83,15 +98,30 @@ TEST_F(HelpContentsTest, ATopicOfACompiledHelpFileEndsInTheFatalReportWithTheRea
     EXPECT_TRUE(report.contains(QStringLiteral("The help topic \"fields.htm\" cannot be shown"))) << report.toStdString();
 }
 
-TEST_F(HelpContentsTest, AViewerThatCannotBeStartedEndsInTheFatalReport)
+TEST_F(HelpContentsTest, WithoutAProgramForHelpFilesAMessageSaysSoAndTheProgramGoesOn)
 {
+    chooseHelpFile(QStringLiteral("ReserveStudy.chm"));
+    const QString notice = QStringLiteral("The help cannot be shown: no program that opens help files of this kind "
+                                          "(.chm) is installed.\r\nThe help file is ") + gstrHelpFile;
+
+    // Nothing registered for compiled help files.
+    registerViewer(QStringLiteral("application/winhlp=viewer.desktop;\n"));
+    rtnHelpContents();
+    EXPECT_TRUE(launcher.calls.isEmpty());
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_EQ(services.messages.shown[0].prompt, notice);
+    EXPECT_EQ(services.messages.shown[0].style, vb::vbInformation | vb::vbOKOnly);
+    EXPECT_EQ(services.messages.shown[0].title, gstrMsgTitle);
+
+    // A registered program that cannot be started: its own message, then the notice.
+    registerViewer(QStringLiteral("application/vnd.ms-htmlhelp=viewer.desktop;\n"));
     RefusingLauncher refusing;
     os::setLauncher(&refusing);
-    chooseHelpFile(QStringLiteral("ReserveStudy.chm"));
-    services.messages.script({vb::vbCancel});
-    EXPECT_THROW(rtnHelpContents(), vb::ProgramEnded);
-    ASSERT_FALSE(services.messages.shown.isEmpty());
-    EXPECT_TRUE(services.messages.shown[0].prompt.contains(QStringLiteral("could not be opened with the desktop's viewer")));
+    services.messages.shown.clear();
+    rtnHelpContents();
+    EXPECT_EQ(refusing.calls.size(), 1);
+    ASSERT_EQ(services.messages.shown.size(), 3);
+    EXPECT_EQ(services.messages.shown.back().prompt, notice);
 }
 
 } // namespace

@@ -215,16 +215,30 @@ TEST_F(TroubleReportTest, AnsweringYesMailsTheReportWithTheLogAttached)
     EXPECT_TRUE(gstrLastError.isEmpty());
 }
 
-TEST_F(TroubleReportTest, AFailedHandOverStillEndsWithTheClosingMessage)
+TEST_F(TroubleReportTest, AReportTheMailProgramDidNotTakeKeepsTheLogForTheNextStart)
 {
     RefusingLauncher refusing;
     os::setLauncher(&refusing);
-    services.messages.script({vb::vbYes, vb::vbOK, vb::vbOK});
-    EXPECT_TRUE(SubmitTroubleReport());
-    ASSERT_EQ(services.messages.shown.size(), 3);
+    services.messages.script({vb::vbYes, vb::vbOK});
+    EXPECT_FALSE(SubmitTroubleReport());
+    ASSERT_EQ(services.messages.shown.size(), 2) << "no claim that the message was sent";
     EXPECT_EQ(services.messages.shown[1].prompt, supportFallback());
-    EXPECT_EQ(services.messages.shown[2].prompt,
+    EXPECT_TRUE(logExists());
+    EXPECT_TRUE(gstrLastError.isEmpty());
+
+    // The next start: the run before ended normally, so only the kept log holds the error.
+    os::setLauncher(&launcher);
+    MapiLogoff();
+    services.messages.shown.clear();
+    services.messages.script({vb::vbYes, vb::vbOK});
+    EXPECT_TRUE(SubmitTroubleReport());
+    ASSERT_EQ(services.messages.shown.size(), 2);
+    EXPECT_EQ(services.messages.shown[1].prompt,
               QStringLiteral("Please press 'OK' after the message has been sent successfully."));
+    const QStringList arguments = mailArguments();
+    ASSERT_EQ(arguments.size(), 7);
+    EXPECT_TRUE(arguments[3].endsWith(QStringLiteral("Error Message: UNEXPECTED ERROR IN MAINMENU:FORM_LOAD")))
+        << arguments[3].toStdString();
     EXPECT_FALSE(logExists());
 }
 

@@ -28,6 +28,7 @@ ServiceScope::ServiceScope()
     vb::setPauseService(&pauses);
     vb::setClockService(&clock);
     vb::setDesktopService(&desktop);
+    vb::setFileDialogService(&files);
 }
 
 ServiceScope::~ServiceScope()
@@ -36,6 +37,7 @@ ServiceScope::~ServiceScope()
     vb::setPauseService(nullptr);
     vb::setClockService(nullptr);
     vb::setDesktopService(nullptr);
+    vb::setFileDialogService(nullptr);
 }
 
 } // namespace testing_support

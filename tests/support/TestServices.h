@@ -1,6 +1,7 @@
 #pragma once
 // Test stand-ins for the desktop services: scripted message-box answers with a record of what was shown,
 // pauses that do not wait, a clock the test sets, and an end of the program that throws vb::ProgramEnded.
+#include "platform/forms/FileDialogs.h"
 #include "platform/forms/Services.h"
 
 #include <QList>
@@ -56,6 +57,24 @@ public:
     int ends = 0;
 };
 
+// File choosers answered from a script: each answer is the chosen path, the empty text cancels; when the
+// answers run out the chooser is cancelled. Every request is kept.
+class ScriptedFileDialogs : public vb::FileDialogService {
+public:
+    void script(QList<QString> answers) { m_answers = std::move(answers); }
+    QString saveFileName(QWidget*, const vb::FileDialogRequest& request) override { return answer(request); }
+    QString openFileName(QWidget*, const vb::FileDialogRequest& request) override { return answer(request); }
+    QList<vb::FileDialogRequest> requests;
+
+private:
+    QString answer(const vb::FileDialogRequest& request)
+    {
+        requests.append(request);
+        return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+    }
+    QList<QString> m_answers;
+};
+
 // Installs fresh test services for the lifetime of the object and restores the desktop ones after.
 class ServiceScope {
 public:
@@ -65,6 +84,7 @@ public:
     InstantPauses pauses;
     TestClock clock;
     TestDesktop desktop;
+    ScriptedFileDialogs files;
 };
 
 } // namespace testing_support
