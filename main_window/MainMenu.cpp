@@ -201,5 +201,6 @@ void MainMenu::Toolbar1_ButtonClick(QAction* button)
     else if (key == QLatin1String("moveprior")) RecordData(DataControlPrior);
     else if (key == QLatin1String("movenext")) RecordData(DataControlNext);
     else if (key == QLatin1String("movelast")) RecordData(DataControlLast);
+    else if (key == QLatin1String("print")) mnuPrint_Click();
     else if (key == QLatin1String("exit")) mnuExit_Click();
 }

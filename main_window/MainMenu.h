@@ -173,6 +173,8 @@ public:
     void SSTab1_Click(std::int16_t previousTab);
     void Toolbar1_ButtonClick(QAction* button);
     void mnuExit_Click();
+    // Print Reports (menu, Ctrl+P, toolbar key "print"): the Reports window with this window's reports.
+    void mnuPrint_Click();
     void Timer1_Timer();
 
     // Components of the year table: renumbers the association's IDs when some have none. Always true.
