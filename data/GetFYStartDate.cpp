@@ -17,7 +17,10 @@ QString GetFYStartDate(const QDate& date)
     try {
         rs = gcnData.OpenRecordset(CleanSQL(QStringLiteral("SELECT FYStartMonth FROM INIFILE")));
         rs.MoveFirst();
-        const int month = vb::CInt(rs.value(QStringLiteral("FYStartMonth")));
+        // A month the calendar does not have (or none) counts as January rather than making no date.
+        const QVariant stored = rs.value(QStringLiteral("FYStartMonth"));
+        int month = vb::IsNull(stored) ? 1 : vb::CInt(stored);
+        if (month < 1 || month > 12) month = 1;
         result = text(month, date.month() < month ? date.year() - 1 : date.year());
         rs.Close();
     } catch (const vb::VBError& e) {

@@ -218,5 +218,6 @@ void MainMenu::Toolbar1_ButtonClick(QAction* button)
     else if (key == QLatin1String("findnext")) FindNextRecord();
     else if (key == QLatin1String("help")) rtnHelpContents();
     else if (key == QLatin1String("calc")) RunCalculator(vbNormalFocus);
+    else if (key == QLatin1String("print")) mnuPrint_Click();
     else if (key == QLatin1String("exit")) mnuExit_Click();
 }

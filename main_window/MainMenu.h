@@ -184,6 +184,8 @@ public:
     // Associations: opens the association maintenance window, which hides this window until its Return.
     void mnuAssociations_Click();
     void mnuExit_Click();
+    // Print Reports (menu, Ctrl+P, toolbar key "print"): the Reports window with this window's reports.
+    void mnuPrint_Click();
     void Timer1_Timer();
 
     // ---- Calculators (MainMenuCalculators.cpp) ----

@@ -41,16 +41,6 @@ void MainMenu::connectMenuCommands()
     connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite1, this); });
     connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite2, this); });
     connect(mnuAbout, &QAction::triggered, this, [] { ShowAbout(false); });
-
-    // Print Reports opens the Reports window, which this program does not have yet: the item and its key stay
-    // disabled, whatever the record mode would allow.
-    for (QAction* print : {mnuPrint, Toolbar1->button(QStringLiteral("print"))}) {
-        if (!print) continue;
-        print->setEnabled(false);
-        connect(print, &QAction::changed, this, [print] {
-            if (print->isEnabled()) print->setEnabled(false);
-        });
-    }
 }
 
 void MainMenu::mnuCompact_Click()

@@ -63,6 +63,7 @@ void MainMenu::buildMenus()
     mnuCancel = item(*this, menu, "mnuCancel", QStringLiteral("&Cancel Changes"), QKeySequence(QStringLiteral("Ctrl+Z")));
     separator(*this, menu);
     mnuPrint = item(*this, menu, "mnuPrint", QStringLiteral("&Print Reports"), QKeySequence(QStringLiteral("Ctrl+P")));
+    connect(mnuPrint, &QAction::triggered, this, &MainMenu::mnuPrint_Click);
     separator(*this, menu);
     mnuExit = item(*this, menu, "mnuExit", QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+X")));
     connect(mnuExit, &QAction::triggered, this, &MainMenu::mnuExit_Click);

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "data/data.h"
+#include "reports/reports.h"
 #include "shell/SetToolBar.h"
 #include "shell/modFormControls.h"
 #include "shell/shell.h"
@@ -240,8 +241,8 @@ void frmAssociations::mnuDelete_Click()
 
 void frmAssociations::mnuPrint_Click()
 {
-    // The Reports window offers the reports the control database assigns to this window; none is
-    // assigned to it yet, so there is nothing to open.
+    // The Reports window offers the reports the control database assigns to this window.
+    gintReturn = ShowReports(QStringLiteral("frmAssociations")) ? -1 : 0;
 }
 
 bool frmAssociations::returnToCaller()

@@ -24,5 +24,6 @@ void SetToolbarMode(vb::Form& window, std::int16_t mode, std::int16_t slot);
 void EnableDisableToolbars(vb::Form& window, bool enable, std::int32_t buttons, std::int16_t slot);
 
 // The toolbar pictures an image source window holds: hidden picture boxes imgPicture(0) to (23) and (26),
-// children of holder. Elements 16, 20, 22 and 23 are kept for other toolbars and have no picture.
+// children of holder. Elements 16 and 20 are kept for other toolbars and have no picture; 22 and 23 are the PDF
+// and text file pictures of the Reports window.
 void AddToolbarPictures(vb::Form& window, QWidget* holder);

@@ -21,7 +21,7 @@ void AddToolbarPictures(vb::Form& window, QWidget* holder)
     static const char* const files[27] = {
         "new", "open", "save", "delete", "print", "preview", "movefirst", "moveprior", "movenext",
         "movelast", "search", "findnext", "return", "exit", "help", "cancel", nullptr, "cut", "copy",
-        "paste", nullptr, "modify", nullptr, nullptr, nullptr, nullptr, "calculator",
+        "paste", nullptr, "modify", "pdf", "text", nullptr, nullptr, "calculator",
     };
     for (int index = 0; index <= 26; ++index) {
         if (index == 24 || index == 25) continue;

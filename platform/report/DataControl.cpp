@@ -13,17 +13,25 @@ void DataControl::setConnection(const db::Connection& connection)
 void DataControl::setSource(const QString& sql)
 {
     m_source = sql;
+    m_params.clear();
+}
+
+void DataControl::setSource(const QString& sql, const QVariantList& params)
+{
+    m_source = sql;
+    m_params = params;
 }
 
 db::Recordset& DataControl::Recordset()
 {
-    if (m_recordset.isNothing() || m_openedSource != m_source) {
+    if (m_recordset.isNothing() || m_openedSource != m_source || m_openedParams != m_params) {
         if (m_connection.isNothing())
             vb::Raise(vb::errObjectNotSet, QStringLiteral("The data control has no connection."));
         if (m_source.trimmed().isEmpty())
             vb::Raise(vb::errObjectNotSet, QStringLiteral("The data control has no query."));
-        m_recordset = m_connection.OpenRecordset(m_source);
+        m_recordset = m_connection.OpenRecordset(m_source, m_params);
         m_openedSource = m_source;
+        m_openedParams = m_params;
     }
     return m_recordset;
 }
@@ -46,7 +54,7 @@ void DataControl::MoveFirst()
 
 void DataControl::Requery()
 {
-    if (m_recordset.isNothing() || m_openedSource != m_source) {
+    if (m_recordset.isNothing() || m_openedSource != m_source || m_openedParams != m_params) {
         Recordset();
         return;
     }

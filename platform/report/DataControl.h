@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
+#include <QVariantList>
 
 namespace report {
 
@@ -17,7 +18,10 @@ public:
     db::Connection connection() const { return m_connection; }
     // The SQL of the rows (Jet SQL, translated by the connection). A new text is read afresh.
     void setSource(const QString& sql);
+    // The same with values bound to the query's "?" markers, in order (values are never spliced into SQL).
+    void setSource(const QString& sql, const QVariantList& params);
     QString Source() const { return m_source; }
+    QVariantList Parameters() const { return m_params; }
 
     // The rows, read on first use. Raises 91 when no connection is set or no query is given.
     db::Recordset& Recordset();
@@ -33,6 +37,8 @@ private:
     db::Connection m_connection;
     QString m_source;
     QString m_openedSource;
+    QVariantList m_params;
+    QVariantList m_openedParams;
     db::Recordset m_recordset;
 };
 

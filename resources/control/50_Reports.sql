@@ -18,3 +18,33 @@ CREATE TABLE ReportItems (
     Description MEMO,
     CONSTRAINT PrimaryKey PRIMARY KEY (Type, Sequence)
 );
+
+-- The reports each calling window lists. Every report covers the whole stored study of the current association
+-- and fiscal year, so none asks for dates (DateRange 0, no calendar). A report is active once its layout is part
+-- of the program.
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (1, 'MainMenu', 'Yearly Reserve Summary (30 Years)', False, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (2, 'MainMenu', 'Reserve Funding Summary', True, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (3, 'MainMenu', 'Expense Detail', False, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (4, 'MainMenu', 'Monthly Dues per Unit', False, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (5, 'MainMenu', 'Reserve Percent Funded Detail', False, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (6, 'MainMenu', 'Reserve Component List', False, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (7, 'MainMenu', 'Contribution and Fund Breakdown', False, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (8, 'MainMenu', 'Executive Summary', False, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (9, 'MainMenu', 'Annual Expenditure Detail', False, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (15, 'MainMenu', 'Full Reserve Study Report', False, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (2, 'frmAssociations', 'Reserve Funding Summary', True, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (8, 'frmAssociations', 'Executive Summary', False, 0, False, False);
+INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
+VALUES (15, 'frmAssociations', 'Full Reserve Study Report', False, 0, False, False);

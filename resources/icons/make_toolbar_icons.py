@@ -268,6 +268,31 @@ def draw_calculator(c):
             c.rect(9 + col * 5, 14 + row * 4, 4, 3, WHITE if (row, col) != (3, 2) else RED)
 
 
+def draw_pdf(c):
+    page(c, 5, 3, 18, 25)
+    text_lines(c, 8, 10, 11, 2)
+    c.framed_rect(12, 17, 17, 10, RED, RED)
+    # "PDF" as three blocky letters on the red band.
+    for x in (14, 19, 24):
+        c.rect(x, 19, 1.5, 6, WHITE)
+    c.rect(14, 19, 3.5, 1.5, WHITE)
+    c.rect(14, 21.5, 3.5, 1.5, WHITE)
+    c.rect(17, 19, 1.5, 4, WHITE)
+    c.rect(19, 19, 3, 1.5, WHITE)
+    c.rect(19, 23.5, 3, 1.5, WHITE)
+    c.rect(21.5, 20, 1.5, 4, WHITE)
+    c.rect(24, 19, 4, 1.5, WHITE)
+    c.rect(24, 21.5, 3, 1.5, WHITE)
+
+
+def draw_text(c):
+    page(c, 7, 3, 18, 26)
+    text_lines(c, 10, 9, 12, 6)
+    c.framed_rect(3, 19, 12, 10, BLUE, BLUE)
+    c.rect(5, 21, 8, 1.5, WHITE)
+    c.rect(8.25, 21, 1.5, 6.5, WHITE)
+
+
 # imgPicture index -> (file name, drawing); the toolbar routine copies them by these numbers.
 PICTURES = {
     0: ("new", draw_new), 1: ("open", draw_open), 2: ("save", draw_save), 3: ("delete", draw_delete),
@@ -276,7 +301,7 @@ PICTURES = {
     10: ("search", draw_search), 11: ("findnext", draw_findnext), 12: ("return", draw_return),
     13: ("exit", draw_exit), 14: ("help", draw_help), 15: ("cancel", draw_cancel), 17: ("cut", draw_cut),
     18: ("copy", draw_copy), 19: ("paste", draw_paste), 21: ("modify", draw_modify),
-    26: ("calculator", draw_calculator),
+    22: ("pdf", draw_pdf), 23: ("text", draw_text), 26: ("calculator", draw_calculator),
 }
 
 

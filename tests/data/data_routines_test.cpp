@@ -98,6 +98,8 @@ TEST_F(DataRoutines, TheFiscalYearStartsInTheStoredMonth)
         {7, QDate(2011, 3, 15), "07/01/2010"}, {7, QDate(2011, 7, 1), "07/01/2011"},
         {7, QDate(2011, 6, 30), "07/01/2010"}, {1, QDate(2011, 3, 15), "01/01/2011"},
         {12, QDate(2011, 12, 31), "12/01/2011"},
+        // A month the calendar does not have counts as January.
+        {13, QDate(2011, 3, 15), "01/01/2011"}, {0, QDate(2011, 3, 15), "01/01/2011"},
     };
     for (const Case& c : cases) {
         gcnData.Execute(QStringLiteral("UPDATE INIFile SET FYStartMonth = ?"), {c.startMonth});

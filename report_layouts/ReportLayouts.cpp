@@ -1,0 +1,16 @@
+// The report layouts by class name, as the report catalogue names them.
+#include "report_layouts/LayoutReport.h"
+#include "report_layouts/rptSummary.h"
+
+#include <functional>
+#include <map>
+
+std::unique_ptr<PreparedReport> CreateCataloguedLayout(const QString& layout)
+{
+    static const std::map<QString, std::function<std::unique_ptr<report::Report>()>> layouts = {
+        {QStringLiteral("rptSummary"), [] { return std::make_unique<rptSummary>(); }},
+    };
+    const auto found = layouts.find(layout);
+    if (found == layouts.end()) return nullptr;
+    return std::make_unique<LayoutReport>(found->second());
+}

@@ -1,0 +1,150 @@
+// Report preparation: one request from the Reports window, from refreshing the report tables to the output.
+#include "reports/PreparedReport.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportExport.h"
+#include "reports/frmReports.h"
+#include "reports/reports.h"
+
+#include "core/core.h"
+#include "data/data.h"
+#include "engine/engine.h"
+#include "main_window/MainMenu.h"
+#include "main_window/main_window.h"
+#include "shell/shell.h"
+
+#include "platform/forms/Services.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+short gintOutputMode = 0;
+short gintReportNumber = 0;
+std::array<QDate, 2> gdtReportDate;
+std::int32_t glngReportDataAssociationID = -1;
+QString gstrReportDataFiscalYear;
+
+namespace {
+
+ReportLayoutFactory& layoutFactory()
+{
+    static ReportLayoutFactory factory;
+    return factory;
+}
+
+// Status texts go to the Reports window, the active window while a request runs.
+QWidget* statusWindow()
+{
+    for (vb::Form* form : vb::Form::loadedForms())
+        if (qobject_cast<frmReports*>(form)) return form;
+    if (vb::Form* active = vb::Form::activeForm()) return active;
+    return MainMenuForm();
+}
+
+// Page set-up, header and footer texts and the data source of a fresh layout.
+void prepareLayout(PreparedReport& report, const ReportCatalogueRow& row, const ReportQuery& query, int year,
+                   const QString& fyPrefix, const QString& title)
+{
+    const auto caption = [&report](const QString& label, const QString& text) {
+        if (report.hasLabel(label)) report.setLabelCaption(label, text);
+    };
+    report.setLandscape(row.landscape);
+    report.setMargins(row.marginLeft, row.marginTop, row.marginRight, row.marginBottom);
+    caption(QStringLiteral("lblPageHeader"), row.pageTitle.isEmpty() ? QString() : QString::number(year) + row.pageTitle);
+    caption(QStringLiteral("lblReportPeriod"), QString());
+    if (report.hasDataControl() && row.source != ReportDataSource::None)
+        report.setDataSource(row.source == ReportDataSource::ControlDatabase ? gcnControl : gcnData, query.sql,
+                             query.params);
+    caption(QStringLiteral("lblReportDate"),
+            QStringLiteral("Report Printed on ") + vb::Date().toString(QStringLiteral("MM/dd/yyyy")));
+    if (report.hasLabel(QStringLiteral("lblReportHeader"))) {
+        report.setLabelFontSize(QStringLiteral("lblReportHeader"), 12);
+        report.setLabelCaption(QStringLiteral("lblReportHeader"),
+                               gstrAssociationName + QStringLiteral("\r\n") + fyPrefix + title);
+    }
+    report.setTag(title);
+    caption(QStringLiteral("lblReportName"), QStringLiteral("Report - ") + title);
+}
+
+// Sends the report to the output mode; true when it was printed, shown or written.
+bool output(PreparedReport& report)
+{
+    switch (gintOutputMode) {
+    case OutputModePrintDialog: return report.print(true);
+    case OutputModePrint: return report.print(false);
+    case OutputModePDF: return CreatePDFFile(report, false, QString());
+    case OutputModeText: return CreateTextFile(report, QString());
+    default: report.preview(); return true;
+    }
+}
+
+} // namespace
+
+void SetReportLayoutFactory(ReportLayoutFactory factory) { layoutFactory() = std::move(factory); }
+
+std::unique_ptr<PreparedReport> CreateReportLayout(const QString& layout)
+{
+    return layoutFactory() ? layoutFactory()(layout) : CreateCataloguedLayout(layout);
+}
+
+void PrintReports(short reportNumber, const QString& reportTitle)
+{
+    try {
+        MainMenu* main = MainMenuForm();
+        QWidget* window = statusWindow();
+
+        // Without a study year there is nothing to report on: say so rather than end the program.
+        const QString fyText = main->txtFYEndingDate->text().trimmed();
+        if (fyText.isEmpty() || !vb::IsDate(fyText)) {
+            gstrMsgText = QStringLiteral("Reports need the Fiscal Year Ending Date of a Reserve Summary.  "
+                                         "Please select or enter a Reserve Summary with a valid date first.");
+            gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+            return;
+        }
+        const QDate fyEnding = vb::CDate(fyText).date();
+        gstrFiscalYear = vb::Format(fyEnding.year(), QStringLiteral("0000"));
+        const QString fyPrefix = gstrFiscalYear.isEmpty() ? QString() : QStringLiteral("FY") + gstrFiscalYear + u' ';
+
+        gstrAssociationName = main->cboAssociations->currentText();
+        WriteLog(QStringLiteral("Printing Reports for ") + gstrAssociationName);
+        gintReportNumber = reportNumber;
+        WriteLog(QStringLiteral("Processing Report #") + vb::Str(reportNumber));
+        window->repaint();
+        vb::SetBusyPointer(false);
+
+        // The report tables hold one projection: rebuild them for another association or year too.
+        const bool otherStudy =
+            glngReportDataAssociationID != glngAssociationID || gstrReportDataFiscalYear != gstrFiscalYear;
+        if (gblnRegenerate || otherStudy) {
+            SetStatusMessage(window, QStringLiteral("Creating Report Data..."));
+            WriteLog(QStringLiteral("PrintReports: Regenerating Reporting Data"));
+            // A study the projection refuses (it has said why) gives no report on old figures.
+            if (!rtnGenerate(fyText, nullptr, false, false)) return;
+            vb::Sleep(1000);
+            vb::DoEvents();
+            CreateExpenditureData();
+            vb::Sleep(1000);
+            vb::DoEvents();
+            gblnRegenerate = false;
+            glngReportDataAssociationID = glngAssociationID;
+            gstrReportDataFiscalYear = gstrFiscalYear;
+        }
+
+        SetStatusMessage(window, QStringLiteral("Generating Report..."));
+        const ReportCatalogueRow* row = FindReportCatalogueRow(reportNumber);
+        if (!row) return;
+        const ReportQuery query = BuildReportQuery(reportNumber, {glngAssociationID, fyEnding.year(), fyEnding});
+        std::unique_ptr<PreparedReport> report = CreateReportLayout(row->layout);
+        if (!report) {
+            WriteLog(QStringLiteral("PrintReports: no layout ") + row->layout);
+            return;
+        }
+        prepareLayout(*report, *row, query, fyEnding.year(), fyPrefix, reportTitle);
+        const bool produced = output(*report);
+        report.reset();
+        if (produced) SetStatusMessage(window, QStringLiteral("Report Completed!"));
+    } catch (const vb::VBError& e) {
+        ReportUnexpectedError(QStringLiteral("PrintReports"), e);
+    }
+}

@@ -1,0 +1,202 @@
+#include "ReportsFixture.h"
+
+#include "reports/ReportExport.h"
+#include "reports/reports.h"
+
+#include "core/core.h"
+#include "engine/engine.h"
+#include "main_window/MainMenu.h"
+#include "main_window/main_window.h"
+
+#include "platform/db/Catalog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace reports_test {
+namespace {
+
+// Answers the export file dialog from a list (empty once it runs out: Cancel) and records what it was shown.
+class ScriptedFileDialog : public ExportFileDialog {
+public:
+    QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter,
+                           const QString& initialName, const QString& defaultSuffix) override
+    {
+        asked << QStringList{title, folder, filter, initialName, defaultSuffix};
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+    QList<QStringList> asked;
+};
+
+class PrintReportsTest : public ReportsTest {
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        recordLayouts();
+        SetExportFileDialog(&dialog);
+        load();
+        gintOutputMode = OutputModeView;
+    }
+
+    // The log lines of this run that the preparation writes, in order.
+    QStringList requestLog() const
+    {
+        QStringList lines;
+        static const QRegularExpression time(QStringLiteral(":\\s+\\d{1,2}:\\d{2}:\\d{2}.*$"));
+        for (const QString& line : logText().split(u'\n')) {
+            const QString text = QString(line).remove(time).trimmed();
+            static const QStringList known = {"Creating Report Data...", "PrintReports: Regenerating Reporting Data",
+                                              "Generating Report...", "Report Completed!"};
+            if (text.startsWith(QStringLiteral("Printing Reports for ")) ||
+                text.startsWith(QStringLiteral("Processing Report #")) || known.contains(text))
+                lines << text;
+        }
+        return lines;
+    }
+
+    ScriptedFileDialog dialog;
+};
+
+TEST_F(PrintReportsTest, ARequestRebuildsTheReportDataOnceAndPreparesTheCataloguedLayout)
+{
+    gblnRegenerate = true;
+    PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    EXPECT_EQ(requestLog().join(u'|').toStdString(),
+              "Printing Reports for Harbor Point|Processing Report # 2|Creating Report Data...|"
+              "PrintReports: Regenerating Reporting Data|Generating Report...|Report Completed!");
+    EXPECT_FALSE(gblnRegenerate);
+    EXPECT_EQ(gstrFiscalYear, QStringLiteral("2011"));
+    EXPECT_EQ(gintReportNumber, 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ReserveOutput WHERE Type = 3")).toInt(), 1);
+    EXPECT_TRUE(data.catalog().hasTable(QStringLiteral("ExpenditureDetail")));
+
+    ASSERT_EQ(layouts->size(), 1);
+    const LayoutRecord& r = layouts->at(0);
+    EXPECT_EQ(r.layout, QStringLiteral("rptSummary"));
+    EXPECT_FALSE(r.landscape);
+    EXPECT_EQ(std::vector<int>(r.margins, r.margins + 4), (std::vector<int>{360, 360, 360, 360}));
+    EXPECT_EQ(r.captions.value("lblPageHeader"), QStringLiteral("2011 Reserve Funding Summary"));
+    EXPECT_EQ(r.captions.value("lblReportPeriod", "unset"), QString());
+    EXPECT_EQ(r.captions.value("lblReportHeader"), QStringLiteral("Harbor Point\r\nFY2011 Reserve Funding Summary"));
+    EXPECT_EQ(r.fontSizes.value("lblReportHeader"), 12.0);
+    EXPECT_EQ(r.captions.value("lblReportName"), QStringLiteral("Report - Reserve Funding Summary"));
+    // The day of printing, not a date of the study.
+    EXPECT_EQ(r.captions.value("lblReportDate"), QStringLiteral("Report Printed on 12/15/2012"));
+    EXPECT_EQ(r.tag, QStringLiteral("Reserve Funding Summary"));
+    EXPECT_TRUE(r.sql.contains(QStringLiteral("FROM [2011ReserveStudy] WHERE AssociationID = ?")));
+    EXPECT_EQ(r.params, QVariantList{7});
+    EXPECT_FALSE(r.onControlDatabase);
+    EXPECT_EQ(r.outputs, QStringList{QStringLiteral("preview")});
+    EXPECT_TRUE(r.released);
+
+    // The next request for the same study uses the tables as they are.
+    PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    EXPECT_EQ(requestLog().count(QStringLiteral("Creating Report Data...")), 1);
+}
+
+TEST_F(PrintReportsTest, AnotherYearOrAssociationRebuildsTheDataWithoutTheFlag)
+{
+    gblnRegenerate = true;
+    PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    ASSERT_EQ(glngReportDataAssociationID, 7);
+
+    // The previous fiscal year shown on the Reserve Summary: no flag is set for a move between records.
+    exec(QStringLiteral("CREATE TABLE [2010ReserveStudy] (AssociationID INTEGER, Sequence INTEGER2, AccountNumber DOUBLE, "
+                        "Component TEXT(255), EstReplacementCost CURRENCY, YearNew INTEGER2, EstUsefulYears INTEGER2, "
+                        "EstRemainYears INTEGER2, LastUpdate DATETIME, ID LONG)"));
+    exec(QStringLiteral("INSERT INTO [2010ReserveStudy] (AssociationID, Sequence, AccountNumber, Component, "
+                        "EstReplacementCost, YearNew, EstUsefulYears, EstRemainYears, ID) "
+                        "VALUES (7, 10, 100, 'Roof', 24000, 1995, 25, 10, 1)"));
+    window->RecordData(DataControlPrior);
+    ASSERT_EQ(window->txtFYEndingDate->text(), QStringLiteral("12/31/2010"));
+    ASSERT_FALSE(gblnRegenerate);
+    PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    EXPECT_EQ(requestLog().count(QStringLiteral("Creating Report Data...")), 2);
+    EXPECT_EQ(layouts->last().captions.value("lblReportHeader"), QStringLiteral("Harbor Point\r\nFY2010 Reserve Funding Summary"));
+    EXPECT_TRUE(layouts->last().sql.contains(QStringLiteral("[2010ReserveStudy]")));
+    EXPECT_EQ(gstrReportDataFiscalYear, QStringLiteral("2010"));
+
+    // Another association with the flag cleared behind the preparation's back.
+    pickAssociation(0);
+    gblnRegenerate = false;
+    PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    EXPECT_EQ(requestLog().count(QStringLiteral("Creating Report Data...")), 3);
+    EXPECT_EQ(glngReportDataAssociationID, 0);
+    EXPECT_EQ(layouts->last().params, QVariantList{0});
+}
+
+TEST_F(PrintReportsTest, TheOutputModeAloneDecidesTheOutput)
+{
+    const struct {
+        short mode;
+        const char* output;
+    } modes[] = {{0, "preview"}, {OutputModePrintDialog, "print-dialog"}, {OutputModeView, "preview"},
+                 {OutputModePrint, "print"}, {OutputModePDF, "run pdf"}, {OutputModeText, "run text"}, {9, "preview"}};
+    for (const auto& m : modes) {
+        gintOutputMode = m.mode;
+        dialog.answers = {gstrAppDir + QStringLiteral("out%1").arg(m.mode)};
+        PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    }
+    ASSERT_EQ(layouts->size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        const LayoutRecord& r = layouts->at(i);
+        EXPECT_EQ(r.outputs.join(u' '), QString::fromLatin1(modes[i].output)) << modes[i].mode;
+        EXPECT_EQ(r.captions, layouts->at(0).captions) << modes[i].mode;
+        EXPECT_EQ(r.sql, layouts->at(0).sql) << modes[i].mode;
+    }
+    EXPECT_EQ(requestLog().count(QStringLiteral("Report Completed!")), 7);
+    EXPECT_TRUE(QFileInfo::exists(gstrAppDir + QStringLiteral("out4")));
+    EXPECT_TRUE(QFileInfo::exists(gstrAppDir + QStringLiteral("out5")));
+}
+
+TEST_F(PrintReportsTest, NothingIsCompletedWithoutAReport)
+{
+    // Report numbers without a catalogue row.
+    for (short number : {12, 0, 16}) PrintReports(number, QStringLiteral("No Such Report"));
+    EXPECT_TRUE(layouts->isEmpty());
+    EXPECT_EQ(requestLog().count(QStringLiteral("Generating Report...")), 3);
+    EXPECT_EQ(requestLog().count(QStringLiteral("Report Completed!")), 0);
+    EXPECT_TRUE(requestLog().contains(QStringLiteral("Processing Report # 12")));
+
+    // A cancelled export and a cancelled printer dialog.
+    gintOutputMode = OutputModePDF;
+    PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    ASSERT_EQ(layouts->size(), 1);
+    EXPECT_EQ(layouts->at(0).outputs, QStringList{QStringLiteral("run")});
+    EXPECT_EQ(requestLog().count(QStringLiteral("Report Completed!")), 0);
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+}
+
+TEST_F(PrintReportsTest, AFiscalYearBoxWithoutADateAsksForOneInsteadOfEndingTheProgram)
+{
+    for (const QString& text : {QString(), QStringLiteral("13/45/2011"), QStringLiteral("next year")}) {
+        services.messages.shown.clear();
+        window->txtFYEndingDate->setText(text);
+        EXPECT_NO_THROW(PrintReports(2, QStringLiteral("Reserve Funding Summary"))) << text.toStdString();
+        ASSERT_EQ(services.messages.shown.size(), 1) << text.toStdString();
+        EXPECT_TRUE(services.messages.shown[0].prompt.contains(QStringLiteral("Fiscal Year Ending Date")));
+    }
+    EXPECT_TRUE(layouts->isEmpty());
+    EXPECT_TRUE(requestLog().isEmpty());
+}
+
+TEST_F(PrintReportsTest, TheFullReportReadsTheControlDatabaseAndTheYearlySummaryNoQuery)
+{
+    PrintReports(15, QStringLiteral("Full Reserve Study Report"));
+    PrintReports(1, QStringLiteral("Yearly Summary"));
+    ASSERT_EQ(layouts->size(), 2);
+    EXPECT_TRUE(layouts->at(0).onControlDatabase);
+    EXPECT_TRUE(layouts->at(0).captions.contains("lblPageHeader"));
+    EXPECT_EQ(layouts->at(0).captions.value("lblPageHeader", "unset"), QString()) << "no page title";
+    EXPECT_EQ(layouts->at(1).layout, QStringLiteral("rptYearlySummary"));
+    EXPECT_TRUE(layouts->at(1).landscape);
+    EXPECT_TRUE(layouts->at(1).sql.isEmpty());
+}
+
+} // namespace
+} // namespace reports_test
