@@ -5,7 +5,6 @@
 #include "platform/db/Internal.h"
 #include "platform/db/JetStatements.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/SqliteStatements.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -16,14 +15,6 @@ namespace db {
 ConnectionState::~ConnectionState()
 {
     internal::closeDatabase(*this);
-}
-
-void ConnectionState::dropStatementCaches()
-{
-    translated.clear();
-    tableInfo.clear();
-    prepared.clear();
-    if (sqlite) sqlite->clear();
 }
 
 Connection Connection::New()
@@ -119,8 +110,7 @@ const Dialect& Connection::dialect() const
 long Connection::Execute(const QString& jetSql, const QVariantList& params)
 {
     ConnectionState& s = internal::checkedOpen(m_state);
-    // A copy: running the statement may drop the connection's caches.
-    const JetStatement st = internal::classify(s, jetSql);
+    JetStatement st = ClassifyJetStatement(jetSql);
     Catalog cat(*this);
     switch (st.kind) {
     case JetStatement::CreateTable:
@@ -142,16 +132,6 @@ long Connection::Execute(const QString& jetSql, const QVariantList& params)
         return 0;
     case JetStatement::Other:
         break;
-    }
-    if (s.sqlite && !st.isDdl) {
-        internal::SqliteQuery q(s, internal::translate(s, jetSql), jetSql);
-        if (q.ok()) {
-            q.bind(params);
-            while (q.next()) {
-            }
-            const long n = q.changes();
-            return n < 0 ? 0 : n;
-        }
     }
     QSqlQuery q = internal::runJet(s, jetSql, params);
     if (st.isDdl) internal::invalidateTables(s);
