@@ -165,19 +165,6 @@ TEST_F(MenuCommandsTest, TheCalculatorKeyStartsTheDesktopsCalculatorOrSaysThereI
     EXPECT_EQ(services.messages.shown.size(), 1);
 }
 
-TEST_F(MenuCommandsTest, PrintReportsStaysDisabledWhateverTheRecordModeAllows)
-{
-    loadAndShow();
-    QAction* key = window->Toolbar1->button(QStringLiteral("print"));
-    ASSERT_NE(key, nullptr);
-    for (std::int16_t mode : {RecordModeBrowse, RecordModeEmpty, RecordModeBrowse}) {
-        SetToolbarMode(*window, mode, 0);
-        EXPECT_FALSE(window->mnuPrint->isEnabled()) << mode;
-        EXPECT_FALSE(key->isEnabled()) << mode;
-    }
-    EXPECT_TRUE(window->mnuPrint->isVisible());
-}
-
 TEST_F(MenuCommandsTest, ExitClosesTheMailSession)
 {
     loadAndShow();

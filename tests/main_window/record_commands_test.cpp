@@ -70,6 +70,8 @@ TEST_F(RecordCommandsTest, CancelOfANewRowOnAnEmptyTabEmptiesItAgain)
     ASSERT_EQ(gintRecordMode[2], RecordModeEmpty);
     pressToolbarKey(QStringLiteral("new"));
     EXPECT_EQ(gintRecordMode[2], RecordModeAdd);
+    // The new row's first values mark the tab changed: Cancel asks before it abandons them.
+    services.messages.script({vb::vbYes});
     pressToolbarKey(QStringLiteral("cancel"));
     EXPECT_EQ(gintRecordMode[2], RecordModeEmpty);
     EXPECT_TRUE(enabled("new"));
