@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
-  libsqlite3-dev unixodbc-dev tdsodbc libssl-dev libx11-dev
+  libsqlite3-dev unixodbc-dev tdsodbc libssl-dev libx11-dev libmariadb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   mariadb-server mariadb-client
   xvfb xauth poppler-utils fonts-liberation2 fonts-dejavu-core

@@ -44,7 +44,11 @@ ConnectionState& checkedOpen(const std::shared_ptr<ConnectionState>& s)
     return *s;
 }
 
-void invalidateTables(ConnectionState& s) { s.tableNamesValid = false; }
+void invalidateTables(ConnectionState& s)
+{
+    s.tableNamesValid = false;
+    s.dropStatementCaches();
+}
 
 QStringList tableNames(ConnectionState& s, bool refresh)
 {
@@ -65,6 +69,8 @@ QStringList tableNames(ConnectionState& s, bool refresh)
         }
         names.sort(Qt::CaseInsensitive);
         names.removeDuplicates();
+        // Back-end texts were made with the old names.
+        if (s.backEnd == BackEnd::MariaDB) s.translated.clear();
         s.tableNames = names;
         s.tableNamesValid = true;
     }
@@ -136,12 +142,28 @@ bool isDrop(const QString& jetSql)
 
 QString translate(ConnectionState& s, const QString& jetSql)
 {
+    const auto hit = s.translated.constFind(jetSql);
+    if (hit != s.translated.cend()) return *hit;
+    QString out;
     if (s.backEnd == BackEnd::MariaDB) {
         auto nodes = sql::parse(jetSql);
         resolveNames(s, nodes);
-        return s.dialect->translate(sql::render(nodes));
+        out = s.dialect->translate(sql::render(nodes));
+    } else {
+        out = s.dialect->translate(jetSql);
     }
-    return s.dialect->translate(jetSql);
+    // Statements built with values in their text would fill the cache without end.
+    if (s.translated.size() >= 1000) s.translated.clear();
+    s.translated.insert(jetSql, out);
+    return out;
+}
+
+const JetStatement& classify(ConnectionState& s, const QString& jetSql)
+{
+    auto hit = s.classified.constFind(jetSql);
+    if (hit != s.classified.cend()) return *hit;
+    if (s.classified.size() >= 1000) s.classified.clear();
+    return *s.classified.insert(jetSql, ClassifyJetStatement(jetSql));
 }
 
 void raiseStatementError(ConnectionState& s, const QSqlError& error, const QString& jetSql)
@@ -227,6 +249,27 @@ void rollback(ConnectionState& s)
 QSqlQuery run(ConnectionState& s, const QString& sql, const QVariantList& params, const QString& jetSql,
               bool forwardOnly)
 {
+    // A statement with values runs again and again with others: it is prepared once per connection.
+    if (!params.isEmpty() && s.backEnd == BackEnd::MariaDB) {
+        std::shared_ptr<QSqlQuery> q = s.prepared.value(sql);
+        if (!q) {
+            q = std::make_shared<QSqlQuery>(s.db());
+            q->setForwardOnly(forwardOnly);
+            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!q->prepare(sql)) raiseStatementError(s, q->lastError(), jetSql.isEmpty() ? sql : jetSql);
+            if (s.prepared.size() >= 200) s.prepared.clear();
+            s.prepared.insert(sql, q);
+        }
+        q->setForwardOnly(forwardOnly);
+        for (int i = 0; i < params.size(); ++i) q->bindValue(i, toStorage(s, params[i]));
+        if (!q->exec()) {
+            const QSqlError error = q->lastError();
+            q->finish();
+            raiseStatementError(s, error, jetSql.isEmpty() ? sql : jetSql);
+        }
+        // The caller gets its own handle on the same query; the next run of the text replaces its rows.
+        return *q;
+    }
     QSqlQuery q(s.db());
     q.setForwardOnly(forwardOnly);
     if (s.backEnd == BackEnd::MariaDB) q.setNumericalPrecisionPolicy(QSql::HighPrecision);

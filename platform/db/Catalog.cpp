@@ -1,6 +1,7 @@
 #include "platform/db/Catalog.h"
 
 #include "platform/db/Internal.h"
+#include "platform/db/SqliteStatements.h"
 #include "platform/db/JetStatements.h"
 
 #include <QRegularExpression>
@@ -156,6 +157,25 @@ QList<ColumnDef> tableColumns(ConnectionState& s, const QString& table)
     const QSqlRecord rec = s.db().record(table);
     for (int i = 0; i < rec.count(); ++i) out.append({rec.fieldName(i), ColumnType::Unknown, 0, false, {}});
     return out;
+}
+
+TableInfo cachedTableInfo(ConnectionState& s, const QString& table, bool refresh)
+{
+    if (refresh) s.tableInfo.remove(table);
+    // Another connection may have changed the schema since: SQLite counts every change in the file.
+    if (s.sqlite) {
+        const int version = s.sqlite->schemaVersion();
+        if (version != s.schemaVersion) {
+            s.tableInfo.clear();
+            s.schemaVersion = version;
+        }
+    }
+    auto it = s.tableInfo.constFind(table);
+    if (it != s.tableInfo.cend()) return *it;
+    TableInfo info{tableColumns(s, table), primaryKey(s, table)};
+    if (s.tableInfo.size() >= 200) s.tableInfo.clear();
+    s.tableInfo.insert(table, info);
+    return info;
 }
 
 QStringList primaryKey(ConnectionState& s, const QString& table)

@@ -5,6 +5,7 @@
 #include "platform/db/Internal.h"
 #include "platform/db/JetStatements.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteStatements.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -15,6 +16,14 @@ namespace db {
 ConnectionState::~ConnectionState()
 {
     internal::closeDatabase(*this);
+}
+
+void ConnectionState::dropStatementCaches()
+{
+    translated.clear();
+    tableInfo.clear();
+    prepared.clear();
+    if (sqlite) sqlite->clear();
 }
 
 Connection Connection::New()
@@ -110,7 +119,8 @@ const Dialect& Connection::dialect() const
 long Connection::Execute(const QString& jetSql, const QVariantList& params)
 {
     ConnectionState& s = internal::checkedOpen(m_state);
-    JetStatement st = ClassifyJetStatement(jetSql);
+    // A copy: running the statement may drop the connection's caches.
+    const JetStatement st = internal::classify(s, jetSql);
     Catalog cat(*this);
     switch (st.kind) {
     case JetStatement::CreateTable:
@@ -132,6 +142,16 @@ long Connection::Execute(const QString& jetSql, const QVariantList& params)
         return 0;
     case JetStatement::Other:
         break;
+    }
+    if (s.sqlite && !st.isDdl) {
+        internal::SqliteQuery q(s, internal::translate(s, jetSql), jetSql);
+        if (q.ok()) {
+            q.bind(params);
+            while (q.next()) {
+            }
+            const long n = q.changes();
+            return n < 0 ? 0 : n;
+        }
     }
     QSqlQuery q = internal::runJet(s, jetSql, params);
     if (st.isDdl) internal::invalidateTables(s);

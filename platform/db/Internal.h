@@ -2,15 +2,27 @@
 // Shared state of connections and the per-back-end services behind them; not for use outside platform/db.
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/JetStatements.h"
 #include "platform/db/Recordset.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QHash>
 #include <QStringList>
 #include <memory>
 
 namespace db {
+
+namespace internal {
+class SqliteStatements;
+}
+
+// What a recordset needs to know of the one table it writes to, read once per connection.
+struct TableInfo {
+    QList<ColumnDef> columns;
+    QStringList key;
+};
 
 struct ConnectionState {
     QString connectionString;
@@ -29,7 +41,23 @@ struct ConnectionState {
     // Connection-private tables created through this connection (they are not in the server catalogue).
     QStringList privateTables;
 
+    // Work done once per distinct statement text, as the same statements run thousands of times:
+    // the classification of the Jet text and its back-end form. Names in the back-end form can depend on
+    // the stored table names (MariaDB), so those entries go whenever the names are read again.
+    QHash<QString, JetStatement> classified;
+    QHash<QString, QString> translated;
+    // Table definitions of recordsets, dropped on any change of the catalogue (on SQLite also when another
+    // connection changed the schema).
+    QHash<QString, TableInfo> tableInfo;
+    int schemaVersion = -1;
+    // SQLite: statements prepared on the handle, kept by their text.
+    std::unique_ptr<internal::SqliteStatements> sqlite;
+    // Other back ends: prepared queries kept by their text (one prepare per distinct statement).
+    QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
+
     QSqlDatabase db() const { return QSqlDatabase::database(qtName, false); }
+    // Drops everything above (catalogue changes, errors, close).
+    void dropStatementCaches();
     ~ConnectionState();
 };
 
@@ -75,6 +103,10 @@ void setColumnDefault(ConnectionState& s, const QString& table, const QString& c
 // Catalogue reads used by recordsets (no error for a missing table: empty lists).
 QList<ColumnDef> tableColumns(ConnectionState& s, const QString& table);
 QStringList primaryKey(ConnectionState& s, const QString& table);
+// Both of the above for a recordset's table, from the connection's cache.
+TableInfo cachedTableInfo(ConnectionState& s, const QString& table, bool refresh = false);
+// The classification and the back-end text of a Jet statement, from the connection's caches.
+const JetStatement& classify(ConnectionState& s, const QString& jetSql);
 // Transactions with savepoints for nesting.
 void begin(ConnectionState& s);
 void commit(ConnectionState& s);

@@ -3,6 +3,7 @@
 #include "platform/db/Criteria.h"
 #include "platform/db/RecordsetState.h"
 #include "platform/db/SqlTokens.h"
+#include "platform/db/SqliteStatements.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -104,49 +105,95 @@ void fetch(RecordsetState& r)
     if (!source.isEmpty()) r.table = internal::resolveTable(c, source);
     QString jet = r.jetSql;
     if (!r.table.isEmpty()) {
-        r.tableColumns = internal::tableColumns(c, r.table);
-        r.key = internal::primaryKey(c, r.table);
+        const TableInfo info = internal::cachedTableInfo(c, r.table);
+        r.tableColumns = info.columns;
+        r.key = info.key;
         if (r.key.isEmpty() && c.backEnd == BackEnd::SQLite) {
             r.rowidKey = true;
             jet = withRowid(jet);
         }
     }
-    QSqlQuery q = internal::runJet(c, jet, r.params, r.jetSql);
-    const QSqlRecord rec = q.record();
     const int first = r.rowidKey ? 1 : 0;
-    QList<ColumnType> types;
-    for (int i = first; i < rec.count(); ++i) {
+    // Fields first get the kinds of the result; the table's columns add what the result cannot tell.
+    const auto addField = [&](const QString& name, ColumnType type) {
         RecordsetField f;
-        f.name = rec.fieldName(i);
-        f.type = internal::resultColumnType(c, q, i);
-        for (const ColumnDef& col : std::as_const(r.tableColumns))
-            if (col.name.compare(f.name, Qt::CaseInsensitive) == 0) {
-                f.column = col.name;
-                if (f.type == ColumnType::Unknown) f.type = col.type;
-                if (col.type == ColumnType::Counter) f.type = ColumnType::Counter;
-            }
+        f.name = name;
+        f.type = type;
         r.fields.append(f);
-    }
+    };
+    QList<ColumnType> resultTypes;
+    const auto mapColumns = [&] {
+        bool unmapped = false;
+        for (qsizetype i = 0; i < r.fields.size(); ++i) {
+            RecordsetField& f = r.fields[i];
+            f.column.clear();
+            f.type = resultTypes[i];
+            for (const ColumnDef& col : std::as_const(r.tableColumns))
+                if (col.name.compare(f.name, Qt::CaseInsensitive) == 0) {
+                    f.column = col.name;
+                    if (f.type == ColumnType::Unknown) f.type = col.type;
+                    if (col.type == ColumnType::Counter) f.type = ColumnType::Counter;
+                }
+            if (f.column.isEmpty()) unmapped = true;
+        }
+        return unmapped;
+    };
+    // A field of the table that the kept definition lacks was added by another connection: read it again.
+    const auto mapFields = [&] {
+        for (const RecordsetField& f : std::as_const(r.fields)) resultTypes.append(f.type);
+        if (mapColumns() && !r.table.isEmpty()) {
+            const TableInfo info = internal::cachedTableInfo(c, r.table, true);
+            r.tableColumns = info.columns;
+            r.key = info.key;
+            mapColumns();
+        }
+    };
     // Dates repeat down a column and each local-time conversion asks the system for the time zone:
     // each distinct stored text is converted once.
     QHash<QString, QVariant> dates;
-    while (q.next()) {
-        RecordsetRow row;
-        if (r.rowidKey) row.rowid = q.value(0);
-        row.values.reserve(r.fields.size());
-        for (int i = 0; i < r.fields.size(); ++i) {
-            const QVariant raw = q.value(i + first);
-            if (r.fields[i].type == ColumnType::DateTime && raw.typeId() == QMetaType::QString) {
-                auto it = dates.constFind(raw.toString());
-                if (it == dates.cend()) it = dates.insert(raw.toString(), internal::fromStorage(c, raw, ColumnType::DateTime));
-                row.values.append(*it);
-                continue;
-            }
-            row.values.append(internal::fromStorage(c, raw, r.fields[i].type));
+    const auto convert = [&](const QVariant& raw, ColumnType type) {
+        if (type == ColumnType::DateTime && raw.typeId() == QMetaType::QString) {
+            auto it = dates.constFind(raw.toString());
+            if (it == dates.cend()) it = dates.insert(raw.toString(), internal::fromStorage(c, raw, ColumnType::DateTime));
+            return *it;
         }
-        row.original = row.values;
-        r.rows.append(std::move(row));
+        return internal::fromStorage(c, raw, type);
+    };
+    bool done = false;
+    if (c.sqlite) {
+        internal::SqliteQuery q(c, internal::translate(c, jet), r.jetSql);
+        if (q.ok()) {
+            q.bind(r.params);
+            for (int i = first; i < q.columnCount(); ++i) addField(q.columnName(i), q.columnType(i));
+            mapFields();
+            const int n = int(r.fields.size());
+            while (q.next()) {
+                RecordsetRow row;
+                if (r.rowidKey) row.rowid = q.value(0);
+                row.values.reserve(n);
+                for (int i = 0; i < n; ++i) row.values.append(convert(q.value(i + first), r.fields[i].type));
+                row.original = row.values;
+                r.rows.append(std::move(row));
+            }
+            done = true;
+        }
     }
+    if (!done) {
+        QSqlQuery q = internal::runJet(c, jet, r.params, r.jetSql);
+        const QSqlRecord rec = q.record();
+        for (int i = first; i < rec.count(); ++i) addField(rec.fieldName(i), internal::resultColumnType(c, q, i));
+        mapFields();
+        while (q.next()) {
+            RecordsetRow row;
+            if (r.rowidKey) row.rowid = q.value(0);
+            row.values.reserve(r.fields.size());
+            for (int i = 0; i < r.fields.size(); ++i) row.values.append(convert(q.value(i + first), r.fields[i].type));
+            row.original = row.values;
+            r.rows.append(std::move(row));
+        }
+    }
+    r.fieldIndex.clear();
+    for (int i = int(r.fields.size()) - 1; i >= 0; --i) r.fieldIndex.insert(r.fields[i].name.toLower(), i);
     // Every key column must be in the recordset to find its rows again; else all values are compared.
     for (const QString& k : std::as_const(r.key)) {
         bool present = false;
@@ -161,8 +208,8 @@ void fetch(RecordsetState& r)
 
 int fieldIndex(const RecordsetState& r, const QString& name)
 {
-    for (int i = 0; i < r.fields.size(); ++i)
-        if (r.fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    const auto hit = r.fieldIndex.constFind(name.toLower());
+    if (hit != r.fieldIndex.cend()) return *hit;
     // A qualified name (Table.Field) finds the field by its own name.
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot > 0) return fieldIndex(r, name.mid(dot + 1));

@@ -3,6 +3,7 @@
 #include "platform/db/Internal.h"
 #include "platform/db/Recordset.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariantList>
 
@@ -30,6 +31,7 @@ struct RecordsetState {
     QStringList key;                // primary-key columns
     bool rowidKey = false;          // rows found by SQLite rowid
     QList<RecordsetField> fields;
+    QHash<QString, int> fieldIndex; // lower-case name -> first field of that name
     QList<RecordsetRow> rows;       // every row read or added; deleted ones stay, marked
     QList<int> view;                // rows visible through the filter, in order
     int pos = 0;                    // index in view; -1 before the first, view.size() after the last

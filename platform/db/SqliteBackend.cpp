@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Internal.h"
+#include "platform/db/SqliteStatements.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QSqlDriver>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -82,6 +84,9 @@ namespace internal {
 void closeDatabase(ConnectionState& s)
 {
     if (s.qtName.isEmpty()) return;
+    // Statements of the handle go before the handle does.
+    s.dropStatementCaches();
+    s.sqlite.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(s.qtName, false);
         if (db.isOpen()) {
@@ -130,6 +135,10 @@ void openSqlite(ConnectionState& s, const QString& file, const QString& password
         closeDatabase(s);
         RaiseDb(errNotValidPassword, QStringLiteral("Not a valid password."));
     }
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
+            s.sqlite = std::make_unique<internal::SqliteStatements>(h);
     s.open = true;
 }
 

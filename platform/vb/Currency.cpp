@@ -14,10 +14,9 @@ Currency Currency::fromDouble(double value)
     constexpr double limit = 9223372036854775808.0;
     if (!(scaled > -limit && scaled < limit))
         Raise(errOverflow);
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(scaled);
-    std::fesetround(saved);
+    // Ties to even whatever the rounding mode, without switching it: remainder() is exact and rounds the
+    // quotient to the nearest integer, halves to even.
+    const double r = scaled - std::remainder(scaled, 1.0);
     if (!(r > -limit && r < limit))
         Raise(errOverflow);
     return fromTicks(static_cast<std::int64_t>(r));

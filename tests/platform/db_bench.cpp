@@ -1,5 +1,6 @@
-// bench_db: throughput of the data-access layer on real back ends. Starts a private MariaDB server under
-// build/bench-mariadb for its run (stopped at the end) unless RS_MARIADB_ENV names a running one.
+// bench_db: the data-access layer beside the back ends' own C interfaces, on the same database and the same
+// rows, in one run: each workload's median of five runs in ms, and the ratio. Starts a private MariaDB
+// server under build/bench-mariadb for its run (stopped at the end) unless RS_MARIADB_ENV names a running one.
 #include "support/DbScratch.h"
 
 #include "platform/db/Connection.h"
@@ -7,66 +8,365 @@
 #include "platform/db/Transaction.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <mysql.h>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
 
-std::unique_ptr<testing_support::SqliteScratch> gSqlite;
-std::unique_ptr<testing_support::MariaDbScratch> gMaria;
+constexpr int kColumns = 34;   // as many as a component row with its computed columns
+constexpr int kRows = 10000;
+constexpr int kLookups = 1000;
+constexpr int kFundingRows = 30000;
 
-db::Connection connectionFor(int backEnd)
+// Column i: a cycle of the kinds the system stores.
+const char* kindOf(int i)
 {
-    return backEnd == 0 ? gSqlite->open() : gMaria->open();
+    static const char* kinds[] = {"LONG", "TEXT(50)", "CURRENCY", "SINGLE", "DOUBLE", "DATETIME"};
+    return kinds[i % 6];
 }
 
-void makeTable(db::Connection& cn, const QString& name)
+QString createSql(const QString& table, bool jet)
 {
-    cn.Execute("CREATE TABLE " + name + " (AssociationID INTEGER, ID LONG, Component TEXT(50), "
-               "EstReplacementCost CURRENCY, Rate SINGLE, LastUpdate DATETIME)");
-}
-
-void BM_InsertInOneTransaction(benchmark::State& state)
-{
-    db::Connection cn = connectionFor(int(state.range(0)));
-    makeTable(cn, "BenchInsert");
-    const int rows = 1000;
-    long id = 0;
-    for (auto _ : state) {
-        db::Transaction tx(cn);
-        for (int i = 0; i < rows; ++i, ++id)
-            cn.Execute("INSERT INTO BenchInsert (AssociationID, ID, Component, EstReplacementCost, Rate, LastUpdate) "
-                       "VALUES (?, ?, ?, ?, ?, ?)",
-                       {1, qlonglong(id), QStringLiteral("Component %1").arg(id), 1234.5678, 0.03f, QDate(2011, 12, 31)});
-        tx.commit();
+    QStringList cols{QStringLiteral("ID LONG PRIMARY KEY")};
+    for (int i = 1; i < kColumns; ++i) {
+        QString kind = QString::fromLatin1(kindOf(i));
+        if (!jet) kind = kind == "LONG" ? "INTEGER" : kind == "SINGLE" ? "FLOAT" : kind == "CURRENCY" ? "DECIMAL(19,4)"
+                                                                                 : kind == "TEXT(50)" ? "VARCHAR(50)" : kind;
+        cols << QStringLiteral("C%1 %2").arg(i).arg(kind);
     }
-    state.SetItemsProcessed(state.iterations() * rows);
-    cn.Execute("DROP TABLE BenchInsert");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(", "));
 }
 
-void BM_OpenAndScan10000(benchmark::State& state)
+QString insertSql(const QString& table)
 {
-    db::Connection cn = connectionFor(int(state.range(0)));
-    makeTable(cn, "BenchScan");
+    QStringList names{"ID"}, marks{"?"};
+    for (int i = 1; i < kColumns; ++i) {
+        names << QStringLiteral("C%1").arg(i);
+        marks << "?";
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", "));
+}
+
+QVariantList rowValues(int id)
+{
+    QVariantList v{id};
+    for (int i = 1; i < kColumns; ++i) {
+        switch (i % 6) {
+        case 0: v << id * 7 + i; break;
+        case 1: v << QStringLiteral("Component %1/%2").arg(id).arg(i); break;
+        case 2: v << 1234.5678 + id; break;
+        case 3: v << 0.03f * float(i); break;
+        case 4: v << 1.0 / (id + i); break;
+        default: v << QDate(2011, 1 + id % 12, 1 + i % 28); break;
+        }
+    }
+    return v;
+}
+
+double medianMs(const std::function<void()>& setup, const std::function<void()>& work)
+{
+    std::vector<double> ms;
+    for (int run = 0; run < 5; ++run) {
+        if (setup) setup();
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[2];
+}
+
+void report(const char* backEnd, const char* work, double api, double layer)
+{
+    std::printf("%-8s %-62s %10.1f %10.1f %7.2fx\n", backEnd, work, api, layer, layer / api);
+    std::fflush(stdout);
+}
+
+// ---- SQLite C interface ----
+
+struct Lite {
+    sqlite3* db = nullptr;
+    explicit Lite(const QString& file) { sqlite3_open(file.toUtf8().constData(), &db); }
+    ~Lite() { sqlite3_close(db); }
+    void exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    sqlite3_stmt* prepare(const QString& sql)
     {
-        db::Transaction tx(cn);
-        for (int i = 0; i < 10000; ++i)
-            cn.Execute("INSERT INTO BenchScan VALUES (?, ?, ?, ?, ?, ?)",
-                       {1, i, QStringLiteral("Component %1").arg(i), 99.99, 0.1f, QDate(2012, 1, 1)});
+        sqlite3_stmt* st = nullptr;
+        const QByteArray u = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        return st;
     }
-    double sum = 0;
-    for (auto _ : state) {
-        db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchScan WHERE AssociationID = ?", {1});
-        for (; !rs.eof(); rs.MoveNext()) sum += rs.value("EstReplacementCost").toDouble() + rs.value("ID").toInt();
-        benchmark::DoNotOptimize(sum);
+};
+
+// Binds what the layer would store for the same row: numbers, ISO date text, text.
+void liteBind(sqlite3_stmt* st, int id)
+{
+    sqlite3_bind_int(st, 1, id);
+    for (int i = 1; i < kColumns; ++i) {
+        switch (i % 6) {
+        case 0: sqlite3_bind_int(st, i + 1, id * 7 + i); break;
+        case 1: {
+            const QByteArray t = QStringLiteral("Component %1/%2").arg(id).arg(i).toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case 2: sqlite3_bind_double(st, i + 1, 1234.5678 + id); break;
+        case 3: sqlite3_bind_double(st, i + 1, double(0.03f * float(i))); break;
+        case 4: sqlite3_bind_double(st, i + 1, 1.0 / (id + i)); break;
+        default: {
+            const QByteArray t = QDate(2011, 1 + id % 12, 1 + i % 28).toString(Qt::ISODate).toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
     }
-    state.SetItemsProcessed(state.iterations() * 10000);
-    cn.Execute("DROP TABLE BenchScan");
 }
 
-BENCHMARK(BM_InsertInOneTransaction)->ArgName("mariadb")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenAndScan10000)->ArgName("mariadb")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+void sqliteWorkloads(testing_support::SqliteScratch& scratch)
+{
+    db::Connection cn = scratch.open();
+    const QString file = cn.DatabaseName();
+    Lite lite(file);
+    const auto reset = [&](const QString& table) {
+        try { cn.Execute("DROP TABLE " + table); } catch (const vb::VBError&) {}
+        cn.Execute(createSql(table, true));
+    };
+
+    // 1. Inserts in one transaction.
+    const double apiInsert = medianMs([&] { reset("BenchApi"); }, [&] {
+        lite.exec("BEGIN");
+        sqlite3_stmt* st = lite.prepare(insertSql("BenchApi"));
+        for (int id = 0; id < kRows; ++id) {
+            liteBind(st, id);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        lite.exec("COMMIT");
+    });
+    const QString insert = insertSql("BenchLayer");
+    std::vector<QVariantList> rows;
+    for (int id = 0; id < kRows; ++id) rows.push_back(rowValues(id));
+    const double layerInsert = medianMs([&] { reset("BenchLayer"); }, [&] {
+        db::Transaction tx(cn);
+        for (int id = 0; id < kRows; ++id) cn.Execute(insert, rows[size_t(id)]);
+        tx.commit();
+    });
+    report("sqlite", "insert 10,000 rows of 34 columns, one transaction", apiInsert, layerInsert);
+
+    // 2./3. Full scan by index and by name.
+    double sink = 0;
+    const double apiScan = medianMs({}, [&] {
+        sqlite3_stmt* st = lite.prepare("SELECT * FROM BenchLayer");
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < kColumns; ++i)
+                if (sqlite3_column_type(st, i) == SQLITE_TEXT) sink += sqlite3_column_bytes(st, i);
+                else sink += sqlite3_column_double(st, i);
+        sqlite3_finalize(st);
+    });
+    const double layerScanIndex = medianMs({}, [&] {
+        db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer");
+        for (; !rs.eof(); rs.MoveNext())
+            for (int i = 0; i < kColumns; ++i) sink += rs.value(i).toDouble();
+    });
+    QStringList names{"ID"};
+    for (int i = 1; i < kColumns; ++i) names << QStringLiteral("C%1").arg(i);
+    const double layerScanName = medianMs({}, [&] {
+        db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer");
+        for (; !rs.eof(); rs.MoveNext())
+            for (const QString& n : std::as_const(names)) sink += rs.value(n).toDouble();
+    });
+    report("sqlite", "open SELECT * of the 10,000 rows, read every field by index", apiScan, layerScanIndex);
+    report("sqlite", "the same, by field name", apiScan, layerScanName);
+
+    // 4. Look-ups by key.
+    const double apiLookup = medianMs({}, [&] {
+        sqlite3_stmt* st = lite.prepare("SELECT * FROM BenchLayer WHERE ID = ?");
+        for (int k = 0; k < kLookups; ++k) {
+            sqlite3_bind_int(st, 1, (k * 7919) % kRows);
+            while (sqlite3_step(st) == SQLITE_ROW) sink += sqlite3_column_double(st, 2);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    });
+    const double layerLookup = medianMs({}, [&] {
+        for (int k = 0; k < kLookups; ++k) {
+            db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer WHERE ID = ?", {(k * 7919) % kRows});
+            if (!rs.eof()) sink += rs.value(2).toDouble();
+        }
+    });
+    report("sqlite", "1,000 single-row look-ups by key through OpenRecordset", apiLookup, layerLookup);
+
+    // 5. Updates through a recordset.
+    const double apiUpdate = medianMs({}, [&] {
+        lite.exec("BEGIN");
+        sqlite3_stmt* st = lite.prepare("UPDATE BenchApi SET C2 = ?, C4 = ? WHERE ID = ?");
+        for (int id = 0; id < kLookups; ++id) {
+            sqlite3_bind_double(st, 1, 99.5 + id);
+            sqlite3_bind_double(st, 2, 0.25);
+            sqlite3_bind_int(st, 3, id);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        lite.exec("COMMIT");
+    });
+    const double layerUpdate = medianMs({}, [&] {
+        db::Transaction tx(cn);
+        db::Recordset rs = cn.OpenRecordset("SELECT ID, C2, C4 FROM BenchLayer WHERE ID < ?", {kLookups});
+        for (; !rs.eof(); rs.MoveNext()) {
+            rs.setValue("C2", 99.5 + rs.value("ID").toInt());
+            rs.setValue("C4", 0.25);
+            rs.Update();
+        }
+        tx.commit();
+    });
+    report("sqlite", "update 1,000 rows through a recordset, one transaction", apiUpdate, layerUpdate);
+
+    // 6. FundingDetail's rows into a connection-private table.
+    const QString funding = QStringLiteral(
+        "(AssociationID LONG, ID LONG, FYear LONG, Component TEXT(50), FullyFunded CURRENCY, "
+        "Contribution CURRENCY, Ratio SINGLE, Remaining DOUBLE)");
+    const double apiFunding = medianMs([&] { lite.exec("DROP TABLE IF EXISTS FundApi"); lite.exec(
+        "CREATE TEMP TABLE FundApi (AssociationID INTEGER, ID INTEGER, FYear INTEGER, Component TEXT, "
+        "FullyFunded CURRENCY, Contribution CURRENCY, Ratio SINGLE, Remaining DOUBLE)"); }, [&] {
+        lite.exec("BEGIN");
+        sqlite3_stmt* st = lite.prepare("INSERT INTO FundApi VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int n = 0; n < kFundingRows; ++n) {
+            sqlite3_bind_int(st, 1, 1);
+            sqlite3_bind_int(st, 2, n / 30);
+            sqlite3_bind_int(st, 3, 2011 + n % 30);
+            const QByteArray t = QStringLiteral("Component %1").arg(n / 30).toUtf8();
+            sqlite3_bind_text(st, 4, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(st, 5, 1000.25 + n);
+            sqlite3_bind_double(st, 6, 12.5);
+            sqlite3_bind_double(st, 7, double(0.5f));
+            sqlite3_bind_double(st, 8, 3.25);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        lite.exec("COMMIT");
+    });
+    const double layerFunding = medianMs([&] {
+        try { cn.Execute("DROP TABLE FundLayer"); } catch (const vb::VBError&) {}
+        cn.Execute("CREATE TEMP TABLE FundLayer " + funding); }, [&] {
+        db::Transaction tx(cn);
+        for (int n = 0; n < kFundingRows; ++n)
+            cn.Execute("INSERT INTO FundLayer VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                       {1, n / 30, 2011 + n % 30, QStringLiteral("Component %1").arg(n / 30),
+                        QVariant::fromValue(vb::Currency::fromDouble(1000.25 + n)),
+                        QVariant::fromValue(vb::Currency::fromDouble(12.5)), 0.5f, 3.25});
+        tx.commit();
+    });
+    report("sqlite", "30,000 funding rows of 8 columns into a connection-private table", apiFunding, layerFunding);
+    std::fprintf(stderr, "(checksum %g)\n", sink);
+}
+
+// ---- MariaDB C interface ----
+
+struct Maria {
+    MYSQL* db = nullptr;
+    Maria(const testing_support::MariaDbServer& server, const QString& database)
+    {
+        db = mysql_init(nullptr);
+        if (!mysql_real_connect(db, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
+                                server.password.toUtf8().constData(), database.toUtf8().constData(),
+                                unsigned(server.port), nullptr, 0))
+            std::fprintf(stderr, "mariadb: %s\n", mysql_error(db));
+    }
+    ~Maria() { mysql_close(db); }
+    void exec(const QString& sql) { mysql_query(db, sql.toUtf8().constData()); }
+};
+
+void mariaWorkloads(testing_support::MariaDbScratch& scratch)
+{
+    db::Connection cn = scratch.open();
+    Maria maria(scratch.server(), scratch.database());
+    if (!maria.db || mysql_ping(maria.db) != 0) {
+        std::printf("mariadb  (no C-interface connection: %s)\n", maria.db ? mysql_error(maria.db) : "no handle");
+        return;
+    }
+    const auto reset = [&](const QString& table) {
+        try { cn.Execute("DROP TABLE " + table); } catch (const vb::VBError&) {}
+        cn.Execute(createSql(table, true));
+    };
+    const int rows = 2000;
+    const double apiInsert = medianMs([&] { reset("BenchApi"); }, [&] {
+        maria.exec("START TRANSACTION");
+        MYSQL_STMT* st = mysql_stmt_init(maria.db);
+        const QByteArray sql = insertSql("BenchApi").toUtf8();
+        mysql_stmt_prepare(st, sql.constData(), sql.size());
+        std::vector<MYSQL_BIND> b(kColumns);
+        std::vector<long long> ints(kColumns);
+        std::vector<double> dbls(kColumns);
+        std::vector<QByteArray> texts(kColumns);
+        std::vector<unsigned long> lens(kColumns);
+        for (int id = 0; id < rows; ++id) {
+            std::fill(b.begin(), b.end(), MYSQL_BIND{});
+            const QVariantList v = rowValues(id);
+            for (int i = 0; i < kColumns; ++i) {
+                const int k = i == 0 ? 0 : i % 6;
+                if (k == 0) { ints[i] = v[i].toLongLong(); b[i].buffer_type = MYSQL_TYPE_LONGLONG; b[i].buffer = &ints[i]; }
+                else if (k == 1 || k == 5) {
+                    texts[i] = k == 1 ? v[i].toString().toUtf8() : v[i].toDate().toString(Qt::ISODate).toUtf8();
+                    lens[i] = texts[i].size();
+                    b[i].buffer_type = MYSQL_TYPE_STRING; b[i].buffer = texts[i].data(); b[i].length = &lens[i];
+                } else { dbls[i] = v[i].toDouble(); b[i].buffer_type = MYSQL_TYPE_DOUBLE; b[i].buffer = &dbls[i]; }
+            }
+            mysql_stmt_bind_param(st, b.data());
+            mysql_stmt_execute(st);
+        }
+        mysql_stmt_close(st);
+        maria.exec("COMMIT");
+    });
+    const QString insert = insertSql("BenchLayer");
+    const double layerInsert = medianMs([&] { reset("BenchLayer"); }, [&] {
+        db::Transaction tx(cn);
+        for (int id = 0; id < rows; ++id) cn.Execute(insert, rowValues(id));
+        tx.commit();
+    });
+    report("mariadb", "insert 2,000 rows of 34 columns, one transaction", apiInsert, layerInsert);
+
+    double sink = 0;
+    const int lookups = 500;
+    const double apiLookup = medianMs({}, [&] {
+        MYSQL_STMT* st = mysql_stmt_init(maria.db);
+        const QByteArray sql = "SELECT * FROM BenchLayer WHERE ID = ?";
+        mysql_stmt_prepare(st, sql.constData(), sql.size());
+        for (int k = 0; k < lookups; ++k) {
+            long long key = (k * 7919) % rows;
+            MYSQL_BIND b{};
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &key;
+            mysql_stmt_bind_param(st, &b);
+            mysql_stmt_execute(st);
+            mysql_stmt_store_result(st);
+            sink += double(mysql_stmt_num_rows(st));
+            mysql_stmt_free_result(st);
+        }
+        mysql_stmt_close(st);
+    });
+    const double layerLookup = medianMs({}, [&] {
+        for (int k = 0; k < lookups; ++k) {
+            db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer WHERE ID = ?", {(k * 7919) % rows});
+            if (!rs.eof()) sink += rs.value(2).toDouble();
+        }
+    });
+    report("mariadb", "500 single-row look-ups by key through OpenRecordset", apiLookup, layerLookup);
+    std::fprintf(stderr, "(checksum %g)\n", sink);
+}
 
 } // namespace
 
@@ -76,23 +376,24 @@ int main(int argc, char** argv)
     const QString script = QStringLiteral(RS_SOURCE_DIR "/scripts/mariadb-test-server.sh");
     const QString folder = QStringLiteral(RS_BUILD_DIR "/bench-mariadb");
     const bool ownServer = qgetenv("RS_MARIADB_ENV").isEmpty();
-    if (ownServer) {
+    const bool withMaria = !app.arguments().contains(QStringLiteral("--sqlite-only"));
+    if (ownServer && withMaria) {
         if (QProcess::execute("bash", {script, "start", folder}) != 0) return 1;
         qputenv("RS_MARIADB_ENV", (folder + "/server.env").toLocal8Bit());
     }
     int rc = 0;
+    std::printf("%-8s %-62s %10s %10s %8s\n", "back end", "work (median of 5)", "C API ms", "layer ms", "ratio");
     try {
-        gSqlite = std::make_unique<testing_support::SqliteScratch>();
-        gMaria = std::make_unique<testing_support::MariaDbScratch>();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        testing_support::SqliteScratch sqlite;
+        sqliteWorkloads(sqlite);
+        if (withMaria) {
+            testing_support::MariaDbScratch maria;
+            mariaWorkloads(maria);
+        }
     } catch (const vb::VBError& e) {
-        fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", e.what());
         rc = 1;
     }
-    gMaria.reset();
-    gSqlite.reset();
-    if (ownServer) QProcess::execute("bash", {script, "stop", folder});
+    if (ownServer && withMaria) QProcess::execute("bash", {script, "stop", folder});
     return rc;
 }

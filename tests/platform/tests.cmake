@@ -1,8 +1,11 @@
-# Micro-benchmark of the data-access layer (not a ctest test): inserts per second in one transaction and
-# recordset open+scan of 10,000 rows, on SQLite and on a MariaDB server it starts for itself.
-if(benchmark_FOUND)
+# Benchmark of the data-access layer beside the SQLite and MariaDB C interfaces (not a ctest test): prints
+# each workload's time on both and the ratio, in one run.
+find_path(RS_MARIADB_INCLUDE mysql.h PATH_SUFFIXES mariadb mysql)
+find_library(RS_MARIADB_LIBRARY NAMES mariadb mariadbclient)
+if(RS_MARIADB_INCLUDE AND RS_MARIADB_LIBRARY)
   add_executable(bench_db ${CMAKE_CURRENT_LIST_DIR}/db_bench.cpp)
-  target_link_libraries(bench_db PRIVATE test_support benchmark::benchmark)
+  target_include_directories(bench_db PRIVATE ${RS_MARIADB_INCLUDE})
+  target_link_libraries(bench_db PRIVATE test_support ${RS_MARIADB_LIBRARY})
   target_compile_definitions(bench_db PRIVATE RS_SOURCE_DIR="${CMAKE_SOURCE_DIR}" RS_BUILD_DIR="${CMAKE_BINARY_DIR}")
 endif()
 

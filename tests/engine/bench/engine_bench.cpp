@@ -62,6 +62,19 @@ void BM_CreatePercentFunded(benchmark::State& state)
 }
 BENCHMARK(BM_CreatePercentFunded)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// What report preparation rebuilds when the study changed: the projection, the funding detail and percent
+// funded, and the expenditure detail.
+void BM_ReportPreparation(benchmark::State& state)
+{
+    const auto study = MakeStudy(int(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
+        benchmark::DoNotOptimize(CreatePercentFunded(QStringLiteral("2011")));
+        benchmark::DoNotOptimize(CreateExpenditureData());
+    }
+}
+BENCHMARK(BM_ReportPreparation)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 void BM_DuesSearch(benchmark::State& state)
 {
     const auto study = MakeStudy(int(state.range(0)));

@@ -1,0 +1,225 @@
+#include "platform/db/SqliteStatements.h"
+
+#include "platform/db/Internal.h"
+
+#include <QSqlError>
+#include <sqlite3.h>
+
+namespace db::internal {
+
+namespace {
+
+bool onlyBlanks(const void* tail)
+{
+    for (auto p = static_cast<const char16_t*>(tail); p && *p; ++p)
+        if (!QChar::isSpace(*p) && *p != u';') return false;
+    return true;
+}
+
+// Qt's driver binds a Null QString, QByteArray or date as SQL Null, not as an empty value.
+bool isNullValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime: return static_cast<const QDateTime*>(v.constData())->isNull();
+    case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime*>(v.constData())->isNull();
+    default: return false;
+    }
+}
+
+int bindText(sqlite3_stmt* st, int i, const QString& text)
+{
+    return sqlite3_bind_text16(st, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+SqliteStatements::~SqliteStatements()
+{
+    clear();
+    if (m_schemaVersion) sqlite3_finalize(m_schemaVersion);
+}
+
+sqlite3_stmt* SqliteStatements::acquire(const QString& sql, QString* error, int* code)
+{
+    error->clear();
+    *code = SQLITE_OK;
+    sqlite3_stmt* st = m_idle.take(sql);
+    if (!st) {
+        const void* tail = nullptr;
+        const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(QChar)),
+                                            SQLITE_PREPARE_PERSISTENT, &st, &tail);
+        if (rc != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            *code = rc;
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        if (!onlyBlanks(tail)) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        if (!st) return nullptr; // an empty text
+    }
+    m_busy.insert(st, m_generation);
+    return st;
+}
+
+void SqliteStatements::release(const QString& sql, sqlite3_stmt* st)
+{
+    if (!st) return;
+    const quint64 generation = m_busy.take(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    // A statement of the same text taken by a nested run is already back: keep one of them.
+    if (generation != m_generation || m_idle.contains(sql) || m_idle.size() >= 200) {
+        sqlite3_finalize(st);
+        return;
+    }
+    m_idle.insert(sql, st);
+}
+
+void SqliteStatements::clear()
+{
+    for (sqlite3_stmt* st : std::as_const(m_idle)) sqlite3_finalize(st);
+    m_idle.clear();
+    ++m_generation;
+}
+
+int SqliteStatements::schemaVersion()
+{
+    if (!m_schemaVersion && sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &m_schemaVersion, nullptr) != SQLITE_OK)
+        return -1;
+    int version = -1;
+    if (sqlite3_step(m_schemaVersion) == SQLITE_ROW) version = sqlite3_column_int(m_schemaVersion, 0);
+    sqlite3_reset(m_schemaVersion);
+    return version;
+}
+
+SqliteQuery::SqliteQuery(ConnectionState& s, const QString& sql, const QString& jetSql)
+    : m_s(s), m_sql(sql), m_jetSql(jetSql.isEmpty() ? sql : jetSql)
+{
+    QString error;
+    int code = 0;
+    m_stmt = s.sqlite->acquire(sql, &error, &code);
+    if (!m_stmt && !error.isEmpty())
+        raiseStatementError(s, QSqlError(QStringLiteral("Unable to execute statement"), error,
+                                         QSqlError::StatementError, QString::number(code)),
+                            m_jetSql);
+}
+
+SqliteQuery::~SqliteQuery()
+{
+    if (m_stmt) m_s.sqlite->release(m_sql, m_stmt);
+}
+
+void SqliteQuery::raise(int code)
+{
+    const QString text = QString::fromUtf8(sqlite3_errmsg(m_s.sqlite->handle()));
+    // Back in the cache before the error is raised: raising clears the cache.
+    m_s.sqlite->release(m_sql, m_stmt);
+    m_stmt = nullptr;
+    raiseStatementError(m_s, QSqlError(QStringLiteral("Unable to fetch row"), text, QSqlError::StatementError,
+                                       QString::number(code)),
+                        m_jetSql);
+}
+
+void SqliteQuery::bind(const QVariantList& params)
+{
+    // Without values the placeholders stay Null, as a plain run of the text leaves them.
+    if (params.isEmpty()) return;
+    if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
+        m_s.sqlite->release(m_sql, m_stmt);
+        m_stmt = nullptr;
+        raiseStatementError(m_s, QSqlError(QStringLiteral("Parameter count mismatch"), QString(),
+                                           QSqlError::StatementError),
+                            m_jetSql);
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = toStorage(m_s, params[i]);
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        if (isNullValue(v)) {
+            rc = sqlite3_bind_null(m_stmt, at);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(m_stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(m_stmt, at, v.toInt());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_stmt, at, v.toDouble());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(m_stmt, at, v.toLongLong());
+                break;
+            case QMetaType::QDateTime:
+                rc = bindText(m_stmt, at, v.toDateTime().toString(Qt::ISODateWithMs));
+                break;
+            case QMetaType::QTime:
+                rc = bindText(m_stmt, at, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+                break;
+            case QMetaType::QString:
+                rc = bindText(m_stmt, at, *static_cast<const QString*>(v.constData()));
+                break;
+            default:
+                rc = bindText(m_stmt, at, v.toString());
+                break;
+            }
+        }
+        if (rc != SQLITE_OK) raise(rc);
+    }
+}
+
+bool SqliteQuery::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    raise(rc);
+}
+
+long SqliteQuery::changes() const { return sqlite3_changes(m_s.sqlite->handle()); }
+
+int SqliteQuery::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString SqliteQuery::columnName(int column) const
+{
+    // Qt's driver drops the double quotes of a quoted column name.
+    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(m_stmt, column))).remove(u'"');
+}
+
+ColumnType SqliteQuery::columnType(int column) const
+{
+    const char* decl = sqlite3_column_decltype(m_stmt, column);
+    return decl ? sqliteDeclaredType(QString::fromUtf8(decl)) : ColumnType::Unknown;
+}
+
+QVariant SqliteQuery::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, column);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    default:
+        return QString(static_cast<const QChar*>(sqlite3_column_text16(m_stmt, column)),
+                       sqlite3_column_bytes16(m_stmt, column) / qsizetype(sizeof(QChar)));
+    }
+}
+
+} // namespace db::internal
