@@ -311,8 +311,11 @@ QVariant toStorage(const ConnectionState& s, const QVariant& v, ColumnType type)
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool() ? -1 : 0;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate: {
+    case QMetaType::QDate:
+        // A date alone is stored as its ISO text; making a local date-time first costs a time-zone look-up.
+        if (sqlite) return v.toDate().toString(Qt::ISODate);
+        [[fallthrough]];
+    case QMetaType::QDateTime: {
         const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
         if (!sqlite) return dt;
         if (dt.time() == QTime(0, 0)) return dt.date().toString(Qt::ISODate);

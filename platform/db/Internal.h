@@ -49,6 +49,12 @@ struct ConnectionState {
     // Table definitions of recordsets, dropped on any change of the catalogue (on SQLite also when another
     // connection changed the schema).
     QHash<QString, TableInfo> tableInfo;
+    // Recordset texts: the one table a text reads (as written) and the text with the SQLite rowid added.
+    struct RecordsetShape {
+        QString table;
+        QString withRowid;
+    };
+    QHash<QString, RecordsetShape> recordsetShapes;
     int schemaVersion = -1;
     // SQLite: statements prepared on the handle, kept by their text.
     std::unique_ptr<internal::SqliteStatements> sqlite;

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -85,6 +86,8 @@ QString withRowid(const QString& jetSql)
 
 bool isBareName(const QString& text)
 {
+    // Most texts are statements: no need to tokenise those.
+    if (text.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)) return false;
     const auto t = solid(sql::parse(text));
     return t.size() == 1 && isName(t[0]);
 }
@@ -101,7 +104,15 @@ void fetch(RecordsetState& r)
     r.tableColumns.clear();
     r.mode = EditMode::None;
 
-    const QString source = singleSourceTable(r.jetSql);
+    // What the text says of its source is worked out once per text and connection.
+    auto shape = c.recordsetShapes.constFind(r.jetSql);
+    if (shape == c.recordsetShapes.cend()) {
+        if (c.recordsetShapes.size() >= 1000) c.recordsetShapes.clear();
+        const QString table = singleSourceTable(r.jetSql);
+        shape = c.recordsetShapes.insert(r.jetSql, {table, table.isEmpty() ? QString() : withRowid(r.jetSql)});
+    }
+    const QString source = shape->table;
+    const QString sqlWithRowid = shape->withRowid;
     if (!source.isEmpty()) r.table = internal::resolveTable(c, source);
     QString jet = r.jetSql;
     if (!r.table.isEmpty()) {
@@ -110,7 +121,7 @@ void fetch(RecordsetState& r)
         r.key = info.key;
         if (r.key.isEmpty() && c.backEnd == BackEnd::SQLite) {
             r.rowidKey = true;
-            jet = withRowid(jet);
+            jet = sqlWithRowid;
         }
     }
     const int first = r.rowidKey ? 1 : 0;
@@ -164,10 +175,13 @@ void fetch(RecordsetState& r)
         internal::SqliteQuery q(c, internal::translate(c, jet), r.jetSql);
         if (q.ok()) {
             q.bind(r.params);
+            // The first step compiles the statement again when another connection changed the schema:
+            // only then do its columns say what the table holds now.
+            bool row = q.next();
             for (int i = first; i < q.columnCount(); ++i) addField(q.columnName(i), q.columnType(i));
             mapFields();
             const int n = int(r.fields.size());
-            while (q.next()) {
+            for (; row; row = q.next()) {
                 RecordsetRow row;
                 if (r.rowidKey) row.rowid = q.value(0);
                 row.values.reserve(n);
@@ -285,6 +299,28 @@ QString whereForRow(const RecordsetState& r, ConnectionState& c, const Recordset
         }
     }
     return parts.join(QLatin1String(" AND "));
+}
+
+// Runs a change the recordset makes on its table; the number of rows it changed, and the key the back end
+// gave an inserted row (invalid when none).
+long runChange(ConnectionState& c, const QString& sql, const QVariantList& params, QVariant* insertId = nullptr)
+{
+    if (c.sqlite) {
+        internal::SqliteQuery q(c, sql, sql);
+        if (q.ok()) {
+            q.bind(params);
+            while (q.next()) {
+            }
+            if (insertId) {
+                const qint64 id = sqlite3_last_insert_rowid(c.sqlite->handle());
+                *insertId = id ? QVariant(id) : QVariant();
+            }
+            return q.changes();
+        }
+    }
+    QSqlQuery q = internal::run(c, sql, params);
+    if (insertId) *insertId = q.lastInsertId();
+    return q.numRowsAffected();
 }
 
 ColumnType tableColumnType(const RecordsetState& r, const QString& column)
@@ -619,10 +655,10 @@ void Recordset::Update()
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(d.quoteIdentifier(r.table), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
         }
-        QSqlQuery q = internal::run(c, sql, params);
+        QVariant id;
+        runChange(c, sql, params, &id);
         RecordsetRow row;
         row.values = r.edit;
-        const QVariant id = q.lastInsertId();
         if (r.rowidKey) row.rowid = id;
         // A counter column takes the number the back end gave the row.
         for (int i = 0; i < r.fields.size(); ++i)
@@ -643,8 +679,7 @@ void Recordset::Update()
         QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d.quoteIdentifier(r.table), sets.join(QLatin1String(", ")), where);
         // Without a key, identical rows are interchangeable: exactly one of them is changed.
         if (r.key.isEmpty() && !r.rowidKey && c.backEnd == BackEnd::MariaDB) sql += QStringLiteral(" LIMIT 1");
-        QSqlQuery q = internal::run(c, sql, params + whereParams);
-        if (q.numRowsAffected() == 0)
+        if (runChange(c, sql, params + whereParams) == 0)
             RaiseDb(errUpdateConflict, QStringLiteral("Row cannot be located for updating. Some values may have been "
                                                       "changed since it was last read."));
     }
@@ -672,8 +707,7 @@ void Recordset::Delete()
     const QString where = whereForRow(r, c, row, params);
     QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(c.dialect->quoteIdentifier(r.table), where);
     if (r.key.isEmpty() && !r.rowidKey && c.backEnd == BackEnd::MariaDB) sql += QStringLiteral(" LIMIT 1");
-    QSqlQuery q = internal::run(c, sql, params);
-    if (q.numRowsAffected() == 0)
+    if (runChange(c, sql, params) == 0)
         RaiseDb(errUpdateConflict, QStringLiteral("Row cannot be located for updating. Some values may have been "
                                                   "changed since it was last read."));
     row.deleted = true;

@@ -109,26 +109,25 @@ struct Lite {
     }
 };
 
-// Binds what the layer would store for the same row: numbers, ISO date text, text.
-void liteBind(sqlite3_stmt* st, int id)
+// Binds what the layer stores for the same row: numbers, text, dates as ISO text.
+void liteBind(sqlite3_stmt* st, const QVariantList& v)
 {
-    sqlite3_bind_int(st, 1, id);
-    for (int i = 1; i < kColumns; ++i) {
-        switch (i % 6) {
-        case 0: sqlite3_bind_int(st, i + 1, id * 7 + i); break;
+    for (int i = 0; i < kColumns; ++i) {
+        const int k = i == 0 ? 0 : i % 6;
+        switch (k) {
+        case 0: sqlite3_bind_int(st, i + 1, v[i].toInt()); break;
         case 1: {
-            const QByteArray t = QStringLiteral("Component %1/%2").arg(id).arg(i).toUtf8();
-            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            const QString t = v[i].toString();
+            sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
             break;
         }
-        case 2: sqlite3_bind_double(st, i + 1, 1234.5678 + id); break;
-        case 3: sqlite3_bind_double(st, i + 1, double(0.03f * float(i))); break;
-        case 4: sqlite3_bind_double(st, i + 1, 1.0 / (id + i)); break;
-        default: {
-            const QByteArray t = QDate(2011, 1 + id % 12, 1 + i % 28).toString(Qt::ISODate).toUtf8();
-            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        case 3: sqlite3_bind_double(st, i + 1, double(v[i].toFloat())); break;
+        case 5: {
+            const QString t = v[i].toDate().toString(Qt::ISODate);
+            sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
             break;
         }
+        default: sqlite3_bind_double(st, i + 1, v[i].toDouble()); break;
         }
     }
 }
@@ -143,12 +142,14 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
         cn.Execute(createSql(table, true));
     };
 
-    // 1. Inserts in one transaction.
+    // 1. Inserts in one transaction, of the same prepared values.
+    std::vector<QVariantList> rows;
+    for (int id = 0; id < kRows; ++id) rows.push_back(rowValues(id));
     const double apiInsert = medianMs([&] { reset("BenchApi"); }, [&] {
         lite.exec("BEGIN");
         sqlite3_stmt* st = lite.prepare(insertSql("BenchApi"));
         for (int id = 0; id < kRows; ++id) {
-            liteBind(st, id);
+            liteBind(st, rows[size_t(id)]);
             sqlite3_step(st);
             sqlite3_reset(st);
         }
@@ -156,8 +157,6 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
         lite.exec("COMMIT");
     });
     const QString insert = insertSql("BenchLayer");
-    std::vector<QVariantList> rows;
-    for (int id = 0; id < kRows; ++id) rows.push_back(rowValues(id));
     const double layerInsert = medianMs([&] { reset("BenchLayer"); }, [&] {
         db::Transaction tx(cn);
         for (int id = 0; id < kRows; ++id) cn.Execute(insert, rows[size_t(id)]);
@@ -178,14 +177,20 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
     const double layerScanIndex = medianMs({}, [&] {
         db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer");
         for (; !rs.eof(); rs.MoveNext())
-            for (int i = 0; i < kColumns; ++i) sink += rs.value(i).toDouble();
+            for (int i = 0; i < kColumns; ++i) {
+                const QVariant v = rs.value(i);
+                sink += v.typeId() == QMetaType::QString ? double(v.toString().size()) : v.toDouble();
+            }
     });
     QStringList names{"ID"};
     for (int i = 1; i < kColumns; ++i) names << QStringLiteral("C%1").arg(i);
     const double layerScanName = medianMs({}, [&] {
         db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer");
         for (; !rs.eof(); rs.MoveNext())
-            for (const QString& n : std::as_const(names)) sink += rs.value(n).toDouble();
+            for (const QString& n : std::as_const(names)) {
+                const QVariant v = rs.value(n);
+                sink += v.typeId() == QMetaType::QString ? double(v.toString().size()) : v.toDouble();
+            }
     });
     report("sqlite", "open SELECT * of the 10,000 rows, read every field by index", apiScan, layerScanIndex);
     report("sqlite", "the same, by field name", apiScan, layerScanName);

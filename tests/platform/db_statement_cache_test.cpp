@@ -69,7 +69,7 @@ void checkCachesFollowTheCatalogue(db::Connection& cn, db::Connection& other)
         cn.Execute(insert, {6, "six"});
         outer.commit();
     }
-    EXPECT_EQ(cn.ExecuteScalar("SELECT COUNT(*) FROM CacheT").toInt(), 4);
+    EXPECT_EQ(cn.ExecuteScalar("SELECT COUNT(*) FROM CacheT").toInt(), 3); // 3, 4 and 6
     cn.Execute("DROP TABLE CacheT");
 }
 
