@@ -135,7 +135,8 @@ void openSqlite(ConnectionState& s, const QString& file, const QString& password
         closeDatabase(s);
         RaiseDb(errNotValidPassword, QStringLiteral("Not a valid password."));
     }
-    const QVariant handle = db.driver()->handle();
+    // The handle comes from the registered connection: `db` no longer holds it here.
+    const QVariant handle = s.db().driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
             s.sqlite = std::make_unique<internal::SqliteStatements>(h);

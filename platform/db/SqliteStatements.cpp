@@ -129,8 +129,7 @@ void SqliteQuery::raise(int code)
 
 void SqliteQuery::bind(const QVariantList& params)
 {
-    // Without values the placeholders stay Null, as a plain run of the text leaves them.
-    if (params.isEmpty()) return;
+    // Every placeholder needs its value, also when none are given, as the toolkit's driver demands.
     if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
         m_s.sqlite->release(m_sql, m_stmt);
         m_stmt = nullptr;

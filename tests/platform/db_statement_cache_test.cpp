@@ -99,8 +99,7 @@ TEST(DbStatementCache, BindsAndReadsValuesAsBefore)
     cn.Execute("CREATE TABLE V (ID LONG, T TEXT(10), M MEMO, D DATETIME, B YESNO, S SINGLE, N DOUBLE, X)");
     cn.Execute("INSERT INTO V VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                {1, QString(), QString(""), QDate(2011, 12, 31), true, 0.1f, 1.0 / 3, qlonglong(1) << 40});
-    // Without values the placeholders are Null.
-    cn.Execute("INSERT INTO V (ID, T) VALUES (2, ?)");
+    cn.Execute("INSERT INTO V (ID, T) VALUES (2, ?)", {QVariant()});
     db::Recordset rs = cn.OpenRecordset("SELECT * FROM V ORDER BY ID");
     EXPECT_TRUE(rs.isNull("T"));
     EXPECT_FALSE(rs.isNull("M"));
@@ -113,7 +112,11 @@ TEST(DbStatementCache, BindsAndReadsValuesAsBefore)
     EXPECT_EQ(rs.value("X").toLongLong(), qlonglong(1) << 40);
     rs.MoveNext();
     EXPECT_TRUE(rs.isNull("T"));
-    EXPECT_THROW(cn.Execute("INSERT INTO V (ID) VALUES (?)", {1, 2}), vb::VBError); // one value too many
+    // A placeholder without its value, or a value without its placeholder, is refused.
+    EXPECT_THROW(cn.Execute("INSERT INTO V (ID) VALUES (?)", {1, 2}), vb::VBError);
+    EXPECT_THROW(cn.Execute("INSERT INTO V (ID, T) VALUES (3, ?)"), vb::VBError);
+    EXPECT_THROW(cn.OpenRecordset("SELECT * FROM V WHERE ID = ?"), vb::VBError);
+    EXPECT_EQ(cn.ExecuteScalar("SELECT COUNT(*) FROM V").toInt(), 2);
 }
 
 } // namespace
