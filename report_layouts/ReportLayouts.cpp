@@ -1,5 +1,6 @@
 // The report layouts by class name, as the report catalogue names them.
 #include "report_layouts/LayoutReport.h"
+#include "report_layouts/rptExpenses.h"
 #include "report_layouts/rptSummary.h"
 
 #include <functional>
@@ -9,6 +10,7 @@ std::unique_ptr<PreparedReport> CreateCataloguedLayout(const QString& layout)
 {
     static const std::map<QString, std::function<std::unique_ptr<report::Report>()>> layouts = {
         {QStringLiteral("rptSummary"), [] { return std::make_unique<rptSummary>(); }},
+        {QStringLiteral("rptExpenses"), [] { return std::make_unique<rptExpenses>(); }},
     };
     const auto found = layouts.find(layout);
     if (found == layouts.end()) return nullptr;

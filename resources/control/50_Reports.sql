@@ -27,7 +27,7 @@ VALUES (1, 'MainMenu', 'Yearly Reserve Summary (30 Years)', False, 0, False, Fal
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (2, 'MainMenu', 'Reserve Funding Summary', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (3, 'MainMenu', 'Expense Detail', False, 0, False, False);
+VALUES (3, 'MainMenu', 'Expense Detail', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (4, 'MainMenu', 'Monthly Dues per Unit', False, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
