@@ -111,8 +111,10 @@ TEST_F(ReportsWindow, TheCallingWindowsNameIsAValueNotPartOfTheStatement)
     for (vb::Form* form : vb::Form::loadedForms()) EXPECT_NE(form->objectName(), QStringLiteral("frmReports"));
 }
 
-TEST_F(ReportsWindow, TheShippedSingleReportIsSelectedAtOnceWithTheWholeStudyAsItsDates)
+TEST_F(ReportsWindow, ASingleListedReportIsSelectedAtOnceWithTheWholeStudyAsItsDates)
 {
+    setReportRows({{2, "MainMenu", "Reserve Funding Summary", true, 0, false, false},
+                   {3, "MainMenu", "Expense Detail", false, 0, false, false}});
     frmReports& w = openReports();
     EXPECT_EQ(entries(w), QStringList{QStringLiteral("Reserve Funding Summary")});
     EXPECT_EQ(w.SelectedReportNumber, 2);
@@ -131,6 +133,7 @@ TEST_F(ReportsWindow, TheShippedSingleReportIsSelectedAtOnceWithTheWholeStudyAsI
 
 TEST_F(ReportsWindow, EachCommandSetsItsOutputModeAndStatusAndKeepsTheSelection)
 {
+    setReportRows({{2, "MainMenu", "Reserve Funding Summary", true, 0, false, false}});
     frmReports& w = openReports();
     const struct {
         QAction* item;
