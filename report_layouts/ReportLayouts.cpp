@@ -2,6 +2,7 @@
 #include "report_layouts/LayoutReport.h"
 #include "report_layouts/rptExpenses.h"
 #include "report_layouts/rptSummary.h"
+#include "report_layouts/rptYearlySummary.h"
 
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@ std::unique_ptr<PreparedReport> CreateCataloguedLayout(const QString& layout)
     static const std::map<QString, std::function<std::unique_ptr<report::Report>()>> layouts = {
         {QStringLiteral("rptSummary"), [] { return std::make_unique<rptSummary>(); }},
         {QStringLiteral("rptExpenses"), [] { return std::make_unique<rptExpenses>(); }},
+        {QStringLiteral("rptYearlySummary"), [] { return std::make_unique<rptYearlySummary>(); }},
     };
     const auto found = layouts.find(layout);
     if (found == layouts.end()) return nullptr;

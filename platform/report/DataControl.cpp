@@ -50,6 +50,7 @@ void DataControl::MoveFirst()
 {
     db::Recordset& rs = Recordset();
     if (!rs.eof() || !rs.bof()) rs.MoveFirst();
+    m_rewound = true;
 }
 
 void DataControl::Requery()

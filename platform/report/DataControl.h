@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <utility>
 
 namespace report {
 
@@ -29,7 +30,11 @@ public:
     // True when there is no row left (no row at all before the first move).
     bool eof();
     QVariant Fields(const QString& column);
+    // Stands on the first row. Called by the last group footer's hook, it has the groups and the detail
+    // run once more over the rows (a report that prints its rows twice, in two passes).
     void MoveFirst();
+    // Whether MoveFirst was called since the last call (the engine asks).
+    bool takeRewind() { return std::exchange(m_rewound, false); }
     // Runs the query again and stands on the first row.
     void Requery();
 
@@ -40,6 +45,7 @@ private:
     QVariantList m_params;
     QVariantList m_openedParams;
     db::Recordset m_recordset;
+    bool m_rewound = false;
 };
 
 } // namespace report

@@ -16,6 +16,7 @@ struct Accumulator {
     Section* section = nullptr;
     Control* control = nullptr;
     int column = -1;  // -1: count rows
+    QString boundTo;  // the column name `column` was resolved for
     int group = -1;   // index of the group header whose group it covers; -1: the whole report
     long count = 0;
     vb::Currency exact;
@@ -69,7 +70,7 @@ struct Paginator::Frame {
     std::vector<Accumulator> summaries;
     db::Recordset rows;
     bool hasData = false;
-    std::map<const Control*, int> boundColumns;
+    std::map<const Control*, std::pair<QString, int>> boundColumns; // column name and its index
 
     Section* footerOf(int header) const
     {
@@ -78,6 +79,17 @@ struct Paginator::Frame {
     }
     bool onRow() const { return hasData && !rows.eof() && !rows.bof(); }
 };
+
+namespace {
+// The index of a field's bound column in the rows; 3265 when the query has no such column.
+int columnOf(const db::Recordset& rows, const Control& c, const QString& layout)
+{
+    for (int i = 0; i < rows.FieldCount(); ++i)
+        if (rows.FieldName(i).compare(c.dataField, Qt::CaseInsensitive) == 0) return i;
+    vb::Raise(vb::errItemNotFound, QStringLiteral("Field %1 of %2: column %3 is not in the query.")
+                                       .arg(c.name, layout, c.dataField));
+}
+} // namespace
 
 Paginator::Paginator(Report& root) : m_root(root), m_paper(root.paperSize()) {}
 
@@ -157,14 +169,8 @@ void Paginator::runFrame(Report& report, double x)
             Accumulator a;
             a.section = &s;
             a.control = &c;
-            if (f.hasData && !c.dataField.isEmpty()) {
-                a.column = -2;
-                for (int i = 0; i < f.rows.FieldCount(); ++i)
-                    if (f.rows.FieldName(i).compare(c.dataField, Qt::CaseInsensitive) == 0) a.column = i;
-                if (a.column == -2)
-                    vb::Raise(vb::errItemNotFound, QStringLiteral("Field %1 of %2: column %3 is not in the query.")
-                                                       .arg(c.name, report.Name(), c.dataField));
-            }
+            if (f.hasData && !c.dataField.isEmpty()) a.column = columnOf(f.rows, c, report.Name());
+            a.boundTo = c.dataField;
             if (c.summaryKind == SummaryKind::SubTotal) {
                 for (size_t k = 0; k < f.headers.size(); ++k)
                     if (f.headers[k]->name.compare(c.summaryGroup, Qt::CaseInsensitive) == 0) a.group = int(k);
@@ -219,7 +225,14 @@ void Paginator::runFrame(Report& report, double x)
                 openGroup(k);
             }
             first = false;
-            for (Accumulator& a : f.summaries) a.add(a.column >= 0 ? f.rows.value(a.column) : QVariant());
+            for (Accumulator& a : f.summaries) {
+                // A hook may bind the total to another column during the run.
+                if (a.boundTo != a.control->dataField && !a.control->dataField.isEmpty()) {
+                    a.column = columnOf(f.rows, *a.control, report.Name());
+                    a.boundTo = a.control->dataField;
+                }
+                a.add(a.column >= 0 ? f.rows.value(a.column) : QVariant());
+            }
             if (f.detail) printSection(f, *f.detail, true);
 
             f.rows.MoveNext();
@@ -234,8 +247,14 @@ void Paginator::runFrame(Report& report, double x)
                 const bool atEnd = f.rows.eof();
                 // Footers see the last row of their group.
                 f.rows.MovePrevious();
+                if (atEnd) data->takeRewind();
                 for (int k = n - 1; k >= end; --k)
                     if (atEnd || f.groupColumns[k] >= 0) closeGroup(k);
+                // A last footer that moved the rows back to the first one has the groups run over them again.
+                if (atEnd && data->takeRewind() && !f.rows.eof()) {
+                    first = true;
+                    continue;
+                }
                 f.rows.MoveNext();
             }
         }
@@ -253,17 +272,11 @@ void Paginator::bindFields(Frame& f, Section& s)
         if (c.kind != ControlKind::Field) continue;
         if (c.summaryKind == SummaryKind::None) {
             if (c.dataField.isEmpty() || !onRow) continue;
+            // Looked up once per binding: a hook may bind the field to another column during the run.
             auto it = f.boundColumns.find(&c);
-            if (it == f.boundColumns.end()) {
-                int index = -1;
-                for (int i = 0; i < f.rows.FieldCount(); ++i)
-                    if (f.rows.FieldName(i).compare(c.dataField, Qt::CaseInsensitive) == 0) index = i;
-                if (index < 0)
-                    vb::Raise(vb::errItemNotFound, QStringLiteral("Field %1 of %2: column %3 is not in the query.")
-                                                       .arg(c.name, f.report.Name(), c.dataField));
-                it = f.boundColumns.emplace(&c, index).first;
-            }
-            c.setValue(f.rows.value(it->second));
+            if (it == f.boundColumns.end() || it->second.first != c.dataField)
+                it = f.boundColumns.insert_or_assign(&c, std::make_pair(c.dataField, columnOf(f.rows, c, f.report.Name()))).first;
+            c.setValue(f.rows.value(it->second.second));
         } else if (c.summaryKind == SummaryKind::PageCount) {
             c.setValue(m_pageNumber);
         }
@@ -323,7 +336,13 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
     bindFields(f, s);
     if (const auto* hook = f.report.formatHook(s.name)) (*hook)();
     if (!s.visible) return;
-    if (body) {
+    // A section that puts nothing on the page (0 high, no controls) does not start one: a break after the
+    // last section that prints leaves no empty page behind.
+    const bool blank = s.height == 0 && std::none_of(s.controls.begin(), s.controls.end(), [](const Control& c) {
+        return c.visible && c.kind != ControlKind::Data;
+    });
+    if (body && blank && (s.newPage == NewPage::Before || s.newPage == NewPage::BeforeAfter)) m_breakPending = true;
+    if (body && !blank) {
         if (m_breakPending || s.newPage == NewPage::Before || s.newPage == NewPage::BeforeAfter) {
             m_breakPending = false;
             if (m_pageHasBody) newPage();

@@ -23,7 +23,7 @@ CREATE TABLE ReportItems (
 -- and fiscal year, so none asks for dates (DateRange 0, no calendar). A report is active once its layout is part
 -- of the program.
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (1, 'MainMenu', 'Yearly Reserve Summary (30 Years)', False, 0, False, False);
+VALUES (1, 'MainMenu', 'Yearly Reserve Summary (30 Years)', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (2, 'MainMenu', 'Reserve Funding Summary', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)

@@ -1,0 +1,57 @@
+#include "report_layouts/subYearlySummaryP.h"
+#include "report_layouts/subYSDataP.h"
+
+namespace {
+constexpr int kColumns = 10;
+constexpr int kPrintWidth = 10530;
+constexpr int kCaptionWidth = 2430; // twips; the year columns follow, 810 wide each
+constexpr int kColumnWidth = 810;
+} // namespace
+
+report::LayoutDescription subYearlySummaryP::describe()
+{
+    using namespace report;
+    std::vector<Control> header = {
+        label(QStringLiteral("lblReportHeader"), 0, 0, 10800, 630, QStringLiteral("lblReportHeader"), 12).bold().center(),
+        image(QStringLiteral("imgCompanyLogo"), 0, 0, 2520, 720),
+        label(QStringLiteral("Label3"), 900, 810, 1530, 270, QStringLiteral("YEAR"), 8.5).bold()};
+    for (int k = 0; k < kColumns; ++k)
+        header.push_back(label(QStringLiteral("lblYear%1").arg(k), kCaptionWidth + kColumnWidth * k, 810, kColumnWidth,
+                               270, QStringLiteral("YYYY"), 8.5)
+                             .bold()
+                             .right());
+    for (int p = 2; p <= 4; ++p)
+        header.push_back(subReport(QStringLiteral("subRptHead%1").arg(p), 0, 1080, kPrintWidth, 1080));
+    header.push_back(label(QStringLiteral("Label2"), 0, 2160, kCaptionWidth, 270, QStringLiteral("     EXPENDITURES"), 8));
+
+    std::vector<Control> detail = {report::dataControl().hidden(),
+                                   field(QStringLiteral("txtComponent"), 0, 0, kCaptionWidth, 270,
+                                         QStringLiteral("Component"), 8)};
+    std::vector<Control> footer = {label(QStringLiteral("Label1"), 0, 0, kCaptionWidth, 270,
+                                         QStringLiteral("     TOTAL EXPENDITURES"), 8.5).bold()};
+    for (int n = 1; n <= kColumns; ++n) {
+        const int left = kCaptionWidth + kColumnWidth * (n - 1);
+        const QString column = QStringLiteral("Year%1").arg(n);
+        detail.push_back(field(QStringLiteral("txtDat%1").arg(n), left, 0, kColumnWidth, 270, column, 8)
+                             .format(QStringLiteral("#,##0"))
+                             .right());
+        footer.push_back(field(QStringLiteral("txtTot%1").arg(n), left, 0, kColumnWidth, 270, column, 8.5)
+                             .grandTotal()
+                             .bold()
+                             .format(QStringLiteral("#,##0"))
+                             .right());
+    }
+    for (int p = 2; p <= 4; ++p)
+        footer.push_back(subReport(QStringLiteral("subRptFoot%1").arg(p), 0, 360, kPrintWidth, 270));
+
+    return {QStringLiteral("subYearlySummaryP"), kPrintWidth, {
+        report::section(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 2475, header),
+        report::section(SectionKind::Detail, QStringLiteral("Detail"), 210, detail),
+        report::section(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 690, footer),
+    }};
+}
+
+subYearlySummaryP::subYearlySummaryP()
+    : YearTable(describe(), kColumns, 3, [] { return std::make_shared<subYSDataP>(); })
+{
+}
