@@ -170,42 +170,57 @@ protected:
         gintOutputMode = OutputModeView;
         PrintReports(1, QStringLiteral("Yearly Reserve Summary (30 Years)"));
     }
+    // Report 1 of two associations laid out line by line against the engine's figures.
+    void checkReportOne()
+    {
+        // Harbor Point starts below zero; Sample Data's fiscal year ends on 6/30/2011 and still starts at 2011.
+        for (const std::int32_t association : {7, 0}) {
+            SCOPED_TRACE(association);
+            printReport1(association);
+            ASSERT_FALSE(pages.empty());
+            const QList<Line> lines = readTable(pages, 720, 15);
+            qsizetype second = -1;
+            for (qsizetype i = 1; i < lines.size(); ++i)
+                if (lines[i].caption == QLatin1String("YEAR")) second = i;
+            ASSERT_GT(second, 0) << "two blocks";
+            if (association == 7) EXPECT_TRUE(lines[1].cells[0].startsWith(QLatin1Char('-'))) << "a red figure";
+            expectLines(lines.mid(0, second), expectedBlock(data, 2011, 1, 15), "block 1");
+            expectLines(lines.mid(second), expectedBlock(data, 2011, 16, 15), "block 2");
+            EXPECT_EQ(pages.front().items.front().control, QStringLiteral("lblReportHeader"));
+            const QString name = association == 7 ? QStringLiteral("Harbor Point") : QStringLiteral("Sample Data");
+            for (const report::Page& page : pages) {
+                QStringList header, footer;
+                for (const report::PageItem& item : page.items) {
+                    if (item.control == QLatin1String("lblReportHeader")) header << item.text;
+                    if (item.section == QLatin1String("PageFooter") && item.kind == report::PageItem::Kind::Text)
+                        footer << item.text;
+                }
+                EXPECT_EQ(header, (QStringList{name, "FY2011 Yearly Reserve Summary (30 Years)"})) << "on every page";
+                EXPECT_EQ(footer.size(), 4);
+                EXPECT_TRUE(footer.contains(QStringLiteral("Report - Yearly Reserve Summary (30 Years)")));
+            }
+            pages.clear();
+        }
+        EXPECT_TRUE(services.messages.shown.isEmpty());
+        EXPECT_EQ(logText().count(QStringLiteral("Report Completed!")), 2);
+    }
+
     std::vector<report::Page> pages;
 };
 
-TEST_F(YearlySummaries, ReportOnePrintsBothBlocksWithTheProjectionsFigures)
-{
-    // Harbor Point starts below zero; Sample Data's fiscal year ends on 6/30/2011 and still starts at 2011.
-    for (const std::int32_t association : {7, 0}) {
-        SCOPED_TRACE(association);
-        printReport1(association);
-        ASSERT_FALSE(pages.empty());
-        const QList<Line> lines = readTable(pages, 720, 15);
-        qsizetype second = -1;
-        for (qsizetype i = 1; i < lines.size(); ++i)
-            if (lines[i].caption == QLatin1String("YEAR")) second = i;
-        ASSERT_GT(second, 0) << "two blocks";
-        if (association == 7) EXPECT_TRUE(lines[1].cells[0].startsWith(QLatin1Char('-'))) << "a red figure";
-        expectLines(lines.mid(0, second), expectedBlock(data, 2011, 1, 15), "block 1");
-        expectLines(lines.mid(second), expectedBlock(data, 2011, 16, 15), "block 2");
-        EXPECT_EQ(pages.front().items.front().control, QStringLiteral("lblReportHeader"));
-        const QString name = association == 7 ? QStringLiteral("Harbor Point") : QStringLiteral("Sample Data");
-        for (const report::Page& page : pages) {
-            QStringList header, footer;
-            for (const report::PageItem& item : page.items) {
-                if (item.control == QLatin1String("lblReportHeader")) header << item.text;
-                if (item.section == QLatin1String("PageFooter") && item.kind == report::PageItem::Kind::Text)
-                    footer << item.text;
-            }
-            EXPECT_EQ(header, (QStringList{name, "FY2011 Yearly Reserve Summary (30 Years)"})) << "on every page";
-            EXPECT_EQ(footer.size(), 4);
-            EXPECT_TRUE(footer.contains(QStringLiteral("Report - Yearly Reserve Summary (30 Years)")));
-        }
-        pages.clear();
+TEST_F(YearlySummaries, ReportOnePrintsBothBlocksWithTheProjectionsFigures) { checkReportOne(); }
+
+// The same queries on a database server.
+class YearlySummariesOnMariaDb : public YearlySummaries {
+protected:
+    void SetUp() override
+    {
+        onMariaDb = true;
+        YearlySummaries::SetUp();
     }
-    EXPECT_TRUE(services.messages.shown.isEmpty());
-    EXPECT_EQ(logText().count(QStringLiteral("Report Completed!")), 2);
-}
+};
+
+TEST_F(YearlySummariesOnMariaDb, ReportOnePrintsBothBlocksWithTheProjectionsFigures) { checkReportOne(); }
 
 TEST_F(YearlySummaries, HiddenPlacesRunNothing)
 {
