@@ -1,6 +1,10 @@
 // The report layouts by class name, as the report catalogue names them.
 #include "report_layouts/LayoutReport.h"
+#include "report_layouts/rptComponentList.h"
+#include "report_layouts/rptContributionBreakdown.h"
+#include "report_layouts/rptExpenditureDetail.h"
 #include "report_layouts/rptExpenses.h"
+#include "report_layouts/rptMonthlyDues.h"
 #include "report_layouts/rptSummary.h"
 #include "report_layouts/rptYearlySummary.h"
 
@@ -13,6 +17,10 @@ std::unique_ptr<PreparedReport> CreateCataloguedLayout(const QString& layout)
         {QStringLiteral("rptSummary"), [] { return std::make_unique<rptSummary>(); }},
         {QStringLiteral("rptExpenses"), [] { return std::make_unique<rptExpenses>(); }},
         {QStringLiteral("rptYearlySummary"), [] { return std::make_unique<rptYearlySummary>(); }},
+        {QStringLiteral("rptMonthlyDues"), [] { return std::make_unique<rptMonthlyDues>(); }},
+        {QStringLiteral("rptComponentList"), [] { return std::make_unique<rptComponentList>(); }},
+        {QStringLiteral("rptContributionBreakdown"), [] { return std::make_unique<rptContributionBreakdown>(); }},
+        {QStringLiteral("rptExpenditureDetail"), [] { return std::make_unique<rptExpenditureDetail>(); }},
     };
     const auto found = layouts.find(layout);
     if (found == layouts.end()) return nullptr;

@@ -29,17 +29,17 @@ VALUES (2, 'MainMenu', 'Reserve Funding Summary', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (3, 'MainMenu', 'Expense Detail', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (4, 'MainMenu', 'Monthly Dues per Unit', False, 0, False, False);
+VALUES (4, 'MainMenu', 'Monthly Dues per Unit', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (5, 'MainMenu', 'Reserve Percent Funded Detail', False, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (6, 'MainMenu', 'Reserve Component List', False, 0, False, False);
+VALUES (6, 'MainMenu', 'Reserve Component List', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (7, 'MainMenu', 'Contribution and Fund Breakdown', False, 0, False, False);
+VALUES (7, 'MainMenu', 'Contribution and Fund Breakdown', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (8, 'MainMenu', 'Executive Summary', False, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (9, 'MainMenu', 'Annual Expenditure Detail', False, 0, False, False);
+VALUES (9, 'MainMenu', 'Annual Expenditure Detail', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (15, 'MainMenu', 'Full Reserve Study Report', False, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
