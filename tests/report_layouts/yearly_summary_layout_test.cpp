@@ -243,6 +243,23 @@ TEST_F(YearlySummaries, HiddenPlacesRunNothing)
     }
 }
 
+TEST_F(YearlySummaries, AKindWithoutACaptionPrintsNoRowAndAddsNothing)
+{
+    exec(QStringLiteral("DELETE FROM Types WHERE Type = 5"));
+    printReport1(7);
+    const QList<Line> lines = readTable(pages, 720, 15);
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[1].caption, QStringLiteral("Starting Reserve Balance"));
+    EXPECT_EQ(lines[2].caption, QStringLiteral("Annual Reserve Contribution"));
+    EXPECT_EQ(lines[3].caption, QStringLiteral("    TOTAL RESERVE FUNDS"));
+    for (int n = 0; n < 15; ++n) {
+        const vb::Currency funds = gcurProjection[ReserveOutputStartingBalance][n + 1]
+                                   + gcurProjection[ReserveOutputContribution][n + 1];
+        EXPECT_EQ(lines[3].cells[n], whole(funds.toDouble())) << "column " << n;
+    }
+    for (const Line& line : lines) EXPECT_NE(line.caption, QStringLiteral("Interest Income"));
+}
+
 TEST_F(YearlySummaries, AnAssociationWithoutComponentsPrintsOnlyThePageFrame)
 {
     exec(QStringLiteral("DELETE FROM [2011ReserveStudy] WHERE AssociationID = 40000"));
