@@ -1,9 +1,11 @@
-// The report layouts by class name, as the report catalogue names them.
+// The report layouts by class name, as the report catalogue and the full report name them.
+#include "report_layouts/ReportLayouts.h"
 #include "report_layouts/LayoutReport.h"
 #include "report_layouts/rptComponentList.h"
 #include "report_layouts/rptContributionBreakdown.h"
 #include "report_layouts/rptExpenditureDetail.h"
 #include "report_layouts/rptExpenses.h"
+#include "report_layouts/rptFullReport.h"
 #include "report_layouts/rptMonthlyDues.h"
 #include "report_layouts/rptSummary.h"
 #include "report_layouts/rptYearlySummary.h"
@@ -11,9 +13,10 @@
 #include <functional>
 #include <map>
 
-std::unique_ptr<PreparedReport> CreateCataloguedLayout(const QString& layout)
+std::unique_ptr<report::Report> CreateLayout(const QString& layout)
 {
     static const std::map<QString, std::function<std::unique_ptr<report::Report>()>> layouts = {
+        {QStringLiteral("rptFullReport"), [] { return std::make_unique<rptFullReport>(); }},
         {QStringLiteral("rptSummary"), [] { return std::make_unique<rptSummary>(); }},
         {QStringLiteral("rptExpenses"), [] { return std::make_unique<rptExpenses>(); }},
         {QStringLiteral("rptYearlySummary"), [] { return std::make_unique<rptYearlySummary>(); }},
@@ -24,5 +27,12 @@ std::unique_ptr<PreparedReport> CreateCataloguedLayout(const QString& layout)
     };
     const auto found = layouts.find(layout);
     if (found == layouts.end()) return nullptr;
-    return std::make_unique<LayoutReport>(found->second());
+    return found->second();
+}
+
+std::unique_ptr<PreparedReport> CreateCataloguedLayout(const QString& layout)
+{
+    std::unique_ptr<report::Report> created = CreateLayout(layout);
+    if (!created) return nullptr;
+    return std::make_unique<LayoutReport>(std::move(created));
 }

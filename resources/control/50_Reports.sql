@@ -41,10 +41,10 @@ VALUES (8, 'MainMenu', 'Executive Summary', False, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (9, 'MainMenu', 'Annual Expenditure Detail', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (15, 'MainMenu', 'Full Reserve Study Report', False, 0, False, False);
+VALUES (15, 'MainMenu', 'Full Reserve Study Report', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (2, 'frmAssociations', 'Reserve Funding Summary', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (8, 'frmAssociations', 'Executive Summary', False, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (15, 'frmAssociations', 'Full Reserve Study Report', False, 0, False, False);
+VALUES (15, 'frmAssociations', 'Full Reserve Study Report', True, 0, False, False);
