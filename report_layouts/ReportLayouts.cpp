@@ -9,6 +9,7 @@
 #include "report_layouts/rptMonthlyDues.h"
 #include "report_layouts/rptSummary.h"
 #include "report_layouts/rptYearlySummary.h"
+#include "report_layouts/rptYearlySummaryP.h"
 
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@ std::unique_ptr<report::Report> CreateLayout(const QString& layout)
 {
     static const std::map<QString, std::function<std::unique_ptr<report::Report>()>> layouts = {
         {QStringLiteral("rptFullReport"), [] { return std::make_unique<rptFullReport>(); }},
+        {QStringLiteral("rptYearlySummaryP"), [] { return std::make_unique<rptYearlySummaryP>(); }},
         {QStringLiteral("rptSummary"), [] { return std::make_unique<rptSummary>(); }},
         {QStringLiteral("rptExpenses"), [] { return std::make_unique<rptExpenses>(); }},
         {QStringLiteral("rptYearlySummary"), [] { return std::make_unique<rptYearlySummary>(); }},

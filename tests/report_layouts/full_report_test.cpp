@@ -31,12 +31,14 @@ using report::PageItem;
 
 const QString kTitle = QStringLiteral("Full Reserve Study Report");
 
-// The blocks in the order they print: sub-report control, layout, catalogued report (0: none) and title.
+// The blocks in the order they print: sub-report control, layout, catalogued report (0: none), title, and
+// how often the title prints (the cash-flow summary heads each of its three tables with it).
 struct BlockCase {
     const char* control;
     const char* layout;
     short report;
     const char* title;
+    int titled = 1;
 };
 const BlockCase kBlocks[] = {
     {"ExecutiveSummary", "rptExecutiveSummary", 8, "Executive Summary"},
@@ -44,7 +46,7 @@ const BlockCase kBlocks[] = {
     {"PercentFunded", "rptPercentFunded", 5, "Percent Funded Report"},
     {"ComponentFundingSummary", "rptSummary", 2, "Reserve Funding Summary"},
     {"MonthlyDues", "rptMonthlyDues", 4, "Monthly Dues Report by Year"},
-    {"ReserveStudy", "rptYearlySummaryP", 0, "Reserve Funding Analysis - Cash Flow Basis"},
+    {"ReserveStudy", "rptYearlySummaryP", 0, "Reserve Funding Analysis - Cash Flow Basis", 3},
     {"AnnualExpenditureDetail", "rptExpenditureDetail", 9, "Annual Expenditure Detail"},
     {"ContributionBreakdown", "rptContributionBreakdown", 7, "Contribution and Fund Breakdown"},
     {"ExpenseDetail", "rptExpenses", 3, "Expense Detail"},
@@ -180,15 +182,19 @@ TEST_F(FullReport, TheNarrativeThenEachBlockFromANewPageNumberedAcrossTheDocumen
         if (!rows.value(QStringLiteral("Description")).toString().isEmpty())
             narrative << rows.value(QStringLiteral("Description")).toString();
     ASSERT_GT(narrative.size(), 10);
+    // The narrative ends before the first block that the program has.
+    int firstBlockPage = -1;
+    for (const BlockCase& block : kBlocks)
+        if (firstBlockPage < 0 && layoutExists(block.layout))
+            firstBlockPage = pageOf("lblReportHeader", QStringLiteral("FY2011 ") + QString::fromLatin1(block.title));
+    ASSERT_GT(firstBlockPage, 0);
+
     QStringList printedParagraphs;
-    int lastNarrativePage = 0;
-    for (size_t k = 0; k < pages.size(); ++k) {
+    for (int k = 0; k < firstBlockPage; ++k) {
         // Long paragraphs wrap: their lines are rejoined.
         QString paragraph;
         double lastTop = -1;
         for (const PageItem* item : itemsOf(pages[k], "txtDescription")) {
-            lastNarrativePage = int(k);
-            if (item->section != QLatin1String("Detail")) continue;
             const bool sameParagraph = lastTop >= 0 && item->rect.top() - lastTop < item->rect.height() * 1.01;
             if (sameParagraph) paragraph += u' ' + item->text;
             else {
@@ -203,7 +209,7 @@ TEST_F(FullReport, TheNarrativeThenEachBlockFromANewPageNumberedAcrossTheDocumen
 
     // Each block that the program has begins a page of its own, after the narrative and the block before it,
     // with its header: the association, then the fiscal year and the block's title.
-    int previous = lastNarrativePage;
+    int previous = firstBlockPage - 1;
     int blocksPrinted = 0;
     for (const BlockCase& block : kBlocks) {
         SCOPED_TRACE(block.layout);
@@ -215,7 +221,7 @@ TEST_F(FullReport, TheNarrativeThenEachBlockFromANewPageNumberedAcrossTheDocumen
         }
         ++blocksPrinted;
         ASSERT_GT(first, previous);
-        EXPECT_EQ(textsOf(pages, "lblReportHeader").count(header), 1);
+        EXPECT_EQ(textsOf(pages, "lblReportHeader").count(header), block.titled);
         const QStringList onFirstPage = textsOf(pages[first], "lblReportHeader");
         EXPECT_EQ(onFirstPage.indexOf(header), 1) << "the association's line comes first";
         // Nothing of the block before it shares the page: its header is the page's first text.
@@ -394,7 +400,7 @@ TEST_F(FullReport, AnAssociationWithoutItsRowEndsInTheFatalErrorReport)
     services.messages.shown.clear();
 }
 
-TEST_F(FullReport, ThePdfHoldsEveryBlocksTitleOnceAndItsFirstPagesArePictured)
+TEST_F(FullReport, ThePdfHoldsEachBlocksTitleAndItsFirstPagesArePictured)
 {
     const QString pdf = gstrAppDir + QStringLiteral("full.pdf");
     AnswerFile answer(pdf);
@@ -409,7 +415,7 @@ TEST_F(FullReport, ThePdfHoldsEveryBlocksTitleOnceAndItsFirstPagesArePictured)
     for (const BlockCase& block : kBlocks) {
         SCOPED_TRACE(block.layout);
         EXPECT_EQ(text.count(QStringLiteral("FY2011 ") + QString::fromLatin1(block.title)),
-                  layoutExists(block.layout) ? 1 : 0);
+                  layoutExists(block.layout) ? block.titled : 0);
     }
     const qsizetype pages = text.count(u'\f');
     EXPECT_EQ(text.count(QStringLiteral(" of %1").arg(pages)), pages) << text.toStdString();
