@@ -13,6 +13,10 @@
 #include <cmath>
 #include <map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace report {
 
 namespace {
@@ -27,11 +31,27 @@ void commit(QSaveFile& file)
     if (!file.commit()) raiseWrite(file.fileName(), file.errorString());
 }
 
+// Qt's PDF writer takes a compression buffer of some tens of MB for every page and frees it again. Left to
+// its defaults the C library maps and unmaps (or grows and trims) that memory per page, which costs several
+// times the writing itself; kept on the heap, the next page reuses it.
+void keepPageBuffers()
+{
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 } // namespace
 
 void Report::exportPdf(const QString& fileName)
 {
     Run();
+    keepPageBuffers();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) raiseWrite(fileName, file.errorString());
     {

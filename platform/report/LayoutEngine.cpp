@@ -290,9 +290,9 @@ double Paginator::grownHeight(const Section& s) const
     double h = s.height;
     for (const Control& c : s.controls) {
         if (c.kind != ControlKind::Field || !c.visible || !c.canGrow) continue;
-        const QFont font = reportFont(c.font);
-        const auto lines = breakLines(c.printedText(), font, c.width, c.wordWrap);
-        h = std::max(h, c.top + lines.size() * lineHeight(reportMetrics(font)));
+        const QFontMetricsF& fm = reportMetrics(c.font);
+        const auto lines = breakLines(c.printedText(), fm, c.width, c.wordWrap);
+        h = std::max(h, c.top + lines.size() * lineHeight(fm));
     }
     return h;
 }
@@ -488,11 +488,11 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
     const QString text = c.printedText();
     if (text.isEmpty() && !countPages) return;
     const QFont font = reportFont(c.font);
-    const QFontMetricsF& fm = reportMetrics(font);
+    const QFontMetricsF& fm = reportMetrics(c.font);
     const double lh = lineHeight(fm);
     // A box of one line never wraps: its text runs on rather than losing its second line below the box.
     const bool wrap = c.wordWrap && (c.canGrow || height >= 1.5 * lh);
-    const auto lines = breakLines(text, font, c.width, wrap);
+    const auto lines = breakLines(text, fm, c.width, wrap);
     const QColor color = vb::ColorFromOle(c.foreColor);
     for (size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].text.isEmpty() && !countPages) continue;

@@ -1,6 +1,5 @@
 #include "platform/report/TextMetrics.h"
 
-#include <QHash>
 #include <cmath>
 #include <memory>
 
@@ -21,55 +20,84 @@ QString mappedFamily(const QString& name)
 }
 
 namespace {
-struct FontCache {
-    QHash<QString, QFont> fonts;
-    QHash<QString, std::shared_ptr<QFontMetricsF>> metrics;
+// A report uses a handful of fonts, asked for once per printed text: a short list compared field by field
+// is cheaper than building a key each time.
+struct Face {
+    Font settings;
+    QFont font;
+    std::unique_ptr<QFontMetricsF> metrics;
 };
-FontCache& cache()
+std::vector<std::unique_ptr<Face>>& faces()
 {
-    static FontCache c; // UI thread only, as the whole engine
-    return c;
+    static std::vector<std::unique_ptr<Face>> list; // UI thread only, as the whole engine
+    return list;
 }
-QString keyOf(const QFont& f)
+bool same(const Font& a, const Font& b)
 {
-    return f.family() + QLatin1Char('|') + QString::number(f.pixelSize()) + (f.bold() ? u'b' : u'-')
-        + (f.italic() ? u'i' : u'-');
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.name == b.name;
+}
+const Face& face(const Font& font)
+{
+    for (const auto& f : faces())
+        if (same(f->settings, font)) return *f;
+    auto f = std::make_unique<Face>();
+    f->settings = font;
+    QFont q(mappedFamily(font.name));
+    q.setPixelSize(std::max(1, int(std::lround(font.size * 20))));
+    q.setBold(font.bold);
+    q.setItalic(font.italic);
+    q.setStyleHint(mappedFamily(font.name) == QLatin1String("Liberation Serif") ? QFont::Serif : QFont::SansSerif);
+    // Outline metrics only: hinting would round advances to device pixels, which differ per device.
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::PreferMatch));
+    q.setKerning(false);
+    f->font = q;
+    f->metrics = std::make_unique<QFontMetricsF>(q);
+    faces().push_back(std::move(f));
+    return *faces().back();
 }
 } // namespace
 
 QFont reportFont(const Font& font)
 {
-    const QString key = font.name + QLatin1Char('|') + QString::number(font.size) + (font.bold ? u'b' : u'-')
-        + (font.italic ? u'i' : u'-');
-    auto it = cache().fonts.constFind(key);
-    if (it != cache().fonts.constEnd()) return *it;
-    QFont f(mappedFamily(font.name));
-    f.setPixelSize(std::max(1, int(std::lround(font.size * 20))));
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    f.setStyleHint(mappedFamily(font.name) == QLatin1String("Liberation Serif") ? QFont::Serif : QFont::SansSerif);
-    // Outline metrics only: hinting would round advances to device pixels, which differ per device.
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::PreferMatch));
-    f.setKerning(false);
-    cache().fonts.insert(key, f);
-    return f;
+    return face(font).font;
+}
+
+const QFontMetricsF& reportMetrics(const Font& font)
+{
+    return *face(font).metrics;
 }
 
 const QFontMetricsF& reportMetrics(const QFont& font)
 {
-    const QString key = keyOf(font);
-    auto it = cache().metrics.constFind(key);
-    if (it != cache().metrics.constEnd()) return **it;
-    auto m = std::make_shared<QFontMetricsF>(font);
-    cache().metrics.insert(key, m);
-    return *m;
+    for (const auto& f : faces())
+        if (f->font == font) return *f->metrics;
+    // A font that no layout font made (a caller's own): measured as it is, kept for the next time.
+    auto f = std::make_unique<Face>();
+    f->font = font;
+    f->settings.name = QString(); // never equal to a layout font's settings
+    f->settings.size = -1;
+    f->metrics = std::make_unique<QFontMetricsF>(font);
+    faces().push_back(std::move(f));
+    return *faces().back()->metrics;
 }
 
 std::vector<TextLine> breakLines(const QString& text, const QFont& font, double width, bool wrap)
 {
-    const QFontMetricsF& fm = reportMetrics(font);
+    return breakLines(text, reportMetrics(font), width, wrap);
+}
+
+std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& fm, double width, bool wrap)
+{
     std::vector<TextLine> out;
+    // Most texts are one line that fits: measure once, no splitting.
+    if (!text.contains(u'\n') && !text.contains(u'\r')) {
+        const double full = fm.horizontalAdvance(text);
+        if (!wrap || width <= 0 || full <= width) {
+            out.push_back({text, full});
+            return out;
+        }
+    }
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     const QStringList paragraphs = normal.split(u'\n');

@@ -16,6 +16,7 @@ namespace report {
 QString mappedFamily(const QString& name);
 // The face of a layout font, cached (the same font object for equal settings).
 QFont reportFont(const Font& font);
+const QFontMetricsF& reportMetrics(const Font& font);
 const QFontMetricsF& reportMetrics(const QFont& font);
 
 struct TextLine {
@@ -25,5 +26,6 @@ struct TextLine {
 // Splits a text at its line breaks and, with `wrap`, at blanks so that each line fits `width` twips
 // (a single word longer than the width stays whole).
 std::vector<TextLine> breakLines(const QString& text, const QFont& font, double width, bool wrap);
+std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& metrics, double width, bool wrap);
 
 } // namespace report
