@@ -7,6 +7,7 @@
 #include "report_layouts/rptExpenses.h"
 #include "report_layouts/rptFullReport.h"
 #include "report_layouts/rptMonthlyDues.h"
+#include "report_layouts/rptPercentFunded.h"
 #include "report_layouts/rptSummary.h"
 #include "report_layouts/rptYearlySummary.h"
 #include "report_layouts/rptYearlySummaryP.h"
@@ -26,6 +27,7 @@ std::unique_ptr<report::Report> CreateLayout(const QString& layout)
         {QStringLiteral("rptComponentList"), [] { return std::make_unique<rptComponentList>(); }},
         {QStringLiteral("rptContributionBreakdown"), [] { return std::make_unique<rptContributionBreakdown>(); }},
         {QStringLiteral("rptExpenditureDetail"), [] { return std::make_unique<rptExpenditureDetail>(); }},
+        {QStringLiteral("rptPercentFunded"), [] { return std::make_unique<rptPercentFunded>(); }},
     };
     const auto found = layouts.find(layout);
     if (found == layouts.end()) return nullptr;

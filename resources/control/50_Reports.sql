@@ -31,7 +31,7 @@ VALUES (3, 'MainMenu', 'Expense Detail', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (4, 'MainMenu', 'Monthly Dues per Unit', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (5, 'MainMenu', 'Reserve Percent Funded Detail', False, 0, False, False);
+VALUES (5, 'MainMenu', 'Reserve Percent Funded Detail', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (6, 'MainMenu', 'Reserve Component List', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
