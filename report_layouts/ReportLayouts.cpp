@@ -4,6 +4,7 @@
 #include "report_layouts/rptComponentList.h"
 #include "report_layouts/rptContributionBreakdown.h"
 #include "report_layouts/rptExpenditureDetail.h"
+#include "report_layouts/rptExecutiveSummary.h"
 #include "report_layouts/rptExpenses.h"
 #include "report_layouts/rptFullReport.h"
 #include "report_layouts/rptMonthlyDues.h"
@@ -28,6 +29,7 @@ std::unique_ptr<report::Report> CreateLayout(const QString& layout)
         {QStringLiteral("rptContributionBreakdown"), [] { return std::make_unique<rptContributionBreakdown>(); }},
         {QStringLiteral("rptExpenditureDetail"), [] { return std::make_unique<rptExpenditureDetail>(); }},
         {QStringLiteral("rptPercentFunded"), [] { return std::make_unique<rptPercentFunded>(); }},
+        {QStringLiteral("rptExecutiveSummary"), [] { return std::make_unique<rptExecutiveSummary>(); }},
     };
     const auto found = layouts.find(layout);
     if (found == layouts.end()) return nullptr;

@@ -37,7 +37,7 @@ VALUES (6, 'MainMenu', 'Reserve Component List', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (7, 'MainMenu', 'Contribution and Fund Breakdown', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (8, 'MainMenu', 'Executive Summary', False, 0, False, False);
+VALUES (8, 'MainMenu', 'Executive Summary', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (9, 'MainMenu', 'Annual Expenditure Detail', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
@@ -45,6 +45,6 @@ VALUES (15, 'MainMenu', 'Full Reserve Study Report', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (2, 'frmAssociations', 'Reserve Funding Summary', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
-VALUES (8, 'frmAssociations', 'Executive Summary', False, 0, False, False);
+VALUES (8, 'frmAssociations', 'Executive Summary', True, 0, False, False);
 INSERT INTO Reports (ReportNumber, ReportForm, ReportName, IsActive, DateRange, UseStartDate, UseEndDate)
 VALUES (15, 'frmAssociations', 'Full Reserve Study Report', True, 0, False, False);
