@@ -85,7 +85,7 @@ void VerifySchema::AddRateColumns()
     const QList<Rate> rates = {{QStringLiteral("TaxRate"), QStringLiteral("0")},
                                {QStringLiteral("Contingency"), QStringLiteral("0")},
                                {QStringLiteral("InflationDues"), QStringLiteral("InflationRate")}};
-    QStringList assignments;
+    bool noneFilled = true;
     for (const Rate& rate : rates) {
         if (!hasColumn(kReserveParameters, rate.name)) {
             db::ColumnDef column;
@@ -94,13 +94,18 @@ void VerifySchema::AddRateColumns()
             AddColumn(kReserveParameters, column);
             RequireColumn(kReserveParameters, rate.name);
         }
-        // Adding a column and filling it cannot commit together on every back end: the fill is done
-        // whenever the column still has no values.
-        if (HasNoValues(kReserveParameters, rate.name))
-            assignments.append(rate.name + QStringLiteral(" = ") + rate.initial);
+        noneFilled = noneFilled && HasNoValues(kReserveParameters, rate.name);
     }
-    if (!assignments.isEmpty())
-        m_cn.Execute(QStringLiteral("UPDATE [ReserveParameters] SET ") + assignments.join(QStringLiteral(", ")));
+    // Adding a column and filling it cannot commit together on every back end, so the fill is done whenever
+    // no row has a value in any of the three: the fill writes all three at once, and every Reserve Summary the
+    // program saves has a tax rate and a dues increase. A single column without values (the contingency is
+    // never entered) is no unfinished upgrade, and writing it at every opening would fail on a locked file.
+    if (!noneFilled)
+        return;
+    QStringList assignments;
+    for (const Rate& rate : rates)
+        assignments.append(rate.name + QStringLiteral(" = ") + rate.initial);
+    m_cn.Execute(QStringLiteral("UPDATE [ReserveParameters] SET ") + assignments.join(QStringLiteral(", ")));
 }
 
 void VerifySchema::RebuildReserveParametersKey()

@@ -23,8 +23,8 @@ public:
     bool HasNoValues(const QString& table, const QString& column) const;
 
     // Adds whichever of TaxRate, Contingency and InflationDues ReserveParameters lacks; the rows get a tax
-    // rate and contingency of 0 and a dues increase equal to their inflation rate, in each of those columns
-    // that no row has a value in yet (so that an upgrade cut off before the fill is completed later).
+    // rate and contingency of 0 and a dues increase equal to their inflation rate while no row has a value in
+    // any of those columns yet (so that an upgrade cut off before the fill is completed later).
     void AddRateColumns();
 
     // Gives ReserveParameters its key with AssociationID: the rows move to a new table built from the

@@ -167,9 +167,7 @@ TEST_F(StartUp, FirstStartShowsOnlyTheSelectedAssociationsFiscalYears)
     EXPECT_EQ(MainMenuForm()->txtFYEndingDate->text(), QStringLiteral("06/30/2011"));
 }
 
-// Held back: with data entry and the exit mends in, the opening under another program's write lock asks again and
-// again instead of opening for reading; the case is being reworked.
-TEST_F(StartUp, DISABLED_ADatabaseAnotherProgramIsWritingToOpensWithoutWriting)
+TEST_F(StartUp, ADatabaseAnotherProgramIsWritingToOpensWithoutWriting)
 {
     // Another program holds the file's write lock for as long as the start-up runs.
     db::Connection other(jetString(programDir + QStringLiteral("ReserveDB.mdb")));

@@ -171,11 +171,14 @@ TEST_P(VerifyDatabaseTest, UpgradeCutOffBetweenAddingAndFillingIsCompletedAtTheN
                      "AND InflationDues = InflationRate").toInt(), 3);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE ID = Sequence").toInt(), 3);
 
-    // Once a column has values, a Null of one row is the user's and stays.
+    // Once a column has values, a Null of one row is the user's and stays; so do the contingencies of rows
+    // saved by the program, which never enters one, while the other rates have values.
     data().Execute("UPDATE ReserveParameters SET TaxRate = NULL WHERE Units = 12");
+    data().Execute("UPDATE ReserveParameters SET Contingency = NULL");
     data().Execute("UPDATE [2011ReserveStudy] SET ID = NULL WHERE Component = 'Pool'");
     VerifyDatabase();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters WHERE TaxRate IS NULL").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters WHERE Contingency IS NULL").toInt(), 3);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE ID IS NULL").toInt(), 1);
 }
 
