@@ -2,7 +2,7 @@
 // What the application core offers the rest of the system: the program-wide state, the start-up, the program
 // log, the fatal-error report, registry access and the common conversions.
 #include "core/CommonRoutines.h"
-#include "core/settings.h"
+#include "core/ControlSettings.h"
 #include "platform/os/Registry.h"
 #include "platform/vb/VBError.h"
 

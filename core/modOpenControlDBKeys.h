@@ -1,7 +1,7 @@
 #pragma once
 // The keys of the settings row: column position, name, type code, how INI reads it and the member of gINI
 // it fills. Shared by the reading and the writing of the row.
-#include "core/settings.h"
+#include "core/ControlSettings.h"
 
 #include <QVariant>
 #include <variant>

@@ -1,6 +1,6 @@
 // The fixed substitution that hides the settings row's values from casual reading, and the flag
 // normalisation the settings use. The substitution is no protection: secrets never go through it.
-#include "core/settings.h"
+#include "core/ControlSettings.h"
 
 namespace {
 

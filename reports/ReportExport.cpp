@@ -2,7 +2,7 @@
 #include "reports/PreparedReport.h"
 
 #include "core/core.h"
-#include "core/settings.h"
+#include "core/ControlSettings.h"
 #include "data/data.h"
 
 #include "platform/forms/Form.h"

@@ -4,7 +4,7 @@
 #include "reports/reports.h"
 
 #include "core/core.h"
-#include "core/settings.h"
+#include "core/ControlSettings.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
 #include "shell/shell.h"

@@ -3,7 +3,7 @@
 #include "reports/ReportExport.h"
 
 #include "core/core.h"
-#include "core/settings.h"
+#include "core/ControlSettings.h"
 
 #include "platform/os/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "core/ControlSettings.h"
 
 #include "platform/db/Connection.h"
 
