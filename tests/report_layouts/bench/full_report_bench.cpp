@@ -94,13 +94,16 @@ TEST_F(FullReportBench, TwoHundredComponentsToPdf)
     SetExportFileDialog(&answer);
     gintOutputMode = OutputModePDF;
 
-    std::printf("Full report of 200 components to PDF (the preparation's pauses run at 0 ms here)\n");
+    // The regeneration and the status messages pause on purpose (a second after each rebuilt table, 150 ms per
+    // status text) so that the user sees the steps; those pauses are counted apart from the work.
+    std::printf("Full report of 200 components to PDF\n");
     for (const bool regenerate : {true, false}) {
         Steps steps;
         SetReportLayoutFactory([&steps](const QString&) -> std::unique_ptr<PreparedReport> {
             return std::make_unique<TimedFullReport>(&steps);
         });
         gblnRegenerate = regenerate;
+        const long long slept = services.pauses.totalSleptMs;
         steps.clock.start();
         PrintReports(15, QStringLiteral("Full Reserve Study Report"));
         const qint64 total = steps.clock.elapsed();
@@ -111,7 +114,8 @@ TEST_F(FullReportBench, TwoHundredComponentsToPdf)
         line("lay out the pages", steps.laidOut - steps.created, 0);
         line("write the PDF", steps.written - steps.laidOut, 0);
         line("whole request", total, regenerate ? 3000 : 2000);
-        std::printf("  %d pages, %lld KB\n", TimedFullReport::pages, static_cast<long long>(QFileInfo(pdf).size() / 1024));
+        std::printf("  %d pages, %lld KB; pauses of the request, not waited here: %lld ms\n", TimedFullReport::pages,
+                    static_cast<long long>(QFileInfo(pdf).size() / 1024), services.pauses.totalSleptMs - slept);
     }
 }
 
