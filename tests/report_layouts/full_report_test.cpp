@@ -10,12 +10,14 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "engine/engine.h"
+#include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
 
 #include "platform/vb/VBError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -304,6 +306,21 @@ TEST_F(FullReport, EachBlockTakesItsCataloguedQueryMarginsAndHeaders)
         inFullReport << rs.value(QStringLiteral("Component")).toString();
     EXPECT_EQ(standalone, (QStringList{"Gutters", "Roof", "Paint"}));
     EXPECT_EQ(inFullReport, (QStringList{"Roof", "Paint", "Gutters"}));
+}
+
+TEST_F(FullReport, AnAssociationWithoutANameStartsEachBlocksHeaderWithAnEmptyLine)
+{
+    window->cboAssociations->setItemText(window->cboAssociations->currentIndex(), QString());
+    printFullReport();
+    int blocks = 0;
+    for (const BlockCase& block : kBlocks) {
+        const std::shared_ptr<report::Report>& child = captured.blocks[QString::fromLatin1(block.control)];
+        if (!child) continue;
+        ++blocks;
+        EXPECT_EQ(child->control(QStringLiteral("lblReportHeader")).caption,
+                  QStringLiteral("\nFY2011 ") + QString::fromLatin1(block.title));
+    }
+    EXPECT_GT(blocks, 0);
 }
 
 TEST_F(FullReport, EachParagraphTakesTheStyleOfItsOwnCode)
