@@ -234,7 +234,7 @@ TEST_F(FullReport, TheNarrativeThenEachBlockFromANewPageNumberedAcrossTheDocumen
             }
         previous = first;
     }
-    EXPECT_GE(blocksPrinted, 1);
+    EXPECT_EQ(blocksPrinted, 9) << "every block has its layout";
 
     // One page footer per page, the full report's own: "Page n of N" across all the blocks. No page is blank.
     const QString total = QString::number(pages.size());
@@ -413,6 +413,20 @@ TEST_F(FullReport, AnAssociationWithoutItsRowEndsInTheFatalErrorReport)
     ASSERT_FALSE(services.messages.shown.isEmpty());
     EXPECT_TRUE(services.messages.shown.front().prompt.startsWith(
         QStringLiteral("Unexpected Error in rptFullReport:LoadAssociationPicture")))
+        << services.messages.shown.front().prompt.toStdString();
+    services.messages.shown.clear();
+}
+
+// The executive summary's query needs the projection's interest income of the first year.
+TEST_F(FullReport, AProjectionWithoutItsInterestRowEndsInTheFatalErrorReport)
+{
+    printFullReport();
+    exec(QStringLiteral("DELETE FROM ReserveOutput WHERE Type = 5"));
+    gintOutputMode = OutputModeView;
+    EXPECT_THROW(PrintReports(15, kTitle), vb::ProgramEnded);
+    ASSERT_FALSE(services.messages.shown.isEmpty());
+    EXPECT_TRUE(services.messages.shown.front().prompt.startsWith(
+        QStringLiteral("Unexpected Error in rptFullReport:ReportFooter_Format")))
         << services.messages.shown.front().prompt.toStdString();
     services.messages.shown.clear();
 }
