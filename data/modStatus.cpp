@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "data/DataWindow.h"
+#include "data/frmDatabase.h"
 #include "shell/shell.h"
 
 #include "platform/forms/Form.h"
@@ -60,6 +61,15 @@ private:
     bool m_nested = false;
     QPointer<QTimer> m_timer;
 };
+
+// A database is being chosen in the Configure Database window: its opening loads the main window, whose load
+// runs the update check and with it this check, while the window is still open.
+bool choosingDatabase()
+{
+    for (vb::Form* form : vb::Form::loadedForms())
+        if (qobject_cast<frmDatabase*>(form) && form->isVisible()) return true;
+    return false;
+}
 
 bool networkDatabaseChecked()
 {
@@ -176,6 +186,9 @@ bool ValidateMDACVersion()
 
 void TestDatabaseStatus()
 {
+    // The start-up checks the chosen database once the window has closed; a check now would stack its warning,
+    // and after "Use Local DB" a second Configure Database window, on the window still open.
+    if (choosingDatabase()) return;
     CheckInProgress check;
     if (check.nested()) return;
 

@@ -1,5 +1,6 @@
 #include "platform/forms/Control.h"
 
+#include "platform/forms/FlatComboStyle.h"
 #include "platform/forms/Form.h"
 
 #include <QAbstractButton>
@@ -121,6 +122,8 @@ void applyBackColor(QWidget* widget, ControlKind kind, OleColor color)
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         for (auto role : roles) palette.setColor(group, role, c);
     widget->setPalette(palette);
+    if (kind == ControlKind::ComboBox && widget->style() != FlatComboStyle::instance())
+        widget->setStyle(FlatComboStyle::instance());
 }
 
 QLineEdit* lineEditOf(QWidget* widget)

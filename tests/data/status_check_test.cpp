@@ -144,6 +144,52 @@ TEST_F(StatusTest, TheTimerStopsWhileACheckRunsAndNoSecondWarningStacks)
     EXPECT_FALSE(timer->isActive());
 }
 
+TEST_F(StatusTest, UseLocalDBAfterTheFirstChoiceOfADatabaseShowsOneConfigureDatabaseWindowAtATime)
+{
+    // A first start: no main window yet, and an automatic update check due, which the main window's load runs
+    // inside the opening of the database chosen in the window; that database's release is older.
+    for (vb::Form* f : vb::Form::loadedForms()) delete f;
+    CloseDataConnection();
+    grsReserveParameters = db::Recordset();
+    setRow(QStringLiteral("Version"), QStringLiteral("1.02.0099"));
+    gINI.Opt3 = true;
+    gINI.LastDate = QDateTime();
+    gstrWebSite2 = QStringLiteral("http://127.0.0.1:1"); // no update host answers
+    gstrConnectionString.clear();
+    gstrDataDir.clear();
+    const QString local = programDir + QStringLiteral("ReserveDB.mdb");
+
+    int mostOpen = 0;
+    const auto countOpen = [&mostOpen] {
+        int open = 0;
+        for (vb::Form* f : vb::Form::loadedForms())
+            if (qobject_cast<frmDatabase*>(f) && f->isVisible()) ++open;
+        mostOpen = std::max(mostOpen, open);
+    };
+    window.add([&](frmDatabase& w) {
+        countOpen();
+        type(w.txtDataSource, shared);
+        click(w.cmdBuildConnection);
+    });
+    logoff.add([&](frmLogoff& w) {
+        countOpen();
+        w.cmdLocalDB->click();
+    });
+    window.add([&](frmDatabase& w) {
+        countOpen();
+        type(w.txtDataSource, local);
+        click(w.cmdBuildConnection);
+    });
+    EXPECT_EQ(rtnOpenNetworkDatabase(), 0);
+
+    EXPECT_EQ(mostOpen, 1) << "a window on top of the one still open";
+    EXPECT_EQ(window.shown, 2);
+    EXPECT_EQ(logoff.labels, QStringList{warningLabel(maintenanceNotice())});
+    EXPECT_EQ(gstrConnectionString, jetString(local));
+    EXPECT_EQ(storedConnection(), jetString(local));
+    EXPECT_TRUE(MainMenuForm()->isVisible());
+}
+
 TEST_F(StatusTest, WithoutTheProgramTableTheCheckEndsQuietlyWithTheUpdatesFolder)
 {
     setRow(QStringLiteral("UpdateAppDir"), QStringLiteral("/srv/updates/"));

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -184,6 +185,44 @@ TEST(FormsControls, BackColorIsKeptAsPropertyAndPaintedAsItsRgbColour)
     EXPECT_EQ(vb::ColorFromOle(vb::OleFromRgb(255, 255, 192)), QColor(255, 255, 192));
     EXPECT_EQ(vb::OleFromRgb(255, 255, 192), 0xC0FFFFu);
     EXPECT_FALSE(w.form.control("mnuSave").hasBackColor());
+}
+
+namespace {
+
+// The colour most of a painted control shows: its box, beside the text, frame and arrow.
+QColor mainColour(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most)) most = it.key();
+    return QColor(most);
+}
+
+} // namespace
+
+TEST(FormsControls, AComboBoxShowsItsBackColourAsATextBoxDoes)
+{
+    FixtureWindow w;
+    w.showActive();
+    const struct {
+        const char* state;
+        vb::OleColor colour;
+        bool enabled;
+    } cases[] = {{"enabled", 0xFFFFFF, true}, {"highlighted", 0xC0FFFF, true}, {"disabled", 0xE6D8C1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        for (const char* name : {"txtName", "cboUnits"}) {
+            w.form.control(name).setBackColor(c.colour);
+            w.form.control(name).widget()->setEnabled(c.enabled);
+        }
+        const QString colour = vb::ColorFromOle(c.colour).name();
+        EXPECT_EQ(mainColour(w.name).name().toStdString(), colour.toStdString());
+        EXPECT_EQ(mainColour(w.units).name().toStdString(), colour.toStdString());
+    }
 }
 
 TEST(FormsControls, TabStopIsTheFocusPolicy)
