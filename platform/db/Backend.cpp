@@ -246,11 +246,26 @@ void rollback(ConnectionState& s)
     invalidateTables(s);
 }
 
+namespace {
+
+// Only statements without rows are kept prepared on the server: the toolkit's driver reads the columns of
+// a result once, at the prepare, and would go on reading a table another connection made again with the
+// old names and kinds. The server prepares a kept statement again by itself when its tables change.
+bool keptPrepared(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
+        if (t.startsWith(QLatin1String(verb), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+} // namespace
+
 QSqlQuery run(ConnectionState& s, const QString& sql, const QVariantList& params, const QString& jetSql,
               bool forwardOnly)
 {
     // A statement with values runs again and again with others: it is prepared once per connection.
-    if (!params.isEmpty() && s.backEnd == BackEnd::MariaDB) {
+    if (!params.isEmpty() && s.backEnd == BackEnd::MariaDB && keptPrepared(sql)) {
         std::shared_ptr<QSqlQuery> q = s.prepared.value(sql);
         if (!q) {
             q = std::make_shared<QSqlQuery>(s.db());
@@ -455,7 +470,7 @@ ColumnType sqliteDeclaredType(const QString& declared)
     return ColumnType::Unknown;
 }
 
-ColumnType resultColumnType(const ConnectionState& s, const QSqlQuery& q, int column)
+ColumnType resultColumnType(const ConnectionState& s, const QSqlQuery& q, int column, const QSqlRecord* record)
 {
     if (s.backEnd == BackEnd::SQLite) {
         const QVariant h = q.result() ? q.result()->handle() : QVariant();
@@ -468,7 +483,7 @@ ColumnType resultColumnType(const ConnectionState& s, const QSqlQuery& q, int co
         }
         return ColumnType::Unknown;
     }
-    const QSqlField f = q.record().field(column);
+    const QSqlField f = record ? record->field(column) : q.record().field(column);
     if (s.backEnd == BackEnd::MariaDB) {
         switch (f.typeID()) {
         case 1: return f.length() == 1 ? ColumnType::Boolean : ColumnType::Integer16; // TINYINT(1) is Boolean
