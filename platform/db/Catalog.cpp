@@ -159,17 +159,25 @@ QList<ColumnDef> tableColumns(ConnectionState& s, const QString& table)
     return out;
 }
 
+void followSchema(ConnectionState& s)
+{
+    // SQLite counts every change of the schema in the file, whichever connection made it.
+    if (!s.sqlite) return;
+    const int version = s.sqlite->schemaVersion();
+    if (version != s.schemaVersion) {
+        s.tableInfo.clear();
+        s.recordsetLayouts.clear();
+        s.schemaVersion = version;
+    }
+}
+
 TableInfo cachedTableInfo(ConnectionState& s, const QString& table, bool refresh)
 {
-    if (refresh) s.tableInfo.remove(table);
-    // Another connection may have changed the schema since: SQLite counts every change in the file.
-    if (s.sqlite) {
-        const int version = s.sqlite->schemaVersion();
-        if (version != s.schemaVersion) {
-            s.tableInfo.clear();
-            s.schemaVersion = version;
-        }
+    if (refresh) {
+        s.tableInfo.remove(table);
+        s.recordsetLayouts.clear();
     }
+    followSchema(s);
     auto it = s.tableInfo.constFind(table);
     if (it != s.tableInfo.cend()) return *it;
     TableInfo info{tableColumns(s, table), primaryKey(s, table)};

@@ -22,6 +22,7 @@ void ConnectionState::dropStatementCaches()
 {
     translated.clear();
     tableInfo.clear();
+    recordsetLayouts.clear();
     prepared.clear();
     if (sqlite) sqlite->clear();
 }

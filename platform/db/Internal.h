@@ -24,6 +24,25 @@ struct TableInfo {
     QStringList key;
 };
 
+struct RecordsetField {
+    QString name;
+    ColumnType type = ColumnType::Unknown;
+    QString column; // the table column it reads (empty for expressions): only these are written
+};
+
+// What a SQLite recordset text opens to, worked out at its first opening: the back-end text, the table it
+// writes to and the fields with their kinds. Kept as long as the table definitions are.
+struct RecordsetLayout {
+    QString sql;
+    QString table;
+    QList<ColumnDef> tableColumns;
+    QStringList key;
+    bool rowidKey = false;
+    int columns = 0; // result columns, the rowid included
+    QList<RecordsetField> fields;
+    QHash<QString, int> fieldIndex;
+};
+
 struct ConnectionState {
     QString connectionString;
     QString qtName;         // QSqlDatabase connection name, unique per state
@@ -55,6 +74,7 @@ struct ConnectionState {
         QString withRowid;
     };
     QHash<QString, RecordsetShape> recordsetShapes;
+    QHash<QString, RecordsetLayout> recordsetLayouts;
     int schemaVersion = -1;
     // SQLite: statements prepared on the handle, kept by their text.
     std::unique_ptr<internal::SqliteStatements> sqlite;
@@ -87,8 +107,9 @@ QSqlQuery runJet(ConnectionState& s, const QString& jetSql, const QVariantList& 
 // Value conversions between the layer's values and the back end's.
 QVariant toStorage(const ConnectionState& s, const QVariant& value, ColumnType type = ColumnType::Unknown);
 QVariant fromStorage(const ConnectionState& s, const QVariant& value, ColumnType type);
-// The kind of a result column.
-ColumnType resultColumnType(const ConnectionState& s, const QSqlQuery& q, int column);
+// The kind of a result column; `record` is the query's record when the caller already holds it (building
+// it asks the driver for every column again).
+ColumnType resultColumnType(const ConnectionState& s, const QSqlQuery& q, int column, const QSqlRecord* record = nullptr);
 ColumnType sqliteDeclaredType(const QString& declared);
 
 ConnectionState& checkedOpen(const std::shared_ptr<ConnectionState>& s);
@@ -111,6 +132,8 @@ QList<ColumnDef> tableColumns(ConnectionState& s, const QString& table);
 QStringList primaryKey(ConnectionState& s, const QString& table);
 // Both of the above for a recordset's table, from the connection's cache.
 TableInfo cachedTableInfo(ConnectionState& s, const QString& table, bool refresh = false);
+// SQLite: drops the table definitions and recordset layouts when any connection changed the schema since.
+void followSchema(ConnectionState& s);
 // The classification and the back-end text of a Jet statement, from the connection's caches.
 const JetStatement& classify(ConnectionState& s, const QString& jetSql);
 // Transactions with savepoints for nesting.

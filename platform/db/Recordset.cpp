@@ -102,7 +102,66 @@ void fetch(RecordsetState& r)
     r.key.clear();
     r.rowidKey = false;
     r.tableColumns.clear();
+    r.fieldIndex.clear();
     r.mode = EditMode::None;
+
+    // Dates repeat down a column and each local-time conversion asks the system for the time zone:
+    // each distinct stored text is converted once.
+    QHash<QString, QVariant> dates;
+    const auto convert = [&](const QVariant& raw, ColumnType type) {
+        if (type == ColumnType::DateTime && raw.typeId() == QMetaType::QString) {
+            auto it = dates.constFind(raw.toString());
+            if (it == dates.cend()) it = dates.insert(raw.toString(), internal::fromStorage(c, raw, ColumnType::DateTime));
+            return *it;
+        }
+        return internal::fromStorage(c, raw, type);
+    };
+    const auto readRows = [&](internal::SqliteQuery& q, bool row) {
+        const int first = r.rowidKey ? 1 : 0;
+        const int n = int(r.fields.size());
+        for (; row; row = q.next()) {
+            RecordsetRow values;
+            if (r.rowidKey) values.rowid = q.value(0);
+            values.values.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                const ColumnType type = r.fields[i].type;
+                values.values.append(type == ColumnType::DateTime ? convert(q.value(i + first), type)
+                                                                  : q.valueAs(i + first, type));
+            }
+            values.original = values.values;
+            r.rows.append(std::move(values));
+        }
+    };
+    const auto showAll = [&] {
+        r.view.reserve(r.rows.size());
+        for (int i = 0; i < r.rows.size(); ++i) r.view.append(i);
+        r.pos = 0;
+    };
+
+    // A text opened before runs as it did then, unless its columns changed meanwhile.
+    if (c.sqlite) {
+        internal::followSchema(c);
+        const auto kept = c.recordsetLayouts.constFind(r.jetSql);
+        if (kept != c.recordsetLayouts.cend()) {
+            const RecordsetLayout layout = *kept; // a copy: a failing run drops the connection's caches
+            internal::SqliteQuery q(c, layout.sql, r.jetSql);
+            if (q.ok()) {
+                q.bind(r.params);
+                const bool row = q.next();
+                if (q.columnCount() == layout.columns) {
+                    r.table = layout.table;
+                    r.tableColumns = layout.tableColumns;
+                    r.key = layout.key;
+                    r.rowidKey = layout.rowidKey;
+                    r.fields = layout.fields;
+                    r.fieldIndex = layout.fieldIndex;
+                    readRows(q, row);
+                    showAll();
+                    return;
+                }
+            }
+        }
+    }
 
     // What the text says of its source is worked out once per text and connection.
     auto shape = c.recordsetShapes.constFind(r.jetSql);
@@ -159,43 +218,27 @@ void fetch(RecordsetState& r)
             mapColumns();
         }
     };
-    // Dates repeat down a column and each local-time conversion asks the system for the time zone:
-    // each distinct stored text is converted once.
-    QHash<QString, QVariant> dates;
-    const auto convert = [&](const QVariant& raw, ColumnType type) {
-        if (type == ColumnType::DateTime && raw.typeId() == QMetaType::QString) {
-            auto it = dates.constFind(raw.toString());
-            if (it == dates.cend()) it = dates.insert(raw.toString(), internal::fromStorage(c, raw, ColumnType::DateTime));
-            return *it;
-        }
-        return internal::fromStorage(c, raw, type);
-    };
     bool done = false;
+    RecordsetLayout layout;
     if (c.sqlite) {
-        internal::SqliteQuery q(c, internal::translate(c, jet), r.jetSql);
+        layout.sql = internal::translate(c, jet);
+        internal::SqliteQuery q(c, layout.sql, r.jetSql);
         if (q.ok()) {
             q.bind(r.params);
             // The first step compiles the statement again when another connection changed the schema:
             // only then do its columns say what the table holds now.
-            bool row = q.next();
+            const bool row = q.next();
+            layout.columns = q.columnCount();
             for (int i = first; i < q.columnCount(); ++i) addField(q.columnName(i), q.columnType(i));
             mapFields();
-            const int n = int(r.fields.size());
-            for (; row; row = q.next()) {
-                RecordsetRow row;
-                if (r.rowidKey) row.rowid = q.value(0);
-                row.values.reserve(n);
-                for (int i = 0; i < n; ++i) row.values.append(convert(q.value(i + first), r.fields[i].type));
-                row.original = row.values;
-                r.rows.append(std::move(row));
-            }
+            readRows(q, row);
             done = true;
         }
     }
     if (!done) {
         QSqlQuery q = internal::runJet(c, jet, r.params, r.jetSql);
         const QSqlRecord rec = q.record();
-        for (int i = first; i < rec.count(); ++i) addField(rec.fieldName(i), internal::resultColumnType(c, q, i));
+        for (int i = first; i < rec.count(); ++i) addField(rec.fieldName(i), internal::resultColumnType(c, q, i, &rec));
         mapFields();
         while (q.next()) {
             RecordsetRow row;
@@ -206,7 +249,6 @@ void fetch(RecordsetState& r)
             r.rows.append(std::move(row));
         }
     }
-    r.fieldIndex.clear();
     for (int i = int(r.fields.size()) - 1; i >= 0; --i) r.fieldIndex.insert(r.fields[i].name.toLower(), i);
     // Every key column must be in the recordset to find its rows again; else all values are compared.
     for (const QString& k : std::as_const(r.key)) {
@@ -215,9 +257,17 @@ void fetch(RecordsetState& r)
             if (f.column.compare(k, Qt::CaseInsensitive) == 0) present = true;
         if (!present) { r.key.clear(); break; }
     }
-    r.view.reserve(r.rows.size());
-    for (int i = 0; i < r.rows.size(); ++i) r.view.append(i);
-    r.pos = 0;
+    if (c.sqlite && !layout.sql.isEmpty() && layout.columns > 0) {
+        layout.table = r.table;
+        layout.tableColumns = r.tableColumns;
+        layout.key = r.key;
+        layout.rowidKey = r.rowidKey;
+        layout.fields = r.fields;
+        layout.fieldIndex = r.fieldIndex;
+        if (c.recordsetLayouts.size() >= 1000) c.recordsetLayouts.clear();
+        c.recordsetLayouts.insert(r.jetSql, layout);
+    }
+    showAll();
 }
 
 int fieldIndex(const RecordsetState& r, const QString& name)

@@ -9,12 +9,6 @@
 
 namespace db {
 
-struct RecordsetField {
-    QString name;
-    ColumnType type = ColumnType::Unknown;
-    QString column; // the table column it reads (empty for expressions): only these are written
-};
-
 struct RecordsetRow {
     QVariantList values;
     QVariantList original; // as read, to find the row again when there is no key

@@ -3,6 +3,7 @@
 #include "platform/db/Internal.h"
 
 #include <QSqlError>
+#include <limits>
 #include <sqlite3.h>
 
 namespace db::internal {
@@ -219,6 +220,39 @@ QVariant SqliteQuery::value(int column) const
         return QString(static_cast<const QChar*>(sqlite3_column_text16(m_stmt, column)),
                        sqlite3_column_bytes16(m_stmt, column) / qsizetype(sizeof(QChar)));
     }
+}
+
+QVariant SqliteQuery::valueAs(int column, ColumnType type) const
+{
+    const int storage = sqlite3_column_type(m_stmt, column);
+    if (storage == SQLITE_NULL) return QVariant();
+    switch (type) {
+    case ColumnType::Integer16:
+    case ColumnType::Integer32:
+    case ColumnType::Counter:
+        if (storage == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_column_int64(m_stmt, column);
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return int(n);
+            return qlonglong(n);
+        }
+        break;
+    case ColumnType::Double:
+        if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) return sqlite3_column_double(m_stmt, column);
+        break;
+    case ColumnType::Single:
+        if (storage == SQLITE_FLOAT) return float(sqlite3_column_double(m_stmt, column));
+        if (storage == SQLITE_INTEGER) return float(double(sqlite3_column_int64(m_stmt, column)));
+        break;
+    case ColumnType::Text:
+    case ColumnType::Memo:
+    case ColumnType::Unknown:
+        if (storage == SQLITE_TEXT) return value(column);
+        if (storage == SQLITE_FLOAT && type == ColumnType::Unknown) return sqlite3_column_double(m_stmt, column);
+        break;
+    default:
+        break;
+    }
+    return fromStorage(m_s, value(column), type);
 }
 
 } // namespace db::internal

@@ -64,6 +64,9 @@ public:
     ColumnType columnType(int column) const;
     // The column of the current row as Qt's driver gives it (qint64, double, QString, QByteArray, Null).
     QVariant value(int column) const;
+    // The same column as the layer gives it for a field of that kind: fromStorage(value(column), type),
+    // without the value in between for the usual storage of each kind.
+    QVariant valueAs(int column, ColumnType type) const;
 
 private:
     [[noreturn]] void raise(int code);

@@ -72,23 +72,39 @@ QVariantList rowValues(int id)
     return v;
 }
 
-double medianMs(const std::function<void()>& setup, const std::function<void()>& work)
+// A workload, run by report().
+struct Timed {
+    std::function<void()> setup;
+    std::function<void()> work;
+};
+
+Timed timed(std::function<void()> setup, std::function<void()> work) { return {std::move(setup), std::move(work)}; }
+
+double runMs(const Timed& t)
 {
-    std::vector<double> ms;
-    for (int run = 0; run < 5; ++run) {
-        if (setup) setup();
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[2];
+    if (t.setup) t.setup();
+    QElapsedTimer clock;
+    clock.start();
+    t.work();
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
-void report(const char* backEnd, const char* work, double api, double layer)
+double median(std::vector<double> ms)
 {
-    std::printf("%-8s %-62s %10.1f %10.1f %7.2fx\n", backEnd, work, api, layer, layer / api);
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// The two sides run in turns, five times each, so that a busy machine slows both alike.
+void report(const char* backEnd, const char* work, const Timed& api, const Timed& layer)
+{
+    std::vector<double> apiMs, layerMs;
+    for (int run = 0; run < 5; ++run) {
+        apiMs.push_back(runMs(api));
+        layerMs.push_back(runMs(layer));
+    }
+    const double a = median(apiMs), l = median(layerMs);
+    std::printf("%-8s %-62s %10.1f %10.1f %7.2fx\n", backEnd, work, a, l, l / a);
     std::fflush(stdout);
 }
 
@@ -145,7 +161,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
     // 1. Inserts in one transaction, of the same prepared values.
     std::vector<QVariantList> rows;
     for (int id = 0; id < kRows; ++id) rows.push_back(rowValues(id));
-    const double apiInsert = medianMs([&] { reset("BenchApi"); }, [&] {
+    const Timed apiInsert = timed([&] { reset("BenchApi"); }, [&] {
         lite.exec("BEGIN");
         sqlite3_stmt* st = lite.prepare(insertSql("BenchApi"));
         for (int id = 0; id < kRows; ++id) {
@@ -157,7 +173,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
         lite.exec("COMMIT");
     });
     const QString insert = insertSql("BenchLayer");
-    const double layerInsert = medianMs([&] { reset("BenchLayer"); }, [&] {
+    const Timed layerInsert = timed([&] { reset("BenchLayer"); }, [&] {
         db::Transaction tx(cn);
         for (int id = 0; id < kRows; ++id) cn.Execute(insert, rows[size_t(id)]);
         tx.commit();
@@ -166,7 +182,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
 
     // 2./3. Full scan by index and by name.
     double sink = 0;
-    const double apiScan = medianMs({}, [&] {
+    const Timed apiScan = timed({}, [&] {
         sqlite3_stmt* st = lite.prepare("SELECT * FROM BenchLayer");
         while (sqlite3_step(st) == SQLITE_ROW)
             for (int i = 0; i < kColumns; ++i)
@@ -174,7 +190,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
                 else sink += sqlite3_column_double(st, i);
         sqlite3_finalize(st);
     });
-    const double layerScanIndex = medianMs({}, [&] {
+    const Timed layerScanIndex = timed({}, [&] {
         db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer");
         for (; !rs.eof(); rs.MoveNext())
             for (int i = 0; i < kColumns; ++i) {
@@ -184,7 +200,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
     });
     QStringList names{"ID"};
     for (int i = 1; i < kColumns; ++i) names << QStringLiteral("C%1").arg(i);
-    const double layerScanName = medianMs({}, [&] {
+    const Timed layerScanName = timed({}, [&] {
         db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer");
         for (; !rs.eof(); rs.MoveNext())
             for (const QString& n : std::as_const(names)) {
@@ -196,7 +212,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
     report("sqlite", "the same, by field name", apiScan, layerScanName);
 
     // 4. Look-ups by key.
-    const double apiLookup = medianMs({}, [&] {
+    const Timed apiLookup = timed({}, [&] {
         sqlite3_stmt* st = lite.prepare("SELECT * FROM BenchLayer WHERE ID = ?");
         for (int k = 0; k < kLookups; ++k) {
             sqlite3_bind_int(st, 1, (k * 7919) % kRows);
@@ -205,7 +221,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
         }
         sqlite3_finalize(st);
     });
-    const double layerLookup = medianMs({}, [&] {
+    const Timed layerLookup = timed({}, [&] {
         for (int k = 0; k < kLookups; ++k) {
             db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer WHERE ID = ?", {(k * 7919) % kRows});
             if (!rs.eof()) sink += rs.value(2).toDouble();
@@ -214,7 +230,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
     report("sqlite", "1,000 single-row look-ups by key through OpenRecordset", apiLookup, layerLookup);
 
     // 5. Updates through a recordset.
-    const double apiUpdate = medianMs({}, [&] {
+    const Timed apiUpdate = timed({}, [&] {
         lite.exec("BEGIN");
         sqlite3_stmt* st = lite.prepare("UPDATE BenchApi SET C2 = ?, C4 = ? WHERE ID = ?");
         for (int id = 0; id < kLookups; ++id) {
@@ -227,7 +243,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
         sqlite3_finalize(st);
         lite.exec("COMMIT");
     });
-    const double layerUpdate = medianMs({}, [&] {
+    const Timed layerUpdate = timed({}, [&] {
         db::Transaction tx(cn);
         db::Recordset rs = cn.OpenRecordset("SELECT ID, C2, C4 FROM BenchLayer WHERE ID < ?", {kLookups});
         for (; !rs.eof(); rs.MoveNext()) {
@@ -243,7 +259,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
     const QString funding = QStringLiteral(
         "(AssociationID LONG, ID LONG, FYear LONG, Component TEXT(50), FullyFunded CURRENCY, "
         "Contribution CURRENCY, Ratio SINGLE, Remaining DOUBLE)");
-    const double apiFunding = medianMs([&] { lite.exec("DROP TABLE IF EXISTS FundApi"); lite.exec(
+    const Timed apiFunding = timed([&] { lite.exec("DROP TABLE IF EXISTS FundApi"); lite.exec(
         "CREATE TEMP TABLE FundApi (AssociationID INTEGER, ID INTEGER, FYear INTEGER, Component TEXT, "
         "FullyFunded CURRENCY, Contribution CURRENCY, Ratio SINGLE, Remaining DOUBLE)"); }, [&] {
         lite.exec("BEGIN");
@@ -264,7 +280,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
         sqlite3_finalize(st);
         lite.exec("COMMIT");
     });
-    const double layerFunding = medianMs([&] {
+    const Timed layerFunding = timed([&] {
         try { cn.Execute("DROP TABLE FundLayer"); } catch (const vb::VBError&) {}
         cn.Execute("CREATE TEMP TABLE FundLayer " + funding); }, [&] {
         db::Transaction tx(cn);
@@ -308,7 +324,7 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
         cn.Execute(createSql(table, true));
     };
     const int rows = 2000;
-    const double apiInsert = medianMs([&] { reset("BenchApi"); }, [&] {
+    const Timed apiInsert = timed([&] { reset("BenchApi"); }, [&] {
         maria.exec("START TRANSACTION");
         MYSQL_STMT* st = mysql_stmt_init(maria.db);
         const QByteArray sql = insertSql("BenchApi").toUtf8();
@@ -337,7 +353,7 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
         maria.exec("COMMIT");
     });
     const QString insert = insertSql("BenchLayer");
-    const double layerInsert = medianMs([&] { reset("BenchLayer"); }, [&] {
+    const Timed layerInsert = timed([&] { reset("BenchLayer"); }, [&] {
         db::Transaction tx(cn);
         for (int id = 0; id < rows; ++id) cn.Execute(insert, rowValues(id));
         tx.commit();
@@ -346,7 +362,7 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
 
     double sink = 0;
     const int lookups = 500;
-    const double apiLookup = medianMs({}, [&] {
+    const Timed apiLookup = timed({}, [&] {
         MYSQL_STMT* st = mysql_stmt_init(maria.db);
         const QByteArray sql = "SELECT * FROM BenchLayer WHERE ID = ?";
         mysql_stmt_prepare(st, sql.constData(), sql.size());
@@ -363,7 +379,7 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
         }
         mysql_stmt_close(st);
     });
-    const double layerLookup = medianMs({}, [&] {
+    const Timed layerLookup = timed({}, [&] {
         for (int k = 0; k < lookups; ++k) {
             db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer WHERE ID = ?", {(k * 7919) % rows});
             if (!rs.eof()) sink += rs.value(2).toDouble();

@@ -70,6 +70,25 @@ void checkCachesFollowTheCatalogue(db::Connection& cn, db::Connection& other)
         outer.commit();
     }
     EXPECT_EQ(cn.ExecuteScalar("SELECT COUNT(*) FROM CacheT").toInt(), 3); // 3, 4 and 6
+
+    // The same text after another connection made the table again with as many columns of other names
+    // and kinds: the fields are those of the new table.
+    const QString byKey = "SELECT * FROM CacheT WHERE ID = ?";
+    rs = cn.OpenRecordset(byKey, {3});
+    ASSERT_TRUE(rs.hasField("Note"));
+    rs.Close();
+    other.Execute("DROP TABLE CacheT");
+    other.Execute("CREATE TABLE CacheT (ID LONG PRIMARY KEY, Label TEXT(20), Price CURRENCY, Since DATETIME)");
+    other.Execute("INSERT INTO CacheT VALUES (?, ?, ?, ?)", {3, "three", 2.5, QDate(2012, 1, 1)});
+    rs = cn.OpenRecordset(byKey, {3});
+    ASSERT_FALSE(rs.eof());
+    EXPECT_FALSE(rs.hasField("Note"));
+    EXPECT_EQ(rs.value("Label").toString(), "three");
+    EXPECT_EQ(rs.value("Since").toDateTime(), QDateTime(QDate(2012, 1, 1), QTime(0, 0)));
+    rs.setValue("Label", "drei");
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(other.ExecuteScalar("SELECT Label FROM CacheT WHERE ID = 3").toString(), "drei");
     cn.Execute("DROP TABLE CacheT");
 }
 
