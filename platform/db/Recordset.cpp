@@ -250,6 +250,9 @@ void fetch(RecordsetState& r)
         }
     }
     for (int i = int(r.fields.size()) - 1; i >= 0; --i) r.fieldIndex.insert(r.fields[i].name.toLower(), i);
+    // The names as spelt too, each to the field its lower-case form finds: most look-ups need no lower-casing.
+    for (const RecordsetField& f : std::as_const(r.fields))
+        r.fieldIndex.insert(f.name, r.fieldIndex.value(f.name.toLower()));
     // Every key column must be in the recordset to find its rows again; else all values are compared.
     for (const QString& k : std::as_const(r.key)) {
         bool present = false;
@@ -272,7 +275,8 @@ void fetch(RecordsetState& r)
 
 int fieldIndex(const RecordsetState& r, const QString& name)
 {
-    const auto hit = r.fieldIndex.constFind(name.toLower());
+    auto hit = r.fieldIndex.constFind(name);
+    if (hit == r.fieldIndex.cend()) hit = r.fieldIndex.constFind(name.toLower());
     if (hit != r.fieldIndex.cend()) return *hit;
     // A qualified name (Table.Field) finds the field by its own name.
     const qsizetype dot = name.lastIndexOf(u'.');

@@ -25,7 +25,7 @@ struct RecordsetState {
     QStringList key;                // primary-key columns
     bool rowidKey = false;          // rows found by SQLite rowid
     QList<RecordsetField> fields;
-    QHash<QString, int> fieldIndex; // lower-case name -> first field of that name
+    QHash<QString, int> fieldIndex; // lower-case name, and each name as spelt -> first field of that name
     QList<RecordsetRow> rows;       // every row read or added; deleted ones stay, marked
     QList<int> view;                // rows visible through the filter, in order
     int pos = 0;                    // index in view; -1 before the first, view.size() after the last
