@@ -40,6 +40,8 @@ vb::Currency CalculateMonthlyExpense(const QString& fiscalYear)
             bool ok = false;
             const int code = unit.toInt(&ok);
             if (!ok || code < 0 || code > 3) continue;
+            // An item whose amount was never entered adds nothing, as one without a period.
+            if (rs.value(QStringLiteral("ExpenseAmount")).isNull()) continue;
             // Each item is rounded to money on its own before it is added.
             total += engine::MonthlyAmount(rs.currency(QStringLiteral("ExpenseAmount")), code);
         }

@@ -133,6 +133,11 @@ TEST(CalculateMonthlyExpense, SumsItemsRoundedOneByOne)
     EXPECT_EQ(CalculateMonthlyExpense(QStringLiteral("2011")), Currency());
     EXPECT_EQ(CalculateMonthlyExpense(QStringLiteral("2030")), Currency()) << "a year without its table";
     EXPECT_EQ(CalculateMonthlyExpense(QStringLiteral("20x1; DROP")), Currency());
+    // An item stored without an amount adds nothing instead of ending the program.
+    study.window.association = 1;
+    gcnData.Execute(QStringLiteral("INSERT INTO [2012ExpenseItems] (AssociationID, ExpenseItem, ExpenseAmount, Unit) "
+                                   "VALUES (1, 'No amount', Null, 2)"));
+    EXPECT_EQ(CalculateMonthlyExpense(QStringLiteral("2012")), M("24.9999"));
     EXPECT_TRUE(study.services.messages.shown.isEmpty());
 }
 
