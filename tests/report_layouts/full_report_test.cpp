@@ -1,4 +1,5 @@
 #include "reports/ReportsFixture.h"
+#include "report_layouts/CapturedLayout.h"
 
 #include "report_layouts/LayoutReport.h"
 #include "report_layouts/ReportLayouts.h"
@@ -78,17 +79,7 @@ private:
     Capture* m_capture;
 };
 
-class AnswerFile : public ExportFileDialog {
-public:
-    explicit AnswerFile(QString path) : m_path(std::move(path)) {}
-    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return m_path;
-    }
-
-private:
-    QString m_path;
-};
+using layout_capture::AnswerFile;
 
 std::vector<const PageItem*> itemsOf(const Page& page, const QString& control)
 {

@@ -1,4 +1,5 @@
 #include "reports/ReportsFixture.h"
+#include "report_layouts/CapturedLayout.h"
 
 #include "report_layouts/LayoutReport.h"
 #include "report_layouts/rptSummary.h"
@@ -51,36 +52,9 @@ private:
     QString m_printFile;
 };
 
-class AnswerFile : public ExportFileDialog {
-public:
-    explicit AnswerFile(QString path) : m_path(std::move(path)) {}
-    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return m_path;
-    }
-
-private:
-    QString m_path;
-};
-
-// Items of the laid-out pages by control name.
-QStringList texts(const std::vector<report::Page>& pages, const QString& control)
-{
-    QStringList out;
-    for (const report::Page& page : pages)
-        for (const report::PageItem& item : page.items)
-            if (item.control == control && item.kind == report::PageItem::Kind::Text && !item.text.isEmpty())
-                out << item.text;
-    return out;
-}
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using layout_capture::AnswerFile;
+using layout_capture::pdfText;
+using layout_capture::texts;
 
 class FundingSummary : public ReportsTest {
 protected:

@@ -2,6 +2,7 @@
 // components, the full report written as PDF through the report preparation, once with the report data rebuilt
 // first and once with it already built. Each step is printed with its target.
 #include "reports/ReportsFixture.h"
+#include "report_layouts/CapturedLayout.h"
 
 #include "report_layouts/LayoutReport.h"
 #include "report_layouts/rptFullReport.h"
@@ -49,17 +50,7 @@ private:
     Steps* m_steps;
 };
 
-class AnswerFile : public ExportFileDialog {
-public:
-    explicit AnswerFile(QString path) : m_path(std::move(path)) {}
-    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return m_path;
-    }
-
-private:
-    QString m_path;
-};
+using layout_capture::AnswerFile;
 
 void line(const char* step, qint64 ms, qint64 targetMs)
 {
