@@ -47,7 +47,7 @@ struct FieldForm {
     vb::ImageList* images = new vb::ImageList(&form);
     vb::StatusBar* status = new vb::StatusBar;
     QTabWidget* tabs = new QTabWidget;
-    QWidget* pictures = new QWidget;
+    QWidget* pictures = new QWidget(&form); // hidden; freed with the window, as a real window's pictures are
     QMenu* fileMenu = nullptr;
 
     explicit FieldForm(const QString& name = QStringLiteral("frmFixture")) : form(name)
