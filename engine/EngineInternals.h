@@ -5,6 +5,10 @@
 #include "platform/db/Types.h"
 #include "platform/vb/Currency.h"
 
+#include "engine/ProjectionMath.h"
+
+#include <array>
+
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +29,10 @@ void PauseAfterTableWork();
 // another connection holds open ("already in use") is emptied and kept. `stage` is set to dropStage while
 // dropping and to dropStage + 1 while creating, for the caller's error location.
 void RecreateGeneratedTable(const db::TableDef& def, short& stage, short dropStage);
+
+// The projection's year columns by year: "Year1" to "Year30" at index 1 to 30 (index 0 is empty), built
+// once so that the loops over every row and year make no names of their own.
+const std::array<QString, kProjectionYears + 1>& YearColumnNames();
 
 // Money as a bound parameter: a plain double, exact to four places for every amount the system handles.
 inline QVariant MoneyParam(vb::Currency value) { return QVariant(value.toDouble()); }

@@ -44,6 +44,16 @@ db::IndexDef PrimaryKey(QStringList columns)
 
 } // namespace
 
+const std::array<QString, kProjectionYears + 1>& YearColumnNames()
+{
+    static const std::array<QString, kProjectionYears + 1> names = [] {
+        std::array<QString, kProjectionYears + 1> n;
+        for (int y = 1; y <= kProjectionYears; ++y) n[y] = QStringLiteral("Year%1").arg(y);
+        return n;
+    }();
+    return names;
+}
+
 db::TableDef ReserveOutputDef()
 {
     db::TableDef t;
@@ -51,7 +61,7 @@ db::TableDef ReserveOutputDef()
     t.columns = {Column(QStringLiteral("Type"), db::ColumnType::Integer16), Column(QStringLiteral("ID"), db::ColumnType::Integer32),
                  Column(QStringLiteral("Sequence"), db::ColumnType::Integer16), Column(QStringLiteral("Units"), db::ColumnType::Integer16)};
     for (int y = 1; y <= kProjectionYears; ++y)
-        t.columns.append(Column(QStringLiteral("Year%1").arg(y), db::ColumnType::Currency));
+        t.columns.append(Column(YearColumnNames()[y], db::ColumnType::Currency));
     t.indexes = {PrimaryKey({QStringLiteral("Type"), QStringLiteral("ID")})};
     return t;
 }

@@ -22,14 +22,16 @@ short CreateExpenditureData()
 
         struct Component { std::int32_t id; engine::YearValues years; };
         QList<Component> components;
-        QString sql = QStringLiteral("SELECT [ID]");
-        for (int y = 1; y <= engine::kProjectionYears; ++y) sql += QStringLiteral(", [Year%1]").arg(y);
-        sql += QStringLiteral(" FROM ReserveOutput WHERE [Type] = 1");
+        static const QString sql = [] {
+            QString text = QStringLiteral("SELECT [ID]");
+            for (int y = 1; y <= engine::kProjectionYears; ++y) text += QStringLiteral(", [Year%1]").arg(y);
+            return text + QStringLiteral(" FROM ReserveOutput WHERE [Type] = 1");
+        }();
         db::Recordset rs = gcnData.OpenRecordset(sql);
         for (; !rs.eof(); rs.MoveNext()) {
             Component c{vb::CLng(rs.value(QStringLiteral("ID"))), {}};
             for (int y = 1; y <= engine::kProjectionYears; ++y)
-                c.years[y] = rs.currency(QStringLiteral("Year%1").arg(y));
+                c.years[y] = rs.currency(engine::YearColumnNames()[y]);
             components.append(c);
         }
         rs.Close();

@@ -224,7 +224,7 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
             QStringLiteral("SELECT * FROM ReserveOutput WHERE [Type] = 2"));
         if (!expenditures.eof())
             for (int y = 1; y <= engine::kProjectionYears; ++y)
-                in.totalExpenditures[y] = expenditures.currency(QStringLiteral("Year%1").arg(y));
+                in.totalExpenditures[y] = expenditures.currency(engine::YearColumnNames()[y]);
         expenditures.Close();
         for (int y = 1; y <= engine::kProjectionYears; ++y)
             gcurProjection[ReserveOutputTotalExpenditures][y] = in.totalExpenditures[y];

@@ -14,14 +14,16 @@ namespace {
 std::array<engine::FundingYear, engine::kProjectionYears + 1> ReadProjection()
 {
     std::array<engine::FundingYear, engine::kProjectionYears + 1> years{};
-    QString sql = QStringLiteral("SELECT [Type]");
-    for (int y = 1; y <= engine::kProjectionYears; ++y) sql += QStringLiteral(", [Year%1]").arg(y);
-    sql += QStringLiteral(" FROM ReserveOutput WHERE [Type] >= 2 AND [Type] <= 5");
+    static const QString sql = [] {
+        QString text = QStringLiteral("SELECT [Type]");
+        for (int y = 1; y <= engine::kProjectionYears; ++y) text += QStringLiteral(", [Year%1]").arg(y);
+        return text + QStringLiteral(" FROM ReserveOutput WHERE [Type] >= 2 AND [Type] <= 5");
+    }();
     db::Recordset rs = gcnData.OpenRecordset(sql);
     for (; !rs.eof(); rs.MoveNext()) {
         const short type = vb::CInt(rs.value(QStringLiteral("Type")));
         for (int y = 1; y <= engine::kProjectionYears; ++y) {
-            const vb::Currency v = rs.currency(QStringLiteral("Year%1").arg(y));
+            const vb::Currency v = rs.currency(engine::YearColumnNames()[y]);
             switch (type) {
             case ReserveOutputTotalExpenditures: years[y].expenses = -v; break;
             case ReserveOutputStartingBalance: years[y].startBalance = v; break;
