@@ -14,11 +14,6 @@ namespace {
 
 using vb::TwipsToPixels;
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
-
 // The background picture: a deep blue wash with a lighter band, drawn once at the designed size.
 QPixmap backgroundPicture(const QSize& size)
 {
@@ -61,7 +56,7 @@ SplashScreen::SplashScreen(QWidget* parent) : vb::Form(QStringLiteral("SplashScr
     imgBackground->setPixmap(backgroundPicture(size()));
 
     SubTitle = new QLabel(surface);
-    SubTitle->setGeometry(twipsRect(240, 1800, 9015, 735));
+    SubTitle->setGeometry(vb::TwipsRect(240, 1800, 9015, 735));
     SubTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont subTitleFont;
     subTitleFont.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Liberation Sans")});
@@ -71,7 +66,7 @@ SplashScreen::SplashScreen(QWidget* parent) : vb::Form(QStringLiteral("SplashScr
     SubTitle->setFont(subTitleFont);
 
     CompanyName = new QLabel(surface);
-    CompanyName->setGeometry(twipsRect(55, 6480, 9325, 255));
+    CompanyName->setGeometry(vb::TwipsRect(55, 6480, 9325, 255));
     QFont companyFont(QStringLiteral("Liberation Sans"));
     companyFont.setPointSizeF(8.25);
     companyFont.setBold(false);

@@ -24,22 +24,6 @@ using namespace main_window;
 
 namespace {
 
-QAction* item(vb::Form& form, QMenu* menu, const char* name, const QString& caption,
-              const QKeySequence& shortcut = {}, int index = -1)
-{
-    QAction* action = menu->addAction(caption);
-    action->setShortcut(shortcut);
-    form.addControl(action, QString::fromLatin1(name), index, vb::ControlKind::Menu);
-    return action;
-}
-
-QAction* separator(vb::Form& form, QMenu* menu, const char* name = nullptr)
-{
-    QAction* action = menu->addSeparator();
-    if (name) form.addControl(action, QString::fromLatin1(name), -1, vb::ControlKind::Menu);
-    return action;
-}
-
 QAction* topMenu(vb::Form& form, QMenuBar* bar, const char* name, const QString& caption, QMenu** menu)
 {
     *menu = bar->addMenu(caption);
@@ -55,37 +39,37 @@ void MainMenu::buildMenus()
     QMenu* menu = nullptr;
 
     mnuFile = topMenu(*this, bar, "mnuFile", QStringLiteral("&File"), &menu);
-    mnuNew = item(*this, menu, "mnuNew", QStringLiteral("&New Record"), QKeySequence(QStringLiteral("Ctrl+N")));
-    mnuModify = item(*this, menu, "mnuModify", QStringLiteral("&Modify Record"), QKeySequence(QStringLiteral("Ctrl+M")));
-    mnuDelete = item(*this, menu, "mnuDelete", QStringLiteral("Delete Record"));
+    mnuNew = addMenuItem(menu, "mnuNew", QStringLiteral("&New Record"), QKeySequence(QStringLiteral("Ctrl+N")));
+    mnuModify = addMenuItem(menu, "mnuModify", QStringLiteral("&Modify Record"), QKeySequence(QStringLiteral("Ctrl+M")));
+    mnuDelete = addMenuItem(menu, "mnuDelete", QStringLiteral("Delete Record"));
     mnuDelete->setVisible(false); // shown by the toolbar set-up when the window offers Delete
-    mnuSave = item(*this, menu, "mnuSave", QStringLiteral("&Save Record"), QKeySequence(QStringLiteral("Ctrl+S")));
-    mnuCancel = item(*this, menu, "mnuCancel", QStringLiteral("&Cancel Changes"), QKeySequence(QStringLiteral("Ctrl+Z")));
-    separator(*this, menu);
-    mnuPrint = item(*this, menu, "mnuPrint", QStringLiteral("&Print Reports"), QKeySequence(QStringLiteral("Ctrl+P")));
+    mnuSave = addMenuItem(menu, "mnuSave", QStringLiteral("&Save Record"), QKeySequence(QStringLiteral("Ctrl+S")));
+    mnuCancel = addMenuItem(menu, "mnuCancel", QStringLiteral("&Cancel Changes"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    addMenuSeparator(menu);
+    mnuPrint = addMenuItem(menu, "mnuPrint", QStringLiteral("&Print Reports"), QKeySequence(QStringLiteral("Ctrl+P")));
     connect(mnuPrint, &QAction::triggered, this, &MainMenu::mnuPrint_Click);
-    separator(*this, menu);
-    mnuExit = item(*this, menu, "mnuExit", QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+X")));
+    addMenuSeparator(menu);
+    mnuExit = addMenuItem(menu, "mnuExit", QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+X")));
     connect(mnuExit, &QAction::triggered, this, &MainMenu::mnuExit_Click);
 
     mnuDatabase = topMenu(*this, bar, "mnuDatabase", QStringLiteral("&Database"), &menu);
     const QString options[3] = {QStringLiteral("Use Local Database"), QStringLiteral("Use Network Database"),
                                 QStringLiteral("Refresh Local Database")};
     for (int i = 0; i < 3; ++i) {
-        mnuDatabaseOption[i] = item(*this, menu, "mnuDatabaseOption", options[i], {}, i);
+        mnuDatabaseOption[i] = addMenuItem(menu, "mnuDatabaseOption", options[i], {}, i);
         mnuDatabaseOption[i]->setCheckable(true);
         mnuDatabaseOption[i]->setVisible(false);
     }
     mnuDatabaseOption[1]->setChecked(true);
-    mnuCompact = item(*this, menu, "mnuCompact", QStringLiteral("Compact Database"));
+    mnuCompact = addMenuItem(menu, "mnuCompact", QStringLiteral("Compact Database"));
 
     mnuUtilities = topMenu(*this, bar, "mnuUtilities", QStringLiteral("&Utilities"), &menu);
-    mnuExport = item(*this, menu, "mnuExport", QStringLiteral("Export Reserve Data"), QKeySequence(Qt::Key_F8));
-    mnuImport = item(*this, menu, "mnuImport", QStringLiteral("Import Reserve Data"), QKeySequence(Qt::Key_F9));
+    mnuExport = addMenuItem(menu, "mnuExport", QStringLiteral("Export Reserve Data"), QKeySequence(Qt::Key_F8));
+    mnuImport = addMenuItem(menu, "mnuImport", QStringLiteral("Import Reserve Data"), QKeySequence(Qt::Key_F9));
     mnuUtilities->setVisible(false);
 
     mnuSetup = topMenu(*this, bar, "mnuSetup", QStringLiteral("&Setup"), &menu);
-    mnuBackgroundColors = item(*this, menu, "mnuBackgroundColors", QStringLiteral("&BackgroundColors"));
+    mnuBackgroundColors = addMenuItem(menu, "mnuBackgroundColors", QStringLiteral("&BackgroundColors"));
     mnuBackgroundColors->setVisible(false);
 
     // A command of its own on the menu bar.
@@ -95,27 +79,27 @@ void MainMenu::buildMenus()
     connect(mnuAssociations, &QAction::triggered, this, &MainMenu::mnuAssociations_Click);
 
     mnuHelp = topMenu(*this, bar, "mnuHelp", QStringLiteral("&Help"), &menu);
-    mnuContents = item(*this, menu, "mnuContents", QStringLiteral("Help &Topics"), QKeySequence(Qt::Key_F1));
-    mnuIndex = item(*this, menu, "mnuIndex", QStringLiteral("&Index..."));
+    mnuContents = addMenuItem(menu, "mnuContents", QStringLiteral("Help &Topics"), QKeySequence(Qt::Key_F1));
+    mnuIndex = addMenuItem(menu, "mnuIndex", QStringLiteral("&Index..."));
     mnuIndex->setVisible(false);
-    mnuSearchHelp = item(*this, menu, "mnuSearchHelp", QStringLiteral("&Search..."), QKeySequence(QStringLiteral("Ctrl+F")));
+    mnuSearchHelp = addMenuItem(menu, "mnuSearchHelp", QStringLiteral("&Search..."), QKeySequence(QStringLiteral("Ctrl+F")));
     mnuSearchHelp->setVisible(false);
-    mnuD30 = separator(*this, menu, "mnuD30");
-    mnuUpdateCheck = item(*this, menu, "mnuUpdateCheck", QStringLiteral("Check for updates"), QKeySequence(Qt::Key_F12));
-    mnuAutoUpdate = item(*this, menu, "mnuAutoUpdate", QStringLiteral("Disable Automatic Updates"));
+    mnuD30 = addMenuSeparator(menu, "mnuD30");
+    mnuUpdateCheck = addMenuItem(menu, "mnuUpdateCheck", QStringLiteral("Check for updates"), QKeySequence(Qt::Key_F12));
+    mnuAutoUpdate = addMenuItem(menu, "mnuAutoUpdate", QStringLiteral("Disable Automatic Updates"));
     connect(mnuUpdateCheck, &QAction::triggered, this, [] { rtnCheckForUpdates(false); });
     connect(mnuAutoUpdate, &QAction::triggered, this, [this] { rtnSetAutoUpdates(this, mnuAutoUpdate); });
-    mnuReleaseContents = item(*this, menu, "mnuReleaseContents", QStringLiteral("View Release Contents Report"));
-    mnuDocument = item(*this, menu, "mnuDocument", QStringLiteral("View User Manual"));
-    mnuSupport = item(*this, menu, "mnuSupport", QStringLiteral("Technical Support"));
+    mnuReleaseContents = addMenuItem(menu, "mnuReleaseContents", QStringLiteral("View Release Contents Report"));
+    mnuDocument = addMenuItem(menu, "mnuDocument", QStringLiteral("View User Manual"));
+    mnuSupport = addMenuItem(menu, "mnuSupport", QStringLiteral("Technical Support"));
     mnuSupport->setVisible(false);
-    mnuWeb1 = item(*this, menu, "mnuWeb1", QStringLiteral("Web1"));
-    mnuWeb2 = item(*this, menu, "mnuWeb2", QStringLiteral("Web2"));
-    mnuD31 = separator(*this, menu, "mnuD31");
-    mnuAbout = item(*this, menu, "mnuAbout", QStringLiteral("&About Program"), QKeySequence(Qt::Key_F2));
+    mnuWeb1 = addMenuItem(menu, "mnuWeb1", QStringLiteral("Web1"));
+    mnuWeb2 = addMenuItem(menu, "mnuWeb2", QStringLiteral("Web2"));
+    mnuD31 = addMenuSeparator(menu, "mnuD31");
+    mnuAbout = addMenuItem(menu, "mnuAbout", QStringLiteral("&About Program"), QKeySequence(Qt::Key_F2));
 
     mnuPopUpWork = topMenu(*this, bar, "mnuPopUpWork", QStringLiteral("Work Area for Pop Up Menu Help"), &menu);
-    mnuPopUpHelp = item(*this, menu, "mnuPopUpHelp", QStringLiteral("???"));
+    mnuPopUpHelp = addMenuItem(menu, "mnuPopUpHelp", QStringLiteral("???"));
     mnuPopUpWork->setVisible(false);
 }
 

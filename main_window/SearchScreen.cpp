@@ -27,11 +27,6 @@ QString gstrFindCriteria;
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {vb::TwipsToPixels(left), vb::TwipsToPixels(top), vb::TwipsToPixels(width), vb::TwipsToPixels(height)};
-}
-
 QLabel* label(QWidget* parent, const QString& caption, const QRect& geometry)
 {
     auto* l = new QLabel(caption, parent);
@@ -56,26 +51,26 @@ SearchScreen::SearchScreen(QWidget* parent) : vb::Form(QStringLiteral("SearchScr
     setCentralWidget(central);
 
     Frame1 = new QGroupBox(QStringLiteral("Search"), central);
-    Frame1->setGeometry(twipsRect(120, 60, 4755, 2655));
+    Frame1->setGeometry(vb::TwipsRect(120, 60, 4755, 2655));
     addControl(Frame1, QStringLiteral("Frame1"));
 
-    Label1 = label(Frame1, QStringLiteral("Search Text:"), twipsRect(120, 300, 1335, 285));
+    Label1 = label(Frame1, QStringLiteral("Search Text:"), vb::TwipsRect(120, 300, 1335, 285));
     addControl(Label1, QStringLiteral("Label1"), 0);
     SearchText = new QLineEdit(Frame1);
-    SearchText->setGeometry(twipsRect(1500, 270, 3135, 315));
+    SearchText->setGeometry(vb::TwipsRect(1500, 270, 3135, 315));
     addControl(SearchText, QStringLiteral("SearchText"));
     Label1->setBuddy(SearchText);
 
-    SearchOptionLabel = label(Frame1, QStringLiteral("Search Option:"), twipsRect(120, 720, 1335, 285));
+    SearchOptionLabel = label(Frame1, QStringLiteral("Search Option:"), vb::TwipsRect(120, 720, 1335, 285));
     addControl(SearchOptionLabel, QStringLiteral("SearchOptionLabel"));
     const QIcon searchPicture(QStringLiteral(":/icons/toolbar/search.png"));
     for (int i = 0; i < 3; ++i) {
         const int top = 660 + i * 420;
         cmdOption[i] = new QPushButton(Frame1);
         cmdOption[i]->setIcon(searchPicture);
-        cmdOption[i]->setGeometry(twipsRect(1500, top, 495, 375));
+        cmdOption[i]->setGeometry(vb::TwipsRect(1500, top, 495, 375));
         addControl(cmdOption[i], QStringLiteral("cmdOption"), i);
-        SearchLabel[i] = label(Frame1, QString::number(i), twipsRect(2100, top + 45, 2535, 285));
+        SearchLabel[i] = label(Frame1, QString::number(i), vb::TwipsRect(2100, top + 45, 2535, 285));
         addControl(SearchLabel[i], QStringLiteral("SearchLabel"), i);
         cmdOption[i]->setAccessibleName(SearchLabel[i]->text());
         connect(cmdOption[i], &QPushButton::clicked, this, [this, i] { cmdOption_Click(i); });
@@ -85,14 +80,14 @@ SearchScreen::SearchScreen(QWidget* parent) : vb::Form(QStringLiteral("SearchScr
     Line1 = new QFrame(Frame1);
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    Line1->setGeometry(twipsRect(120, 1950, 4515, 30));
+    Line1->setGeometry(vb::TwipsRect(120, 1950, 4515, 30));
     addControl(Line1, QStringLiteral("Line1"));
     cmdReturn = new QPushButton(Frame1);
     cmdReturn->setIcon(QIcon(QStringLiteral(":/icons/toolbar/return.png")));
-    cmdReturn->setGeometry(twipsRect(1500, 2070, 495, 375));
+    cmdReturn->setGeometry(vb::TwipsRect(1500, 2070, 495, 375));
     cmdReturn->setAccessibleName(QStringLiteral("Cancel Search"));
     addControl(cmdReturn, QStringLiteral("cmdReturn"));
-    Label2 = label(Frame1, QStringLiteral("Cancel Search"), twipsRect(2100, 2115, 2535, 285));
+    Label2 = label(Frame1, QStringLiteral("Cancel Search"), vb::TwipsRect(2100, 2115, 2535, 285));
     addControl(Label2, QStringLiteral("Label2"));
     connect(cmdReturn, &QPushButton::clicked, this, &SearchScreen::cmdReturn_Click);
     cmdReturn->installEventFilter(this);

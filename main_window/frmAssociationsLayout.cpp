@@ -1,4 +1,5 @@
 // The association window's frame: menus, toolbar, the association frame with its fields, the status bar.
+#include "platform/forms/Services.h"
 #include "main_window/FieldRows.h"
 #include "main_window/frmAssociations.h"
 
@@ -20,24 +21,6 @@ using namespace main_window;
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height) { return {Px(left), Px(top), Px(width), Px(height)}; }
-
-QAction* item(vb::Form& form, QMenu* menu, const char* name, const QString& caption,
-              const QKeySequence& shortcut = {})
-{
-    QAction* action = menu->addAction(caption);
-    action->setShortcut(shortcut);
-    form.addControl(action, QString::fromLatin1(name), -1, vb::ControlKind::Menu);
-    return action;
-}
-
-QAction* separator(vb::Form& form, QMenu* menu, const char* name)
-{
-    QAction* action = menu->addSeparator();
-    form.addControl(action, QString::fromLatin1(name), -1, vb::ControlKind::Menu);
-    return action;
-}
-
 void plainFont(QWidget* widget)
 {
     QFont font = widget->font();
@@ -53,29 +36,29 @@ void frmAssociations::buildMenus()
     QMenu* menu = bar->addMenu(QStringLiteral("&File"));
     mnuFile = menu->menuAction();
     addControl(menu, QStringLiteral("mnuFile"));
-    mnuNew = item(*this, menu, "mnuNew", QStringLiteral("&New"), QKeySequence(QStringLiteral("Ctrl+N")));
-    mnuModify = item(*this, menu, "mnuModify", QStringLiteral("&Modify"), QKeySequence(QStringLiteral("Ctrl+M")));
-    mnuSave = item(*this, menu, "mnuSave", QStringLiteral("&Save"), QKeySequence(QStringLiteral("Ctrl+S")));
-    mnuCancel = item(*this, menu, "mnuCancel", QStringLiteral("&Cancel"), QKeySequence(QStringLiteral("Ctrl+Z")));
-    mnuDelete = item(*this, menu, "mnuDelete", QStringLiteral("Delete"));
+    mnuNew = addMenuItem(menu, "mnuNew", QStringLiteral("&New"), QKeySequence(QStringLiteral("Ctrl+N")));
+    mnuModify = addMenuItem(menu, "mnuModify", QStringLiteral("&Modify"), QKeySequence(QStringLiteral("Ctrl+M")));
+    mnuSave = addMenuItem(menu, "mnuSave", QStringLiteral("&Save"), QKeySequence(QStringLiteral("Ctrl+S")));
+    mnuCancel = addMenuItem(menu, "mnuCancel", QStringLiteral("&Cancel"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    mnuDelete = addMenuItem(menu, "mnuDelete", QStringLiteral("Delete"));
     mnuDelete->setVisible(false); // shown by the toolbar set-up, the window offering Delete
-    separator(*this, menu, "mnuD4");
-    mnuPrint = item(*this, menu, "mnuPrint", QStringLiteral("&Print"), QKeySequence(QStringLiteral("Ctrl+P")));
-    separator(*this, menu, "mnuD2");
-    mnuReturn = item(*this, menu, "mnuReturn", QStringLiteral("&Return to Main Menu"), QKeySequence(QStringLiteral("Ctrl+R")));
+    addMenuSeparator(menu, "mnuD4");
+    mnuPrint = addMenuItem(menu, "mnuPrint", QStringLiteral("&Print"), QKeySequence(QStringLiteral("Ctrl+P")));
+    addMenuSeparator(menu, "mnuD2");
+    mnuReturn = addMenuItem(menu, "mnuReturn", QStringLiteral("&Return to Main Menu"), QKeySequence(QStringLiteral("Ctrl+R")));
 
     menu = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp = menu->menuAction();
     addControl(menu, QStringLiteral("mnuHelp"));
-    mnuContents = item(*this, menu, "mnuContents", QStringLiteral("Help &Topics"), QKeySequence(Qt::Key_F1));
-    mnuIndex = item(*this, menu, "mnuIndex", QStringLiteral("&Index..."));
-    mnuSearchHelp = item(*this, menu, "mnuSearchHelp", QStringLiteral("&Search..."));
-    mnuD30 = separator(*this, menu, "mnuD30");
-    mnuSupport = item(*this, menu, "mnuSupport", QStringLiteral("&Technical Support"));
-    mnuWeb1 = item(*this, menu, "mnuWeb1", QStringLiteral("Web1"));
-    mnuWeb2 = item(*this, menu, "mnuWeb2", QStringLiteral("Web2"));
-    mnuD31 = separator(*this, menu, "mnuD31");
-    mnuAbout = item(*this, menu, "mnuAbout", QStringLiteral("&About Program"), QKeySequence(Qt::Key_F2));
+    mnuContents = addMenuItem(menu, "mnuContents", QStringLiteral("Help &Topics"), QKeySequence(Qt::Key_F1));
+    mnuIndex = addMenuItem(menu, "mnuIndex", QStringLiteral("&Index..."));
+    mnuSearchHelp = addMenuItem(menu, "mnuSearchHelp", QStringLiteral("&Search..."));
+    mnuD30 = addMenuSeparator(menu, "mnuD30");
+    mnuSupport = addMenuItem(menu, "mnuSupport", QStringLiteral("&Technical Support"));
+    mnuWeb1 = addMenuItem(menu, "mnuWeb1", QStringLiteral("Web1"));
+    mnuWeb2 = addMenuItem(menu, "mnuWeb2", QStringLiteral("Web2"));
+    mnuD31 = addMenuSeparator(menu, "mnuD31");
+    mnuAbout = addMenuItem(menu, "mnuAbout", QStringLiteral("&About Program"), QKeySequence(Qt::Key_F2));
     for (QAction* hidden : {mnuIndex, mnuSearchHelp, mnuD30, mnuSupport, mnuWeb1, mnuWeb2}) hidden->setVisible(false);
 }
 
@@ -101,7 +84,7 @@ void frmAssociations::buildFrame()
     column->addWidget(fraAssociationInfo);
 
     Label2 = new QLabel(QStringLiteral("Association Information"), fraAssociationInfo);
-    Label2->setGeometry(twipsRect(120, 0, 2655, 255));
+    Label2->setGeometry(vb::TwipsRect(120, 0, 2655, 255));
     SetForeColor(Label2, 0xFF0000);
     addControl(Label2, QStringLiteral("Label2"));
 
@@ -127,11 +110,11 @@ void frmAssociations::buildFrame()
         plainFont(caption);
         SetForeColor(caption, 0x000000); // the frame's blue is its own caption's and Label2's only
         if (row.labelIndex >= 0) {
-            caption->setGeometry(twipsRect(360, row.top + 30, 1935, 255));
+            caption->setGeometry(vb::TwipsRect(360, row.top + 30, 1935, 255));
             label1[row.labelIndex] = caption;
             addControl(caption, QStringLiteral("label1"), row.labelIndex);
         } else {
-            caption->setGeometry(twipsRect(120, row.top + 30, 2175, 255));
+            caption->setGeometry(vb::TwipsRect(120, row.top + 30, 2175, 255));
             lblFullReport = caption;
             addControl(caption, QStringLiteral("lblFullReport"));
         }
@@ -146,7 +129,7 @@ void frmAssociations::buildFrame()
     }
     cmdBrowse = new QPushButton(QStringLiteral("BROWSE"), fraAssociationInfo);
     plainFont(cmdBrowse);
-    cmdBrowse->setGeometry(twipsRect(7680, 1050, 1455, 375));
+    cmdBrowse->setGeometry(vb::TwipsRect(7680, 1050, 1455, 375));
     addControl(cmdBrowse, QStringLiteral("cmdBrowse"));
     connect(cmdBrowse, &QPushButton::clicked, this, &frmAssociations::cmdBrowse_Click);
 

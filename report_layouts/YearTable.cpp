@@ -10,6 +10,24 @@ YearTable::YearTable(report::LayoutDescription layout, int columns, int places, 
     onFormat(QStringLiteral("ReportFooter"), [this] { ReportFooter_Format(); });
 }
 
+void YearTable::addComponentColumns(std::vector<report::Control>& detail, std::vector<report::Control>& footer,
+                                    int columns, int captionWidth)
+{
+    constexpr int kColumnWidth = 810;
+    for (int n = 1; n <= columns; ++n) {
+        const int left = captionWidth + kColumnWidth * (n - 1);
+        const QString column = QStringLiteral("Year%1").arg(n);
+        detail.push_back(report::field(QStringLiteral("txtDat%1").arg(n), left, 0, kColumnWidth, 270, column, 8)
+                             .format(QStringLiteral("#,##0"))
+                             .right());
+        footer.push_back(report::field(QStringLiteral("txtTot%1").arg(n), left, 0, kColumnWidth, 270, column, 8.5)
+                             .grandTotal()
+                             .bold()
+                             .format(QStringLiteral("#,##0"))
+                             .right());
+    }
+}
+
 void YearTable::ReportStart() { yearly_summary::CheckRowsAndRequery(*this); }
 
 void YearTable::setBlock(int block, int startYear)

@@ -21,6 +21,11 @@ public:
 
     int columns() const { return m_columns; }
 
+    // The component rows' year columns, from the caption column's right edge: each year's replacement cost in
+    // the detail (txtDat1...) and its total in the footer (txtTot1...), the names setBlock rebinds.
+    static void addComponentColumns(std::vector<report::Control>& detail, std::vector<report::Control>& footer,
+                                    int columns, int captionWidth);
+
 protected:
     using ChildFactory = std::function<std::shared_ptr<report::Report>()>;
     YearTable(report::LayoutDescription layout, int columns, int places, ChildFactory summaryRows);

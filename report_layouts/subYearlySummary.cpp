@@ -31,18 +31,7 @@ report::LayoutDescription subYearlySummary::describe()
                                                QStringLiteral("Component"), 8)};
     std::vector<Control> footer = {label(QStringLiteral("Label1"), 0, 0, kCaptionWidth, 270,
                                          QStringLiteral("     TOTAL EXPENDITURES"), 8.5).bold()};
-    for (int n = 1; n <= kColumns; ++n) {
-        const int left = kCaptionWidth + kColumnWidth * (n - 1);
-        const QString column = QStringLiteral("Year%1").arg(n);
-        detail.push_back(field(QStringLiteral("txtDat%1").arg(n), left, 0, kColumnWidth, 270, column, 8)
-                             .format(QStringLiteral("#,##0"))
-                             .right());
-        footer.push_back(field(QStringLiteral("txtTot%1").arg(n), left, 0, kColumnWidth, 270, column, 8.5)
-                             .grandTotal()
-                             .bold()
-                             .format(QStringLiteral("#,##0"))
-                             .right());
-    }
+    addComponentColumns(detail, footer, kColumns, kCaptionWidth);
     footer.push_back(subReport(QStringLiteral("subRptFoot2"), 0, 360, 14580, 270));
     footer.push_back(subReport(QStringLiteral("subRptFoot3"), 0, 360, 14580, 270));
 

@@ -29,18 +29,7 @@ report::LayoutDescription subYearlySummaryP::describe()
                                          QStringLiteral("Component"), 8)};
     std::vector<Control> footer = {label(QStringLiteral("Label1"), 0, 0, kCaptionWidth, 270,
                                          QStringLiteral("     TOTAL EXPENDITURES"), 8.5).bold()};
-    for (int n = 1; n <= kColumns; ++n) {
-        const int left = kCaptionWidth + kColumnWidth * (n - 1);
-        const QString column = QStringLiteral("Year%1").arg(n);
-        detail.push_back(field(QStringLiteral("txtDat%1").arg(n), left, 0, kColumnWidth, 270, column, 8)
-                             .format(QStringLiteral("#,##0"))
-                             .right());
-        footer.push_back(field(QStringLiteral("txtTot%1").arg(n), left, 0, kColumnWidth, 270, column, 8.5)
-                             .grandTotal()
-                             .bold()
-                             .format(QStringLiteral("#,##0"))
-                             .right());
-    }
+    addComponentColumns(detail, footer, kColumns, kCaptionWidth);
     for (int p = 2; p <= 4; ++p)
         footer.push_back(subReport(QStringLiteral("subRptFoot%1").arg(p), 0, 360, kPrintWidth, 270));
 

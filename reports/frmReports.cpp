@@ -37,23 +37,6 @@ const QString kWindowName = QStringLiteral("frmReports");
 
 int px(int twips) { return vb::TwipsToPixels(twips); }
 
-QRect twipsRect(int left, int top, int width, int height) { return {px(left), px(top), px(width), px(height)}; }
-
-QAction* item(vb::Form& form, QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
-{
-    QAction* action = menu->addAction(caption);
-    action->setShortcut(shortcut);
-    form.addControl(action, QString::fromLatin1(name), -1, vb::ControlKind::Menu);
-    return action;
-}
-
-QAction* separator(vb::Form& form, QMenu* menu, const char* name)
-{
-    QAction* action = menu->addSeparator();
-    form.addControl(action, QString::fromLatin1(name), -1, vb::ControlKind::Menu);
-    return action;
-}
-
 QLabel* blueLabel(QWidget* parent, const QString& caption)
 {
     auto* label = new QLabel(caption, parent);
@@ -100,12 +83,12 @@ void frmReports::buildMenus()
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     mnuFile = file->menuAction();
     addControl(file, QStringLiteral("mnuFile"));
-    mnuPrint = item(*this, file, "mnuPrint", QStringLiteral("&Print Report"), QKeySequence(QStringLiteral("Ctrl+P")));
-    mnuView = item(*this, file, "mnuView", QStringLiteral("&View Report"), QKeySequence(QStringLiteral("Ctrl+V")));
-    mnuPDF = item(*this, file, "mnuPDF", QStringLiteral("Create PDF &File"), QKeySequence(QStringLiteral("Ctrl+F")));
-    mnuText = item(*this, file, "mnuText", QStringLiteral("Create &Text File"), QKeySequence(QStringLiteral("Ctrl+T")));
-    mnuD1 = separator(*this, file, "mnuD1");
-    mnuReturn = item(*this, file, "mnuReturn", QStringLiteral("&Return to Previous Form"),
+    mnuPrint = addMenuItem(file, "mnuPrint", QStringLiteral("&Print Report"), QKeySequence(QStringLiteral("Ctrl+P")));
+    mnuView = addMenuItem(file, "mnuView", QStringLiteral("&View Report"), QKeySequence(QStringLiteral("Ctrl+V")));
+    mnuPDF = addMenuItem(file, "mnuPDF", QStringLiteral("Create PDF &File"), QKeySequence(QStringLiteral("Ctrl+F")));
+    mnuText = addMenuItem(file, "mnuText", QStringLiteral("Create &Text File"), QKeySequence(QStringLiteral("Ctrl+T")));
+    mnuD1 = addMenuSeparator(file, "mnuD1");
+    mnuReturn = addMenuItem(file, "mnuReturn", QStringLiteral("&Return to Previous Form"),
                      QKeySequence(QStringLiteral("Ctrl+R")));
     // The toolbar set-up shows the commands it builds buttons for.
     for (QAction* command : {mnuPrint, mnuView, mnuPDF, mnuText, mnuReturn}) command->setVisible(false);
@@ -118,16 +101,16 @@ void frmReports::buildMenus()
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp = help->menuAction();
     addControl(help, QStringLiteral("mnuHelp"));
-    mnuContents = item(*this, help, "mnuContents", QStringLiteral("Help &Topics"), QKeySequence(Qt::Key_F1));
-    mnuIndex = item(*this, help, "mnuIndex", QStringLiteral("&Index..."));
-    mnuSearchHelp = item(*this, help, "mnuSearchHelp", QStringLiteral("&Search..."));
+    mnuContents = addMenuItem(help, "mnuContents", QStringLiteral("Help &Topics"), QKeySequence(Qt::Key_F1));
+    mnuIndex = addMenuItem(help, "mnuIndex", QStringLiteral("&Index..."));
+    mnuSearchHelp = addMenuItem(help, "mnuSearchHelp", QStringLiteral("&Search..."));
     mnuIndex->setVisible(false);
     mnuSearchHelp->setVisible(false);
-    mnuD30 = separator(*this, help, "mnuD30");
-    mnuWeb1 = item(*this, help, "mnuWeb1", QStringLiteral("Web1"));
-    mnuWeb2 = item(*this, help, "mnuWeb2", QStringLiteral("Web2"));
-    mnuD31 = separator(*this, help, "mnuD31");
-    mnuAbout = item(*this, help, "mnuAbout", QStringLiteral("&About Program"));
+    mnuD30 = addMenuSeparator(help, "mnuD30");
+    mnuWeb1 = addMenuItem(help, "mnuWeb1", QStringLiteral("Web1"));
+    mnuWeb2 = addMenuItem(help, "mnuWeb2", QStringLiteral("Web2"));
+    mnuD31 = addMenuSeparator(help, "mnuD31");
+    mnuAbout = addMenuItem(help, "mnuAbout", QStringLiteral("&About Program"));
     // The help file opens as it does from the main window.
     connect(mnuContents, &QAction::triggered, this, [] { vb::RunEventHandler([] { rtnHelpContents(); }); });
     connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite1, this); });
@@ -153,15 +136,15 @@ void frmReports::buildFrame()
     const auto below = [](int top) { return top - 630; };
 
     Frame2 = new QGroupBox(QStringLiteral("Report Selection"), client);
-    Frame2->setGeometry(twipsRect(0, below(720), 6675, 900));
+    Frame2->setGeometry(vb::TwipsRect(0, below(720), 6675, 900));
     addControl(Frame2, QStringLiteral("Frame2"));
     Label1 = blueLabel(Frame2, QStringLiteral("Select Report:"));
-    Label1->setGeometry(twipsRect(120, 360, 1095, 255));
+    Label1->setGeometry(vb::TwipsRect(120, 360, 1095, 255));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     addControl(Label1, QStringLiteral("Label1"), 6);
     cboReportNames = new QComboBox(Frame2);
     cboReportNames->setEditable(false);
-    cboReportNames->setGeometry(twipsRect(1320, 360, 5055, 315));
+    cboReportNames->setGeometry(vb::TwipsRect(1320, 360, 5055, 315));
     cboReportNames->setToolTip(QStringLiteral("Select a Report Name from List"));
     Label1->setBuddy(cboReportNames);
     addControl(cboReportNames, QStringLiteral("cboReportNames"));
@@ -171,19 +154,19 @@ void frmReports::buildFrame()
     });
 
     Frame1 = new QGroupBox(QStringLiteral("Report Data Date Range"), client);
-    Frame1->setGeometry(twipsRect(0, below(1680), 6690, 3705));
+    Frame1->setGeometry(vb::TwipsRect(0, below(1680), 6690, 3705));
     addControl(Frame1, QStringLiteral("Frame1"));
     lblStartDate = blueLabel(Frame1, QStringLiteral("Begin Report On"));
-    lblStartDate->setGeometry(twipsRect(360, 480, 1560 + 1200, 225));
+    lblStartDate->setGeometry(vb::TwipsRect(360, 480, 1560 + 1200, 225));
     lblStartDate->setVisible(false);
     addControl(lblStartDate, QStringLiteral("lblStartDate"));
     lblEndDate = blueLabel(Frame1, QStringLiteral("Report on records through"));
-    lblEndDate->setGeometry(twipsRect(3600, 480, 2250 + 600, 195 + 30));
+    lblEndDate->setGeometry(vb::TwipsRect(3600, 480, 2250 + 600, 195 + 30));
     lblEndDate->setVisible(false);
     addControl(lblEndDate, QStringLiteral("lblEndDate"));
     const auto calendar = [this](const char* name, int left, const QString& tip, QLabel* caption) {
         auto* cal = new QCalendarWidget(Frame1);
-        cal->setGeometry(twipsRect(left, 840, 2700, 2370));
+        cal->setGeometry(vb::TwipsRect(left, 840, 2700, 2370));
         cal->setToolTip(tip);
         cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         cal->setFirstDayOfWeek(Qt::Sunday);

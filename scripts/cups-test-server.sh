@@ -7,6 +7,7 @@
 # The queue's backend is cups-pdf, which must run as root and writes each job as a PDF file into the
 # job owner's ${HOME}/PDF.
 set -euo pipefail
+. "$(dirname "$0")/test-server-common.sh"
 action=${1:?start or stop}
 dir=${2:?folder}
 mkdir -p "$dir"
@@ -18,18 +19,7 @@ queue=RS_Test_PDF
 
 stop_server() {
   rm -f "$envfile"
-  if [ -f "$pidfile" ]; then
-    pid=$(cat "$pidfile")
-    if kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-      done
-      kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
-    fi
-    rm -f "$pidfile"
-  fi
+  stop_pid "$pidfile" 100
   rm -rf "$dir/etc" "$dir/spool" "$dir/cache" "$dir/state" "$sock"
 }
 

@@ -5,6 +5,7 @@
 #                                           <folder>/server.env for the tests
 #   mariadb-test-server.sh stop <folder>    stop the server by its pid and remove its data
 set -euo pipefail
+. "$(dirname "$0")/test-server-common.sh"
 action=${1:?start or stop}
 dir=${2:?folder}
 mkdir -p "$dir"
@@ -17,18 +18,7 @@ user=$(id -un)
 
 stop_server() {
   rm -f "$envfile"
-  if [ -f "$pidfile" ]; then
-    pid=$(cat "$pidfile")
-    if kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      for _ in $(seq 1 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-      done
-      kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
-    fi
-    rm -f "$pidfile"
-  fi
+  stop_pid "$pidfile" 300
   rm -rf "$data" "$sock"
 }
 

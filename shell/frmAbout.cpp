@@ -18,11 +18,6 @@
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {vb::TwipsToPixels(left), vb::TwipsToPixels(top), vb::TwipsToPixels(width), vb::TwipsToPixels(height)};
-}
-
 QPlainTextEdit* infoBox(QWidget* parent, const QRect& geometry)
 {
     auto* box = new QPlainTextEdit(parent);
@@ -91,7 +86,7 @@ frmAbout::frmAbout(QWidget* parent) : vb::Form(QStringLiteral("frmAbout"), paren
     setFixedSize(vb::TwipsToPixels(5685), vb::TwipsToPixels(4500));
 
     Picture2 = new QLabel(central);
-    Picture2->setGeometry(twipsRect(120, 120, 975, 2655));
+    Picture2->setGeometry(vb::TwipsRect(120, 120, 975, 2655));
     Picture2->setAutoFillBackground(true);
     Picture2->setFrameShape(QFrame::Panel);
     Picture2->setFrameShadow(QFrame::Sunken);
@@ -100,37 +95,37 @@ frmAbout::frmAbout(QWidget* parent) : vb::Form(QStringLiteral("frmAbout"), paren
     Picture2->setPalette(white);
     addControl(Picture2, QStringLiteral("Picture2"), -1, vb::ControlKind::PictureBox);
     Picture1 = new QLabel(Picture2);
-    Picture1->setGeometry(twipsRect(240, 120, 495, 495));
+    Picture1->setGeometry(vb::TwipsRect(240, 120, 495, 495));
     Picture1->setAlignment(Qt::AlignCenter);
     addControl(Picture1, QStringLiteral("Picture1"), -1, vb::ControlKind::PictureBox);
 
-    txtAbout = infoBox(central, twipsRect(1200, 120, 4335, 495));
+    txtAbout = infoBox(central, vb::TwipsRect(1200, 120, 4335, 495));
     addControl(txtAbout, QStringLiteral("txtAbout"));
-    txtCopyright = infoBox(central, twipsRect(1200, 720, 4335, 975));
+    txtCopyright = infoBox(central, vb::TwipsRect(1200, 720, 4335, 975));
     addControl(txtCopyright, QStringLiteral("txtCopyright"));
 
     auto* line = new QFrame(central);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(twipsRect(120, 2865, 5400, 30));
+    line->setGeometry(vb::TwipsRect(120, 2865, 5400, 30));
     addControl(line, QStringLiteral("Line2"));
 
     lblWarning = new QLabel(QStringLiteral("AboutInfo"), central);
-    lblWarning->setGeometry(twipsRect(120, 3000, 3735, 1335));
+    lblWarning->setGeometry(vb::TwipsRect(120, 3000, 3735, 1335));
     lblWarning->setWordWrap(true);
     lblWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblWarning->setTextFormat(Qt::PlainText);
     addControl(lblWarning, QStringLiteral("lblWarning"));
 
     cmdOkay = new QPushButton(QStringLiteral("O K"), central);
-    cmdOkay->setGeometry(twipsRect(4080, 3120, 1455, 300));
+    cmdOkay->setGeometry(vb::TwipsRect(4080, 3120, 1455, 300));
     addControl(cmdOkay, QStringLiteral("cmdOkay"));
     cmdEULA = new QPushButton(QStringLiteral("VIEW EULA"), central);
-    cmdEULA->setGeometry(twipsRect(4080, 3480, 1455, 300));
+    cmdEULA->setGeometry(vb::TwipsRect(4080, 3480, 1455, 300));
     cmdEULA->setVisible(false);
     addControl(cmdEULA, QStringLiteral("cmdEULA"));
     cmdSystem = new QPushButton(QStringLiteral("SYSTEM"), central);
-    cmdSystem->setGeometry(twipsRect(4080, 3840, 1455, 300));
+    cmdSystem->setGeometry(vb::TwipsRect(4080, 3840, 1455, 300));
     addControl(cmdSystem, QStringLiteral("cmdSystem"));
 
     connect(cmdOkay, &QPushButton::clicked, this, &frmAbout::cmdOkay_Click);

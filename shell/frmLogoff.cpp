@@ -19,11 +19,6 @@ namespace {
 constexpr int CountdownMs = 30000;
 constexpr int TickMs = 1000;
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {vb::TwipsToPixels(left), vb::TwipsToPixels(top), vb::TwipsToPixels(width), vb::TwipsToPixels(height)};
-}
-
 } // namespace
 
 frmLogoff::frmLogoff(QWidget* parent) : vb::Form(QStringLiteral("frmLogoff"), parent)
@@ -40,7 +35,7 @@ frmLogoff::frmLogoff(QWidget* parent) : vb::Form(QStringLiteral("frmLogoff"), pa
     setFixedSize(vb::TwipsToPixels(6960), vb::TwipsToPixels(3195));
 
     lblMessage = new QLabel(QStringLiteral("message text goes here"), central);
-    lblMessage->setGeometry(twipsRect(120, 0, 6735, 2175));
+    lblMessage->setGeometry(vb::TwipsRect(120, 0, 6735, 2175));
     lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
     lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -50,14 +45,14 @@ frmLogoff::frmLogoff(QWidget* parent) : vb::Form(QStringLiteral("frmLogoff"), pa
     addControl(lblMessage, QStringLiteral("lblMessage"));
 
     cmdLogoff = new QPushButton(QStringLiteral("LOGOFF"), central);
-    cmdLogoff->setGeometry(twipsRect(2880, 2400, 1215, 375));
+    cmdLogoff->setGeometry(vb::TwipsRect(2880, 2400, 1215, 375));
     addControl(cmdLogoff, QStringLiteral("cmdLogoff"));
     cmdLocalDB = new QPushButton(QStringLiteral("Use Local DB"), central);
-    cmdLocalDB->setGeometry(twipsRect(4800, 2400, 1215, 375));
+    cmdLocalDB->setGeometry(vb::TwipsRect(4800, 2400, 1215, 375));
     addControl(cmdLocalDB, QStringLiteral("cmdLocalDB"));
 
     ProgressBar1 = new QProgressBar(central);
-    ProgressBar1->setGeometry(twipsRect(120, 2880, 6735, 255));
+    ProgressBar1->setGeometry(vb::TwipsRect(120, 2880, 6735, 255));
     ProgressBar1->setTextVisible(false);
     addControl(ProgressBar1, QStringLiteral("ProgressBar1"));
 

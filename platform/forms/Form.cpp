@@ -1,5 +1,7 @@
 #include "platform/forms/Form.h"
 
+#include <QKeySequence>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,6 +49,22 @@ Control Form::addControl(QObject* object, const QString& name, int index, Contro
         object->setObjectName(index >= 0 ? QStringLiteral("%1_%2").arg(name).arg(index) : name);
     m_controls.append(object);
     return Control::of(object);
+}
+
+QAction* Form::addMenuItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+                          int index)
+{
+    QAction* action = menu->addAction(caption);
+    action->setShortcut(shortcut);
+    addControl(action, QString::fromLatin1(name), index, ControlKind::Menu);
+    return action;
+}
+
+QAction* Form::addMenuSeparator(QMenu* menu, const char* name)
+{
+    QAction* action = menu->addSeparator();
+    if (name) addControl(action, QString::fromLatin1(name), -1, ControlKind::Menu);
+    return action;
 }
 
 Control Form::addPicture(const QString& name, int index, const QIcon& picture, QWidget* parent)

@@ -14,6 +14,8 @@
 #include <QMainWindow>
 #include <QString>
 
+class QAction;
+class QKeySequence;
 class QMenu;
 
 namespace vb {
@@ -29,6 +31,11 @@ public:
 
     // Registers a control. kind Other: guessed from the object's class. A QMenu is registered by its menu action.
     Control addControl(QObject* object, const QString& name, int index = -1, ControlKind kind = ControlKind::Other);
+    // A menu command of the window in `menu`, registered as its control `name` (index: of a control array).
+    QAction* addMenuItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {},
+                         int index = -1);
+    // A separator in `menu`, registered as a control when it has a name.
+    QAction* addMenuSeparator(QMenu* menu, const char* name = nullptr);
     // A hidden picture holder with a picture (as the toolbar pictures are kept), child of parent (or the window).
     Control addPicture(const QString& name, int index, const QIcon& picture, QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 // the clock, the busy pointer, the beep and the end of the program. Each is an interface with a desktop
 // implementation installed by default; tests install their own (scripted answers, 0 ms pauses, a fixed clock,
 // a caught end of the program).
+#include <QRect>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -88,5 +89,10 @@ void SetEndOfProgramRoutine(std::function<void()> routine);
 constexpr int TwipsPerPixel = 15;
 constexpr int TwipsToPixels(int twips) { return (twips + (twips >= 0 ? 7 : -7)) / TwipsPerPixel; }
 constexpr int PixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+// A control's rectangle given in twips, in pixels.
+inline QRect TwipsRect(int left, int top, int width, int height)
+{
+    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
+}
 
 } // namespace vb
