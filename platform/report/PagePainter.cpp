@@ -1,7 +1,12 @@
 #include "platform/report/PagePainter.h"
 
+#include "platform/report/TextMetrics.h"
+
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
+
+#include <vector>
 
 namespace report {
 
@@ -22,6 +27,12 @@ void paintPage(QPainter& painter, const Page& page)
             painter.setPen(pen);
         }
     };
+    // Texts of report fonts print as runs of the glyphs they were measured with, which spares shaping
+    // each text a second time; one run and its arrays serve every text.
+    const GlyphCache* glyphs = nullptr;
+    QGlyphRun run;
+    std::vector<quint32> indexes;
+    std::vector<QPointF> positions;
     for (const PageItem& it : page.items) {
         switch (it.kind) {
         case PageItem::Kind::Text:
@@ -29,9 +40,17 @@ void paintPage(QPainter& painter, const Page& page)
                 font = it.font;
                 fontSet = true;
                 painter.setFont(font);
+                glyphs = glyphCache(font);
+                if (glyphs) run.setRawFont(glyphs->rawFont());
             }
             usePen(QPen(it.color));
-            painter.drawText(it.origin, it.text);
+            if (glyphs && glyphs->glyphs(it.text, indexes, positions)) {
+                if (indexes.empty()) break;
+                run.setRawData(indexes.data(), positions.data(), int(indexes.size()));
+                painter.drawGlyphRun(it.origin, run);
+            } else {
+                painter.drawText(it.origin, it.text);
+            }
             break;
         case PageItem::Kind::Line:
             usePen(QPen(it.color, it.lineWidth, Qt::SolidLine, Qt::FlatCap));

@@ -26,6 +26,7 @@ struct Face {
     Font settings;
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    std::unique_ptr<GlyphCache> glyphs; // layout fonts only
 };
 std::vector<std::unique_ptr<Face>>& faces()
 {
@@ -53,10 +54,120 @@ const Face& face(const Font& font)
     q.setKerning(false);
     f->font = q;
     f->metrics = std::make_unique<QFontMetricsF>(q);
+    f->glyphs = std::make_unique<GlyphCache>(q);
     faces().push_back(std::move(f));
     return *faces().back();
 }
+
+// Characters whose shaped glyph is the font's own glyph for them at its plain advance: left-to-right
+// letters, digits, punctuation and symbols. Marks combine, control and format characters (soft hyphen,
+// joiners, direction marks) are invisible or steer the shaping, other scripts may reorder or join.
+bool plainCharacter(QChar ch)
+{
+    if (ch.isSurrogate()) return false;
+    switch (ch.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        break;
+    }
+    switch (ch.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+        break;
+    default:
+        return false;
+    }
+    switch (ch.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirWS:
+    case QChar::DirON:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
+
+GlyphCache::GlyphCache(const QFont& font) : m_raw(QRawFont::fromFont(font))
+{
+    for (int c = 0; c < 256; ++c) m_latin1[c] = lookUp(char16_t(c));
+}
+
+GlyphCache::Glyph GlyphCache::lookUp(char16_t c) const
+{
+    const QChar ch(c);
+    if (!m_raw.isValid() || !plainCharacter(ch)) return {};
+    quint32 index = 0;
+    int count = 1;
+    if (!m_raw.glyphIndexesForChars(&ch, 1, &index, &count) || count != 1 || index == 0) return {};
+    QPointF advance;
+    if (!m_raw.advancesForGlyphIndexes(&index, &advance, 1)) return {};
+    return {index, advance.x()};
+}
+
+const GlyphCache::Glyph& GlyphCache::glyph(char16_t c) const
+{
+    if (c < m_latin1.size()) return m_latin1[c];
+    auto it = m_others.constFind(c);
+    if (it == m_others.constEnd()) it = m_others.insert(c, lookUp(c));
+    return *it;
+}
+
+bool GlyphCache::width(QStringView text, double& width) const
+{
+    double sum = 0;
+    for (const QChar ch : text) {
+        const Glyph& g = glyph(ch.unicode());
+        if (g.index == 0) return false;
+        sum += g.advance;
+    }
+    width = sum;
+    return true;
+}
+
+bool GlyphCache::glyphs(QStringView text, std::vector<quint32>& glyphs, std::vector<QPointF>& positions) const
+{
+    glyphs.resize(size_t(text.size()));
+    positions.resize(size_t(text.size()));
+    double x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const Glyph& g = glyph(text[i].unicode());
+        if (g.index == 0) return false;
+        glyphs[size_t(i)] = g.index;
+        positions[size_t(i)] = QPointF(x, 0);
+        x += g.advance;
+    }
+    return true;
+}
+
+const GlyphCache* glyphCache(const QFont& font)
+{
+    for (const auto& f : faces())
+        if (f->glyphs && f->font == font) return f->glyphs.get();
+    return nullptr;
+}
+
+const GlyphCache* glyphCache(const QFontMetricsF& metrics)
+{
+    for (const auto& f : faces())
+        if (f->metrics.get() == &metrics) return f->glyphs.get();
+    return nullptr;
+}
 
 QFont reportFont(const Font& font)
 {
@@ -89,10 +200,15 @@ std::vector<TextLine> breakLines(const QString& text, const QFont& font, double 
 
 std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& fm, double width, bool wrap)
 {
+    const GlyphCache* glyphs = glyphCache(fm);
+    auto advance = [&](const QString& t) {
+        double w = 0;
+        return glyphs && glyphs->width(t, w) ? w : fm.horizontalAdvance(t);
+    };
     std::vector<TextLine> out;
     // Most texts are one line that fits: measure once, no splitting.
     if (!text.contains(u'\n') && !text.contains(u'\r')) {
-        const double full = fm.horizontalAdvance(text);
+        const double full = advance(text);
         if (!wrap || width <= 0 || full <= width) {
             out.push_back({text, full});
             return out;
@@ -102,7 +218,7 @@ std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& fm, d
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     const QStringList paragraphs = normal.split(u'\n');
     for (const QString& para : paragraphs) {
-        const double full = fm.horizontalAdvance(para);
+        const double full = advance(para);
         if (!wrap || width <= 0 || full <= width) {
             out.push_back({para, full});
             continue;
@@ -115,15 +231,15 @@ std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& fm, d
             if (j < 0) j = para.size();
             const QString word = para.mid(i, j - i);
             const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-            if (!current.isEmpty() && fm.horizontalAdvance(candidate) > width) {
-                out.push_back({current, fm.horizontalAdvance(current)});
+            if (!current.isEmpty() && advance(candidate) > width) {
+                out.push_back({current, advance(current)});
                 current = word;
             } else {
                 current = candidate;
             }
             i = j + 1;
         }
-        out.push_back({current, fm.horizontalAdvance(current)});
+        out.push_back({current, advance(current)});
     }
     return out;
 }

@@ -6,8 +6,15 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <vector>
 
 namespace report {
 
@@ -18,6 +25,37 @@ QString mappedFamily(const QString& name);
 QFont reportFont(const Font& font);
 const QFontMetricsF& reportMetrics(const Font& font);
 const QFontMetricsF& reportMetrics(const QFont& font);
+
+// Each character's glyph and advance in one report font, looked up once: a text in the font's own
+// left-to-right alphabets is measured and drawn from these without shaping it, which report fonts
+// (unkerned) make equal to the shaped text. Texts with anything else (a character the font has no glyph
+// for, marks, control or format characters, other scripts) answer false and take the shaped path, which
+// falls back to other fonts.
+class GlyphCache {
+public:
+    explicit GlyphCache(const QFont& font);
+    const QRawFont& rawFont() const { return m_raw; }
+    // The text's width in twips.
+    bool width(QStringView text, double& width) const;
+    // The text's glyphs and their positions from its baseline start.
+    bool glyphs(QStringView text, std::vector<quint32>& glyphs, std::vector<QPointF>& positions) const;
+
+private:
+    struct Glyph {
+        quint32 index = 0; // 0: the character needs shaping
+        double advance = 0;
+    };
+    const Glyph& glyph(char16_t c) const;
+    Glyph lookUp(char16_t c) const;
+
+    QRawFont m_raw;
+    std::array<Glyph, 256> m_latin1{};
+    mutable QHash<char16_t, Glyph> m_others; // filled as texts ask for them
+};
+
+// The glyph cache of a report font, or null for a font that no layout font made.
+const GlyphCache* glyphCache(const QFont& font);
+const GlyphCache* glyphCache(const QFontMetricsF& metrics);
 
 struct TextLine {
     QString text;

@@ -103,6 +103,48 @@ TEST(ReportPdf, TextPrintsWhereTheLayoutPutItInEmbeddedFonts)
     EXPECT_TRUE(QFile::exists(png + ".png"));
 }
 
+// Texts are measured and drawn from their fonts' glyphs without shaping them; a character the font has
+// no glyph for (the check mark and star are not in Liberation Sans) takes the shaped path with a fallback
+// font for both. Either way a right-aligned text ends at its box's right edge in print.
+TEST(ReportPdf, TextsMeasureAsTheyPrintAlsoWithCharactersTheFontLacks)
+{
+    const std::vector<QString> texts = {QString::fromUtf8("Caf\u00e9 1,234.50 \u00bd \u2192 \u20ac"),
+                                        QString::fromUtf8("Done \u2713"), QString::fromUtf8("\u2605\u2605\u2605"),
+                                        QString::fromUtf8("Office affluent AVATAR")};
+    std::vector<Control> controls;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        controls.push_back(label("lblPlain" + QString::number(i), 0, int(i) * 600, 6000, 270, texts[i], 8).right());
+        controls.push_back(label("lblSerif" + QString::number(i), 0, int(i) * 600 + 300, 6000, 270, texts[i], 14.5)
+                               .fontName("Times New Roman").bold().right());
+    }
+    Report r(LayoutDescription{"rptGlyphs", 10080, {section(SectionKind::ReportHeader, "ReportHeader", 2400, controls)}});
+    const QString pdf = outputFolder() + "/glyphs.pdf";
+    QFile::remove(pdf);
+    r.exportPdf(pdf);
+    ASSERT_EQ(r.pages().size(), 1u);
+
+    const double right = 1440 + 6000;
+    int checked = 0;
+    for (const PageItem& it : r.pages()[0].items) {
+        if (it.kind != PageItem::Kind::Text) continue;
+        // The laid-out width is the shaped text's width.
+        EXPECT_NEAR(it.origin.x() + QFontMetricsF(it.font).horizontalAdvance(it.text), right, 1e-6) << it.text.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8);
+    const std::vector<Word> words = pdfWords(pdf, 1);
+    for (const QString& last : {QString::fromUtf8("\u20ac"), QString::fromUtf8("\u2713"), QString::fromUtf8("\u2605\u2605\u2605"), QString("AVATAR")}) {
+        int found = 0;
+        for (const Word& w : words)
+            if (w.text == last) {
+                EXPECT_NEAR(w.xMax, right / 20, 1) << last.toStdString();
+                ++found;
+            }
+        EXPECT_EQ(found, 2) << last.toStdString(); // printed as text, not as empty boxes
+    }
+    EXPECT_TRUE(run("pdffonts", {pdf}).contains(QRegularExpression("DejaVuSans\\S*\\s+CID TrueType\\s+Identity-H\\s+yes")));
+}
+
 TEST(ReportPdf, UnwritableFileRaisesTheFileError)
 {
     ItemsDatabase db(2);
