@@ -92,10 +92,28 @@ bool isBareName(const QString& text)
     return t.size() == 1 && isName(t[0]);
 }
 
+// A field of a row as the caller reads it.
+QVariant fieldValue(const RecordsetState& r, const RecordsetRow& row, int field)
+{
+    if (row.cell < 0) return row.values.value(field);
+    return internal::storedValueAs(*r.connection, r.stored, r.stored.cells[size_t(row.cell + field)],
+                                   r.fields[field].type);
+}
+
+QVariantList rowValues(const RecordsetState& r, const RecordsetRow& row)
+{
+    if (row.cell < 0) return row.values;
+    QVariantList values;
+    values.reserve(r.fields.size());
+    for (int i = 0; i < r.fields.size(); ++i) values.append(fieldValue(r, row, i));
+    return values;
+}
+
 void fetch(RecordsetState& r)
 {
     ConnectionState& c = internal::checkedOpen(r.connection);
     r.rows.clear();
+    r.stored.clear();
     r.view.clear();
     r.fields.clear();
     r.table.clear();
@@ -116,20 +134,15 @@ void fetch(RecordsetState& r)
         }
         return internal::fromStorage(c, raw, type);
     };
+    // Rows are kept as SQLite stored them: a field becomes a value when it is read.
     const auto readRows = [&](internal::SqliteQuery& q, bool row) {
         const int first = r.rowidKey ? 1 : 0;
         const int n = int(r.fields.size());
         for (; row; row = q.next()) {
-            RecordsetRow values;
+            RecordsetRow& values = r.rows.emplace_back();
             if (r.rowidKey) values.rowid = q.value(0);
-            values.values.reserve(n);
-            for (int i = 0; i < n; ++i) {
-                const ColumnType type = r.fields[i].type;
-                values.values.append(type == ColumnType::DateTime ? convert(q.value(i + first), type)
-                                                                  : q.valueAs(i + first, type));
-            }
-            values.original = values.values;
-            r.rows.append(std::move(values));
+            values.cell = qsizetype(r.stored.cells.size());
+            for (int i = 0; i < n; ++i) q.store(i + first, r.stored);
         }
     };
     const auto showAll = [&] {
@@ -140,7 +153,6 @@ void fetch(RecordsetState& r)
 
     // A text opened before runs as it did then, unless its columns changed meanwhile.
     if (c.sqlite) {
-        internal::followSchema(c);
         const auto kept = c.recordsetLayouts.constFind(r.jetSql);
         if (kept != c.recordsetLayouts.cend()) {
             const RecordsetLayout layout = *kept; // a copy: a failing run drops the connection's caches
@@ -148,7 +160,11 @@ void fetch(RecordsetState& r)
             if (q.ok()) {
                 q.bind(r.params);
                 const bool row = q.next();
-                if (q.columnCount() == layout.columns) {
+                // Whether any connection changed the schema is asked after the first step: while the
+                // statement stands on a row its read transaction is open, and the question needs no locking.
+                const int version = c.schemaVersion;
+                internal::followSchema(c);
+                if (c.schemaVersion == version && q.columnCount() == layout.columns) {
                     r.table = layout.table;
                     r.tableColumns = layout.tableColumns;
                     r.key = layout.key;
@@ -245,7 +261,6 @@ void fetch(RecordsetState& r)
             if (r.rowidKey) row.rowid = q.value(0);
             row.values.reserve(r.fields.size());
             for (int i = 0; i < r.fields.size(); ++i) row.values.append(convert(q.value(i + first), r.fields[i].type));
-            row.original = row.values;
             r.rows.append(std::move(row));
         }
     }
@@ -311,7 +326,7 @@ void purgeDeleted(RecordsetState& r)
 
 bool matchesFilter(const RecordsetState& r, const Criteria& c, const RecordsetRow& row)
 {
-    return c.matches([&](const QString& name) { return row.values.value(checkedIndex(r, name)); });
+    return c.matches([&](const QString& name) { return fieldValue(r, row, checkedIndex(r, name)); });
 }
 
 QString whereForRow(const RecordsetState& r, ConnectionState& c, const RecordsetRow& row, QVariantList& params)
@@ -339,7 +354,7 @@ QString whereForRow(const RecordsetState& r, ConnectionState& c, const Recordset
         for (int i = 0; i < r.fields.size(); ++i)
             if (r.fields[i].column.compare(col, Qt::CaseInsensitive) == 0) { fi = i; break; }
         if (fi < 0) continue;
-        const QVariant v = row.original.value(fi);
+        const QVariant v = fieldValue(r, row, fi);
         const ColumnType t = columnType(r.fields[fi].column);
         if (!v.isValid() || v.isNull()) {
             parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" IS NULL");
@@ -415,6 +430,7 @@ void Recordset::Close()
     RecordsetState& r = checked();
     r.open = false;
     r.rows.clear();
+    r.stored.clear();
     r.view.clear();
     r.mode = EditMode::None;
 }
@@ -631,7 +647,7 @@ QVariant Recordset::value(int index) const
     RecordsetState& r = checked();
     if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
     if (r.mode != EditMode::None) return r.edit.value(index);
-    return currentRow(r).values.value(index);
+    return fieldValue(r, currentRow(r), index);
 }
 
 bool Recordset::isNull(const QString& name) const
@@ -660,7 +676,7 @@ void Recordset::setValue(int index, const QVariant& v)
     if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
     if (r.table.isEmpty() || r.fields[index].column.isEmpty()) raiseReadOnly();
     if (r.mode == EditMode::None) {
-        r.edit = currentRow(r).values;
+        r.edit = rowValues(r, currentRow(r));
         r.changed = QList<bool>(r.fields.size(), false);
         r.mode = EditMode::InProgress;
     }
@@ -717,7 +733,6 @@ void Recordset::Update()
         // A counter column takes the number the back end gave the row.
         for (int i = 0; i < r.fields.size(); ++i)
             if (r.fields[i].type == ColumnType::Counter && !r.changed.value(i) && id.isValid()) row.values[i] = id.toInt();
-        row.original = row.values;
         r.rows.append(row);
         r.view.append(int(r.rows.size()) - 1);
         r.pos = int(r.view.size()) - 1;
@@ -738,7 +753,7 @@ void Recordset::Update()
                                                       "changed since it was last read."));
     }
     row.values = r.edit;
-    row.original = row.values;
+    row.cell = -1;
     r.mode = EditMode::None;
 }
 

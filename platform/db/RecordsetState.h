@@ -2,6 +2,7 @@
 // The rows and position of a client-side recordset; not for use outside platform/db.
 #include "platform/db/Internal.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteStatements.h"
 
 #include <QHash>
 #include <QList>
@@ -9,9 +10,12 @@
 
 namespace db {
 
+// A row as read (its fields' cells in the recordset's stored rows, from `cell` on) or as last stored by
+// the recordset (`values`, with `cell` -1). Either form is also the row's last known content, by which it
+// is found again when the table has no key.
 struct RecordsetRow {
+    qsizetype cell = -1;
     QVariantList values;
-    QVariantList original; // as read, to find the row again when there is no key
     QVariant rowid;        // SQLite rowid when the table has no primary key
     bool deleted = false;
 };
@@ -27,6 +31,7 @@ struct RecordsetState {
     QList<RecordsetField> fields;
     QHash<QString, int> fieldIndex; // lower-case name, and each name as spelt -> first field of that name
     QList<RecordsetRow> rows;       // every row read or added; deleted ones stay, marked
+    internal::StoredRows stored;    // SQLite: the cells of the rows as read
     QList<int> view;                // rows visible through the filter, in order
     int pos = 0;                    // index in view; -1 before the first, view.size() after the last
     bool open = true;

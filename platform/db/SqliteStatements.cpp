@@ -222,37 +222,112 @@ QVariant SqliteQuery::value(int column) const
     }
 }
 
-QVariant SqliteQuery::valueAs(int column, ColumnType type) const
+void SqliteQuery::store(int column, StoredRows& rows) const
 {
-    const int storage = sqlite3_column_type(m_stmt, column);
-    if (storage == SQLITE_NULL) return QVariant();
+    StoredCell& cell = rows.cells.emplace_back();
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        cell.kind = StoredCell::Integer;
+        cell.integer = sqlite3_column_int64(m_stmt, column);
+        break;
+    case SQLITE_FLOAT:
+        cell.kind = StoredCell::Real;
+        cell.real = sqlite3_column_double(m_stmt, column);
+        break;
+    case SQLITE_NULL:
+        break;
+    case SQLITE_BLOB: {
+        cell.kind = StoredCell::Blob;
+        const void* data = sqlite3_column_blob(m_stmt, column);
+        const int size = sqlite3_column_bytes(m_stmt, column);
+        cell.at = -1; // no bytes: SQLite gives none for an empty blob, and the driver a null array
+        if (data) {
+            cell.at = rows.bytes.size();
+            cell.size = quint32(size);
+            rows.bytes.append(static_cast<const char*>(data), size);
+        }
+        break;
+    }
+    default: {
+        // Text in the database's own UTF-8 is kept as it is when it is ASCII (as nearly all is); other
+        // text is converted by SQLite, as the driver has it converted.
+        const auto* text = sqlite3_column_text(m_stmt, column);
+        const int size = sqlite3_column_bytes(m_stmt, column);
+        unsigned char high = 0;
+        for (int i = 0; i < size; ++i) high |= text[i];
+        if (high < 0x80) {
+            cell.kind = StoredCell::Ascii;
+            cell.at = rows.bytes.size();
+            cell.size = quint32(size);
+            rows.bytes.append(reinterpret_cast<const char*>(text), size);
+        } else {
+            cell.kind = StoredCell::Text;
+            cell.at = rows.texts.size();
+            rows.texts.append(value(column).toString());
+        }
+        break;
+    }
+    }
+}
+
+QVariant storedValue(const StoredRows& rows, const StoredCell& cell)
+{
+    switch (cell.kind) {
+    case StoredCell::Integer: return qint64(cell.integer);
+    case StoredCell::Real: return cell.real;
+    case StoredCell::Null: return QVariant(QMetaType::fromType<QString>());
+    case StoredCell::Blob: return cell.at < 0 ? QByteArray() : QByteArray(rows.bytes.constData() + cell.at, cell.size);
+    case StoredCell::Ascii: return QString::fromLatin1(rows.bytes.constData() + cell.at, cell.size);
+    case StoredCell::Text: return rows.texts.at(cell.at);
+    }
+    return {};
+}
+
+QVariant storedValueAs(ConnectionState& s, const StoredRows& rows, const StoredCell& cell, ColumnType type)
+{
+    if (cell.kind == StoredCell::Null) return QVariant();
+    const bool text = cell.kind == StoredCell::Ascii || cell.kind == StoredCell::Text;
     switch (type) {
     case ColumnType::Integer16:
     case ColumnType::Integer32:
     case ColumnType::Counter:
-        if (storage == SQLITE_INTEGER) {
-            const qint64 n = sqlite3_column_int64(m_stmt, column);
+        if (cell.kind == StoredCell::Integer) {
+            const qint64 n = cell.integer;
             if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return int(n);
             return qlonglong(n);
         }
         break;
     case ColumnType::Double:
-        if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) return sqlite3_column_double(m_stmt, column);
+        if (cell.kind == StoredCell::Real) return cell.real;
+        if (cell.kind == StoredCell::Integer) return double(cell.integer);
         break;
     case ColumnType::Single:
-        if (storage == SQLITE_FLOAT) return float(sqlite3_column_double(m_stmt, column));
-        if (storage == SQLITE_INTEGER) return float(double(sqlite3_column_int64(m_stmt, column)));
+        if (cell.kind == StoredCell::Real) return float(cell.real);
+        if (cell.kind == StoredCell::Integer) return float(double(cell.integer));
         break;
     case ColumnType::Text:
     case ColumnType::Memo:
     case ColumnType::Unknown:
-        if (storage == SQLITE_TEXT) return value(column);
-        if (storage == SQLITE_FLOAT && type == ColumnType::Unknown) return sqlite3_column_double(m_stmt, column);
+        if (text) return storedValue(rows, cell);
+        if (cell.kind == StoredCell::Real && type == ColumnType::Unknown) return cell.real;
+        break;
+    case ColumnType::DateTime:
+        // Dates repeat down a column and each local-time conversion asks the system for the time zone.
+        if (cell.kind == StoredCell::Ascii && s.sqlite) {
+            QHash<QByteArray, QVariant>& dates = s.sqlite->dates();
+            const QByteArray key = QByteArray::fromRawData(rows.bytes.constData() + cell.at, cell.size);
+            const auto hit = dates.constFind(key);
+            if (hit != dates.cend()) return *hit;
+            if (dates.size() >= 4096) dates.clear();
+            const QVariant v = fromStorage(s, storedValue(rows, cell), type);
+            dates.insert(QByteArray(key.constData(), key.size()), v);
+            return v;
+        }
         break;
     default:
         break;
     }
-    return fromStorage(m_s, value(column), type);
+    return fromStorage(s, storedValue(rows, cell), type);
 }
 
 } // namespace db::internal

@@ -5,9 +5,12 @@
 // Not for use outside platform/db.
 #include "platform/db/Types.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,6 +20,37 @@ namespace db {
 struct ConnectionState;
 
 namespace internal {
+
+// Values as SQLite stored them, kept compact until a field is read: numbers in place, ASCII text and blobs
+// in one byte arena, other text as the string SQLite converted it to.
+struct StoredCell {
+    enum Kind : quint8 { Null, Integer, Real, Ascii, Text, Blob };
+    Kind kind = Null;
+    quint32 size = 0; // bytes in the arena (Ascii, Blob)
+    union {
+        qint64 integer = 0;
+        double real;
+        qint64 at; // offset in the arena, or index in the texts (Text)
+    };
+};
+
+struct StoredRows {
+    std::vector<StoredCell> cells;
+    QByteArray bytes;
+    QList<QString> texts;
+    void clear()
+    {
+        cells.clear();
+        bytes.clear();
+        texts.clear();
+    }
+};
+
+// A stored value as the toolkit's driver gives it (qint64, double, QString, QByteArray, Null) and as the
+// layer gives it for a field of that kind: fromStorage(value, type), without the value in between for the
+// usual storage of each kind. Dates are converted once per distinct text and connection.
+QVariant storedValue(const StoredRows& rows, const StoredCell& cell);
+QVariant storedValueAs(ConnectionState& s, const StoredRows& rows, const StoredCell& cell, ColumnType type);
 
 class SqliteStatements {
 public:
@@ -35,8 +69,11 @@ public:
     void clear();
     // Schema cookie of the database: changes whenever any connection changes the schema.
     int schemaVersion();
+    // Local date-times of the stored date texts already read (the conversion asks the system for the zone).
+    QHash<QByteArray, QVariant>& dates() { return m_dates; }
 
 private:
+    QHash<QByteArray, QVariant> m_dates;
     sqlite3* m_db;
     QHash<QString, sqlite3_stmt*> m_idle;
     quint64 m_generation = 0;
@@ -64,9 +101,8 @@ public:
     ColumnType columnType(int column) const;
     // The column of the current row as Qt's driver gives it (qint64, double, QString, QByteArray, Null).
     QVariant value(int column) const;
-    // The same column as the layer gives it for a field of that kind: fromStorage(value(column), type),
-    // without the value in between for the usual storage of each kind.
-    QVariant valueAs(int column, ColumnType type) const;
+    // Appends the column of the current row to `rows` as it is stored.
+    void store(int column, StoredRows& rows) const;
 
 private:
     [[noreturn]] void raise(int code);
