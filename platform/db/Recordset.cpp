@@ -142,7 +142,15 @@ void fetch(RecordsetState& r)
             RecordsetRow& values = r.rows.emplace_back();
             if (r.rowidKey) values.rowid = q.value(0);
             values.cell = qsizetype(r.stored.cells.size());
-            for (int i = 0; i < n; ++i) q.store(i + first, r.stored);
+            for (int i = 0; i < n; ++i) {
+                q.store(i + first, r.stored);
+                // Text that is no amount in a money field fails the opening, as it did when rows were read
+                // as values.
+                const internal::StoredCell& cell = r.stored.cells.back();
+                if (r.fields[i].type == ColumnType::Currency &&
+                    (cell.kind == internal::StoredCell::Ascii || cell.kind == internal::StoredCell::Text))
+                    internal::storedValueAs(c, r.stored, cell, ColumnType::Currency);
+            }
         }
     };
     const auto showAll = [&] {

@@ -1,0 +1,118 @@
+// SQLite recordsets keep their rows as the stored cells and make a value only when a field is read: every
+// kind of field must read each storage class exactly as the toolkit's driver and the layer's conversion
+// gave it when the rows were read as values.
+#include "support/DbScratch.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Internal.h"
+#include "platform/db/Recordset.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The value of each field as the driver reads it, converted by the layer for the field's kind.
+QList<QVariantList> driverRows(const testing_support::SqliteScratch& scratch, const db::Connection& cn,
+                               const QString& sql, const QList<db::ColumnType>& types)
+{
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase oracle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("storedRowsOracle"));
+        oracle.setDatabaseName(scratch.file());
+        EXPECT_TRUE(oracle.open());
+        QSqlQuery q(oracle);
+        EXPECT_TRUE(q.exec(sql));
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < types.size(); ++i)
+                row << db::internal::fromStorage(*cn.state(), q.value(i), types[i]);
+            rows << row;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("storedRowsOracle"));
+    return rows;
+}
+
+void expectSame(const QVariant& actual, const QVariant& expected, const QString& where)
+{
+    SCOPED_TRACE(where.toStdString());
+    EXPECT_EQ(actual.typeId(), expected.typeId());
+    EXPECT_EQ(actual.isNull(), expected.isNull());
+    EXPECT_EQ(actual, expected) << actual.toString().toStdString() << " / " << expected.toString().toStdString();
+    if (expected.typeId() == QMetaType::QString)
+        EXPECT_EQ(actual.toString().isNull(), expected.toString().isNull());
+    if (expected.typeId() == QMetaType::QByteArray)
+        EXPECT_EQ(actual.toByteArray().isNull(), expected.toByteArray().isNull());
+}
+
+TEST(DbStoredRows, EveryKindReadsEveryStorageAsTheDriverGaveIt)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    cn.Execute("CREATE TABLE K (ID LONG PRIMARY KEY, B BIT, I SHORT, L LONG, S SINGLE, D DOUBLE, C CURRENCY, "
+               "T DATETIME, X TEXT(20), M MEMO, U)");
+    const QVariantList stored{QVariant(), 0, -1, 7, qlonglong(1) << 40, 2.5, -0.125, 1e300, 1234.56785,
+                              QString(""), QString("abc"), QString("12"), QString(" 3.5 "), QString("true"),
+                              QString("2011-12-31"), QString("2011-12-31 13:45:00"), QString("not a date"),
+                              QString::fromUtf8("Z\u00fcrich \u20ac"), QByteArray(""), QByteArray("\x00\xff", 2),
+                              QVariant::fromValue(vb::Currency::fromDouble(-0.0001))};
+    for (int id = 0; id < stored.size(); ++id) {
+        QVariantList row{id};
+        for (int c = 1; c < 11; ++c) row << stored[id];
+        // Text that is no amount fails the opening itself (below).
+        bool amount = true;
+        if (stored[id].typeId() == QMetaType::QString) stored[id].toString().toDouble(&amount);
+        if (!amount) row[6] = 0;
+        cn.Execute("INSERT INTO K VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", row);
+    }
+
+    // The table's own fields, and expressions (fields of no kind).
+    for (const QString& sql : {QStringLiteral("SELECT * FROM K ORDER BY ID"),
+                               QStringLiteral("SELECT ID, L * 2 AS Twice, X || '' AS Joined, U AS Same FROM K ORDER BY ID")}) {
+        db::Recordset rs = cn.OpenRecordset(sql);
+        QList<db::ColumnType> types;
+        for (const QString& name : rs.FieldNames()) types << rs.FieldType(name);
+        const QList<QVariantList> expected = driverRows(scratch, cn, sql, types);
+        ASSERT_EQ(expected.size(), stored.size());
+        ASSERT_EQ(rs.RecordCount(), stored.size());
+        for (int row = 0; row < expected.size(); ++row, rs.MoveNext())
+            for (int f = 0; f < types.size(); ++f) {
+                const QString where = QStringLiteral("%1 row %2 field %3").arg(sql).arg(row).arg(rs.FieldName(f));
+                expectSame(rs.value(f), expected[row][f], where);
+                // A second read gives the same value (dates come from the connection's conversions).
+                expectSame(rs.value(rs.FieldName(f)), expected[row][f], where + " again");
+            }
+        // Found again by the values read: filtering on the stored cells.
+        rs.setFilter("ID = 10");
+        EXPECT_EQ(rs.RecordCount(), 1);
+    }
+    EXPECT_EQ(cn.OpenRecordset("SELECT * FROM K WHERE T = ?", {QDate(2011, 12, 31)}).RecordCount(), 1);
+    cn.Execute("UPDATE K SET C = 'abc' WHERE ID = 1");
+    EXPECT_THROW(cn.OpenRecordset("SELECT ID, C FROM K"), vb::VBError);
+}
+
+// Rows of a recordset without its table's key are found again by the values read from the cells, also
+// after one was changed.
+TEST(DbStoredRows, RowsWithoutTheirKeyAreFoundByTheirCells)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    cn.Execute("CREATE TABLE N (ID LONG PRIMARY KEY, A LONG, T TEXT(10), C CURRENCY, W DATETIME)");
+    for (int i = 0; i < 3; ++i)
+        cn.Execute("INSERT INTO N VALUES (?, ?, ?, ?, ?)", {10 + i, i, QString::fromUtf8("r\u00e9%1").arg(i), 1.25 * i, QDate(2012, 1, 1 + i)});
+    db::Recordset rs = cn.OpenRecordset("SELECT A, T, C, W FROM N ORDER BY A");
+    rs.MoveNext();
+    rs.setValue("T", "changed");
+    rs.Update();
+    rs.setValue("C", 9.5);
+    rs.Update();
+    rs.MoveNext();
+    rs.Delete();
+    EXPECT_EQ(cn.ExecuteScalar("SELECT T FROM N WHERE A = 1").toString(), "changed");
+    EXPECT_DOUBLE_EQ(cn.ExecuteScalar("SELECT C FROM N WHERE A = 1").toDouble(), 9.5);
+    EXPECT_EQ(cn.ExecuteScalar("SELECT COUNT(*) FROM N").toInt(), 2);
+}
+
+} // namespace
