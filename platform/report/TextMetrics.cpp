@@ -140,16 +140,22 @@ bool GlyphCache::width(QStringView text, double& width) const
     return true;
 }
 
-bool GlyphCache::glyphs(QStringView text, std::vector<quint32>& glyphs, std::vector<QPointF>& positions) const
+bool GlyphCache::appendGlyphs(QStringView text, QPointF origin, std::vector<quint32>& glyphs,
+                              std::vector<QPointF>& positions) const
 {
-    glyphs.resize(size_t(text.size()));
-    positions.resize(size_t(text.size()));
-    double x = 0;
+    const size_t start = glyphs.size();
+    glyphs.resize(start + size_t(text.size()));
+    positions.resize(start + size_t(text.size()));
+    double x = origin.x();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const Glyph& g = glyph(text[i].unicode());
-        if (g.index == 0) return false;
-        glyphs[size_t(i)] = g.index;
-        positions[size_t(i)] = QPointF(x, 0);
+        if (g.index == 0) {
+            glyphs.resize(start);
+            positions.resize(start);
+            return false;
+        }
+        glyphs[start + size_t(i)] = g.index;
+        positions[start + size_t(i)] = QPointF(x, origin.y());
         x += g.advance;
     }
     return true;

@@ -37,8 +37,10 @@ public:
     const QRawFont& rawFont() const { return m_raw; }
     // The text's width in twips.
     bool width(QStringView text, double& width) const;
-    // The text's glyphs and their positions from its baseline start.
-    bool glyphs(QStringView text, std::vector<quint32>& glyphs, std::vector<QPointF>& positions) const;
+    // Appends the text's glyphs and their positions for a baseline start at `origin`; adds nothing where
+    // the text needs shaping.
+    bool appendGlyphs(QStringView text, QPointF origin, std::vector<quint32>& glyphs,
+                      std::vector<QPointF>& positions) const;
 
 private:
     struct Glyph {
