@@ -4,6 +4,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Internal.h"
 #include "platform/db/JetStatements.h"
+#include "platform/db/MariaDbStatements.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteStatements.h"
 
@@ -25,6 +26,7 @@ void ConnectionState::dropStatementCaches()
     recordsetLayouts.clear();
     prepared.clear();
     if (sqlite) sqlite->clear();
+    if (maria) maria->clear();
 }
 
 Connection Connection::New()
@@ -153,6 +155,11 @@ long Connection::Execute(const QString& jetSql, const QVariantList& params)
             const long n = q.changes();
             return n < 0 ? 0 : n;
         }
+    }
+    // Statements with values run on the client handle, prepared once per text.
+    if (s.maria && !st.isDdl && !params.isEmpty()) {
+        const long n = internal::runMariaDbJet(s, jetSql, params)->affectedRows();
+        return n < 0 ? 0 : n;
     }
     QSqlQuery q = internal::runJet(s, jetSql, params);
     if (st.isDdl) internal::invalidateTables(s);

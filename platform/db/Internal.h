@@ -16,6 +16,7 @@ namespace db {
 
 namespace internal {
 class SqliteStatements;
+class MariaDbStatements;
 }
 
 // What a recordset needs to know of the one table it writes to, read once per connection.
@@ -78,6 +79,8 @@ struct ConnectionState {
     int schemaVersion = -1;
     // SQLite: statements prepared on the handle, kept by their text.
     std::unique_ptr<internal::SqliteStatements> sqlite;
+    // MariaDB: statements prepared on the client handle, kept by their text.
+    std::unique_ptr<internal::MariaDbStatements> maria;
     // Other back ends: prepared queries kept by their text (one prepare per distinct statement).
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
 

@@ -1,6 +1,7 @@
 #include "platform/db/Recordset.h"
 
 #include "platform/db/Criteria.h"
+#include "platform/db/MariaDbStatements.h"
 #include "platform/db/RecordsetState.h"
 #include "platform/db/SqlTokens.h"
 #include "platform/db/SqliteStatements.h"
@@ -259,6 +260,25 @@ void fetch(RecordsetState& r)
             done = true;
         }
     }
+    // MariaDB: a text with values runs as a statement kept on the client handle.
+    if (!done && c.maria && !r.params.isEmpty()) {
+        const auto q = internal::runMariaDbJet(c, jet, r.params, r.jetSql);
+        for (int i = first; i < q->columnCount(); ++i) addField(q->column(i).name, q->column(i).type);
+        if (!r.table.isEmpty() && !internal::mariaDbTableStillMatches(c, r.table, *q)) {
+            const TableInfo info = internal::cachedTableInfo(c, r.table, true);
+            r.tableColumns = info.columns;
+            r.key = info.key;
+        }
+        mapFields();
+        const int n = int(r.fields.size());
+        while (q->next()) {
+            RecordsetRow row;
+            row.values.reserve(n);
+            for (int i = 0; i < n; ++i) row.values.append(convert(q->value(i + first), r.fields[i].type));
+            r.rows.append(std::move(row));
+        }
+        done = true;
+    }
     if (!done) {
         QSqlQuery q = internal::runJet(c, jet, r.params, r.jetSql);
         const QSqlRecord rec = q.record();
@@ -395,6 +415,7 @@ long runChange(ConnectionState& c, const QString& sql, const QVariantList& param
             return q.changes();
         }
     }
+    if (c.maria && !params.isEmpty()) return internal::runMariaDb(c, sql, params, insertId);
     QSqlQuery q = internal::run(c, sql, params);
     if (insertId) *insertId = q.lastInsertId();
     return q.numRowsAffected();

@@ -1,6 +1,7 @@
 // Database servers: MariaDB/MySQL through the native client driver, other ODBC drivers through QODBC.
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Internal.h"
+#include "platform/db/MariaDbStatements.h"
 
 #include <QAtomicInt>
 
@@ -68,6 +69,9 @@ void openMariaDb(ConnectionState& s)
                                "character_set_connection = utf8mb4, collation_connection = utf8mb4_general_ci")
                     .arg(t)))
         raiseOpenFailure(s, db, &q);
+    q = QSqlQuery();
+    db = QSqlDatabase();
+    attachMariaDbStatements(s);
     s.open = true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Internal.h"
+#include "platform/db/MariaDbStatements.h"
 #include "platform/db/SqliteStatements.h"
 
 #include <QAtomicInt>
@@ -87,6 +88,7 @@ void closeDatabase(ConnectionState& s)
     // Statements of the handle go before the handle does.
     s.dropStatementCaches();
     s.sqlite.reset();
+    s.maria.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(s.qtName, false);
         if (db.isOpen()) {

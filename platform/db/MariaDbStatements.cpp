@@ -1,0 +1,543 @@
+#include "platform/db/MariaDbStatements.h"
+
+#include "platform/db/Internal.h"
+
+#include "platform/vb/VBError.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <cstring>
+#include <errmsg.h>
+#include <mysql.h>
+
+namespace db::internal {
+
+namespace {
+
+// A value to bind, kept until the execute that sends it.
+struct InValue {
+    long long integer = 0;
+    int int32 = 0;
+    signed char tiny = 0;
+    double real = 0;
+    MYSQL_TIME time{};
+    QByteArray bytes;
+    my_bool null = 0;
+};
+
+// A result column's buffer, bound the way the toolkit's driver binds it.
+struct OutField {
+    std::vector<char> buffer;
+    unsigned long length = 0;
+    my_bool null = 0;
+    my_bool error = 0;
+    QMetaType::Type qtType = QMetaType::QString;
+    bool blob = false;
+    QByteArray rawName;
+    QByteArray rawTable;
+    QByteArray rawColumn;
+};
+
+// The toolkit driver's kind of a server column (the driver's values are of these kinds).
+QMetaType::Type qtTypeOf(enum_field_types t, unsigned flags)
+{
+    const bool u = flags & UNSIGNED_FLAG;
+    switch (t) {
+    case MYSQL_TYPE_TINY: return u ? QMetaType::UChar : QMetaType::Char;
+    case MYSQL_TYPE_SHORT: return u ? QMetaType::UShort : QMetaType::Short;
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24: return u ? QMetaType::UInt : QMetaType::Int;
+    case MYSQL_TYPE_YEAR: return QMetaType::Int;
+    case MYSQL_TYPE_BIT:
+    case MYSQL_TYPE_LONGLONG: return u ? QMetaType::ULongLong : QMetaType::LongLong;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return QMetaType::Double;
+    case MYSQL_TYPE_DATE: return QMetaType::QDate;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return QMetaType::QDateTime;
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_GEOMETRY:
+    case MYSQL_TYPE_JSON: return (flags & BINARY_FLAG) ? QMetaType::QByteArray : QMetaType::QString;
+    default: return QMetaType::QString; // TIME (beyond a day's range), ENUM, SET
+    }
+}
+
+bool isInteger(QMetaType::Type t)
+{
+    return t == QMetaType::Char || t == QMetaType::UChar || t == QMetaType::Short || t == QMetaType::UShort ||
+           t == QMetaType::Int || t == QMetaType::UInt || t == QMetaType::LongLong || t == QMetaType::ULongLong;
+}
+
+bool isBlob(enum_field_types t)
+{
+    return t == MYSQL_TYPE_TINY_BLOB || t == MYSQL_TYPE_BLOB || t == MYSQL_TYPE_MEDIUM_BLOB ||
+           t == MYSQL_TYPE_LONG_BLOB || t == MYSQL_TYPE_JSON;
+}
+
+bool isDate(enum_field_types t) { return t == MYSQL_TYPE_DATE || t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP; }
+
+// The layer's kind of a result column, as read from the toolkit's description of it.
+ColumnType layerType(const MYSQL_FIELD& f)
+{
+    switch (f.type) {
+    case MYSQL_TYPE_TINY: return f.length == 1 ? ColumnType::Boolean : ColumnType::Integer16; // TINYINT(1)
+    case MYSQL_TYPE_SHORT: return ColumnType::Integer16;
+    case MYSQL_TYPE_LONG: case MYSQL_TYPE_INT24: return ColumnType::Integer32;
+    case MYSQL_TYPE_FLOAT: return ColumnType::Single;
+    case MYSQL_TYPE_DOUBLE: return ColumnType::Double;
+    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL: return f.decimals == 4 ? ColumnType::Currency : ColumnType::Double;
+    case MYSQL_TYPE_TIMESTAMP: case MYSQL_TYPE_DATE: case MYSQL_TYPE_DATETIME: return ColumnType::DateTime;
+    case MYSQL_TYPE_BLOB: return ColumnType::Memo;
+    case MYSQL_TYPE_BIT: case MYSQL_TYPE_VAR_STRING: case MYSQL_TYPE_STRING: return ColumnType::Text;
+    default: return ColumnType::Unknown;
+    }
+}
+
+// The driver binds a Null text, blob or date as SQL Null, not as an empty value.
+bool isNullValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime: return static_cast<const QDateTime*>(v.constData())->isNull();
+    case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime*>(v.constData())->isNull();
+    default: return false;
+    }
+}
+
+} // namespace
+
+struct MariaDbStatement {
+    MYSQL_STMT* stmt = nullptr;
+    unsigned long paramCount = 0;
+    std::vector<MYSQL_BIND> in;
+    std::vector<InValue> inValues;
+    // The result of the last execute: its columns as the server described them then.
+    bool hasResult = false;
+    bool stored = false;
+    std::vector<MariaDbColumn> columns;
+    std::vector<OutField> out;
+    std::vector<MYSQL_BIND> outBinds;
+    long affected = 0;
+    bool layoutChanged = false;
+
+    ~MariaDbStatement()
+    {
+        if (stmt) mysql_stmt_close(stmt);
+    }
+    void freeResult()
+    {
+        if (stored) mysql_stmt_free_result(stmt);
+        stored = false;
+        hasResult = false;
+    }
+};
+
+MariaDbStatements::~MariaDbStatements()
+{
+    clear();
+}
+
+MariaDbStatement* MariaDbStatements::acquire(const QString& sql, QString* error, unsigned* code, bool fresh)
+{
+    MariaDbStatement* st = m_idle.take(sql);
+    if (st && fresh) {
+        delete st;
+        st = nullptr;
+    }
+    if (!st) {
+        auto made = std::make_unique<MariaDbStatement>();
+        made->stmt = mysql_stmt_init(m_db);
+        if (!made->stmt) {
+            *error = QString::fromUtf8(mysql_error(m_db));
+            *code = mysql_errno(m_db);
+            return nullptr;
+        }
+        const QByteArray text = sql.toUtf8();
+        if (mysql_stmt_prepare(made->stmt, text.constData(), text.size()) != 0) {
+            *error = QString::fromUtf8(mysql_stmt_error(made->stmt));
+            *code = mysql_stmt_errno(made->stmt);
+            return nullptr;
+        }
+        // Texts are sized when the whole result is in, as the driver does.
+        const my_bool maxLength = 1;
+        mysql_stmt_attr_set(made->stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &maxLength);
+        made->paramCount = mysql_stmt_param_count(made->stmt);
+        made->in.resize(made->paramCount);
+        made->inValues.resize(made->paramCount);
+        st = made.release();
+    }
+    m_busy.insert(st, m_generation);
+    return st;
+}
+
+void MariaDbStatements::release(const QString& sql, MariaDbStatement* st, bool keep)
+{
+    if (!st) return;
+    const quint64 generation = m_busy.take(st);
+    st->freeResult();
+    for (InValue& v : st->inValues) v.bytes.clear();
+    // A statement of the same text taken by a nested run is already back: keep one of them.
+    if (!keep || generation != m_generation || m_idle.contains(sql) || m_idle.size() >= 200) {
+        delete st;
+        return;
+    }
+    m_idle.insert(sql, st);
+}
+
+void MariaDbStatements::clear()
+{
+    qDeleteAll(m_idle);
+    m_idle.clear();
+    seenColumns.clear();
+    ++m_generation;
+}
+
+MariaDbQuery::MariaDbQuery(ConnectionState& s, const QString& sql, const QString& jetSql)
+    : m_s(s), m_sql(sql), m_jetSql(jetSql)
+{
+    QString error;
+    unsigned code = 0;
+    m_st = s.maria->acquire(sql, &error, &code);
+    if (!m_st)
+        raiseStatementError(s, QSqlError(QStringLiteral("QMYSQL: Unable to prepare statement"), error,
+                                         QSqlError::StatementError, QString::number(code)),
+                            jetSql.isEmpty() ? sql : jetSql);
+}
+
+MariaDbQuery::~MariaDbQuery()
+{
+    if (m_st && m_s.maria) m_s.maria->release(m_sql, m_st);
+    else delete m_st;
+}
+
+void MariaDbQuery::raise()
+{
+    const QSqlError error(QStringLiteral("QMYSQL: Unable to execute statement"),
+                          QString::fromUtf8(mysql_stmt_error(m_st->stmt)), QSqlError::StatementError,
+                          QString::number(mysql_stmt_errno(m_st->stmt)));
+    m_st->freeResult();
+    raiseStatementError(m_s, error, m_jetSql.isEmpty() ? m_sql : m_jetSql);
+}
+
+void MariaDbQuery::execute(const QVariantList& params, bool retried)
+{
+    MariaDbStatement& st = *m_st;
+    st.freeResult();
+    // As the driver does, values are bound only when they match the placeholders: the server then
+    // refuses a statement whose placeholders have no values.
+    if (st.paramCount > 0 && st.paramCount == static_cast<unsigned long>(params.size())) {
+        for (unsigned long i = 0; i < st.paramCount; ++i) {
+            const QVariant v = toStorage(m_s, params[qsizetype(i)]);
+            MYSQL_BIND& b = st.in[i];
+            InValue& iv = st.inValues[i];
+            b = MYSQL_BIND{};
+            iv.null = isNullValue(v) ? 1 : 0;
+            b.is_null = &iv.null;
+            switch (v.typeId()) {
+            case QMetaType::QByteArray:
+                iv.bytes = v.toByteArray();
+                b.buffer_type = MYSQL_TYPE_BLOB;
+                b.buffer = iv.bytes.data();
+                b.buffer_length = iv.bytes.size();
+                break;
+            case QMetaType::QTime:
+            case QMetaType::QDate:
+            case QMetaType::QDateTime: {
+                // The local date and time as they read, as the driver sends them.
+                iv.time = MYSQL_TIME{};
+                const int type = v.typeId();
+                const QDate date = type == QMetaType::QTime ? QDate() : v.toDate();
+                const QTime time = type == QMetaType::QDate ? QTime() : v.toTime();
+                if (type != QMetaType::QTime) {
+                    iv.time.year = unsigned(date.year());
+                    iv.time.month = unsigned(date.month());
+                    iv.time.day = unsigned(date.day());
+                }
+                if (type != QMetaType::QDate) {
+                    iv.time.hour = unsigned(time.hour());
+                    iv.time.minute = unsigned(time.minute());
+                    iv.time.second = unsigned(time.second());
+                    iv.time.second_part = static_cast<unsigned long>(time.msec()) * 1000;
+                }
+                iv.time.time_type = type == QMetaType::QTime   ? MYSQL_TIMESTAMP_TIME
+                                    : type == QMetaType::QDate ? MYSQL_TIMESTAMP_DATE
+                                                               : MYSQL_TIMESTAMP_DATETIME;
+                b.buffer_type = type == QMetaType::QTime   ? MYSQL_TYPE_TIME
+                                : type == QMetaType::QDate ? MYSQL_TYPE_DATE
+                                                           : MYSQL_TYPE_DATETIME;
+                b.buffer = &iv.time;
+                b.buffer_length = sizeof(MYSQL_TIME);
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::UInt:
+                iv.int32 = v.typeId() == QMetaType::Int ? v.toInt() : int(v.toUInt());
+                b.buffer_type = MYSQL_TYPE_LONG;
+                b.buffer = &iv.int32;
+                b.is_unsigned = v.typeId() == QMetaType::UInt;
+                break;
+            case QMetaType::Bool:
+                iv.tiny = v.toBool() ? 1 : 0;
+                b.buffer_type = MYSQL_TYPE_TINY;
+                b.buffer = &iv.tiny;
+                break;
+            case QMetaType::Double:
+                iv.real = v.toDouble();
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = &iv.real;
+                break;
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                iv.integer = v.toLongLong();
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &iv.integer;
+                b.is_unsigned = v.typeId() == QMetaType::ULongLong;
+                break;
+            default:
+                iv.bytes = v.toString().toUtf8();
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = iv.bytes.data();
+                b.buffer_length = iv.bytes.size();
+                break;
+            }
+        }
+        if (mysql_stmt_bind_param(st.stmt, st.in.data()) != 0) raise();
+    }
+    if (mysql_stmt_execute(st.stmt) != 0) {
+        // The table was made again with another number of columns: the statement is prepared afresh.
+        if (mysql_stmt_errno(st.stmt) != CR_NEW_STMT_METADATA || retried) raise();
+        // Closing the old one first reads away the result the server sent with the new columns.
+        m_s.maria->release(m_sql, m_st, false);
+        QString error;
+        unsigned code = 0;
+        m_st = m_s.maria->acquire(m_sql, &error, &code, true);
+        if (!m_st)
+            raiseStatementError(m_s, QSqlError(QStringLiteral("QMYSQL: Unable to prepare statement"), error,
+                                               QSqlError::StatementError, QString::number(code)),
+                                m_jetSql.isEmpty() ? m_sql : m_jetSql);
+        execute(params, true);
+        return;
+    }
+    st.affected = long(int(mysql_stmt_affected_rows(st.stmt)));
+    const unsigned n = mysql_stmt_field_count(st.stmt);
+    if (n == 0) return;
+
+    // The columns of this result, which may differ from the last one's when another connection made the
+    // table again: the server then prepares the statement afresh and describes the new columns with the
+    // result, while the statement's own description keeps the old names.
+    MYSQL* db = m_s.maria->handle();
+    MYSQL_RES* meta = nullptr;
+    const MYSQL_FIELD* fields = db->fields && db->field_count == n ? db->fields : nullptr;
+    if (!fields) {
+        meta = mysql_stmt_result_metadata(st.stmt);
+        if (!meta) raise();
+        fields = mysql_fetch_fields(meta);
+    }
+    bool same = st.columns.size() == n;
+    for (unsigned i = 0; same && i < n; ++i) {
+        const MariaDbColumn& c = st.columns[i];
+        const OutField& o = st.out[i];
+        same = c.serverType == int(fields[i].type) && c.flags == fields[i].flags && c.length == fields[i].length &&
+               c.decimals == fields[i].decimals && o.rawName == fields[i].name && o.rawTable == fields[i].org_table &&
+               o.rawColumn == fields[i].org_name;
+    }
+    st.layoutChanged = !same;
+    if (!same) {
+        st.columns.assign(n, MariaDbColumn{});
+        st.out.assign(n, OutField{});
+        st.outBinds.assign(n, MYSQL_BIND{});
+        for (unsigned i = 0; i < n; ++i) {
+            const MYSQL_FIELD& f = fields[i];
+            MariaDbColumn& c = st.columns[i];
+            OutField& o = st.out[i];
+            o.rawName = QByteArray(f.name);
+            o.rawTable = QByteArray(f.org_table);
+            o.rawColumn = QByteArray(f.org_name);
+            c.name = QString::fromUtf8(f.name);
+            c.table = QString::fromUtf8(f.org_table);
+            c.column = QString::fromUtf8(f.org_name);
+            c.serverType = int(f.type);
+            c.flags = f.flags;
+            c.length = f.length;
+            c.decimals = f.decimals;
+            c.type = layerType(f);
+            o.qtType = qtTypeOf(f.type, f.flags);
+            MYSQL_BIND& b = st.outBinds[i];
+            b.buffer_type = f.type;
+            if (isBlob(f.type)) {
+                o.blob = true;
+            } else if (isDate(f.type)) {
+                o.buffer.resize(sizeof(MYSQL_TIME));
+            } else if (isInteger(o.qtType)) {
+                o.buffer.resize(8);
+            } else {
+                // Numbers with decimals come as the server's text of them, read at full precision.
+                b.buffer_type = MYSQL_TYPE_STRING;
+                o.buffer.resize(f.length + 1);
+            }
+            b.is_unsigned = (f.flags & UNSIGNED_FLAG) ? 1 : 0;
+        }
+    }
+    if (meta) mysql_free_result(meta);
+    if (mysql_stmt_store_result(st.stmt) != 0) raise();
+    st.stored = true;
+    st.hasResult = true;
+    // Long texts get buffers of the longest value in the result.
+    meta = mysql_stmt_result_metadata(st.stmt);
+    if (!meta) raise();
+    fields = mysql_fetch_fields(meta);
+    for (unsigned i = 0; i < n; ++i) {
+        OutField& o = st.out[i];
+        MYSQL_BIND& b = st.outBinds[i];
+        if (o.blob && o.buffer.size() < fields[i].max_length + 1) o.buffer.resize(fields[i].max_length + 1);
+        b.buffer = o.buffer.data();
+        b.buffer_length = o.buffer.size();
+        b.length = &o.length;
+        b.is_null = &o.null;
+        b.error = &o.error;
+    }
+    mysql_free_result(meta);
+    if (mysql_stmt_bind_result(st.stmt, st.outBinds.data()) != 0) raise();
+}
+
+long MariaDbQuery::affectedRows() const { return m_st->affected; }
+
+bool MariaDbQuery::columnsChanged() const { return m_st->layoutChanged; }
+
+QVariant MariaDbQuery::insertId() const
+{
+    const quint64 id = mysql_stmt_insert_id(m_st->stmt);
+    return id ? QVariant(id) : QVariant();
+}
+
+int MariaDbQuery::columnCount() const { return m_st->hasResult ? int(m_st->columns.size()) : 0; }
+
+const MariaDbColumn& MariaDbQuery::column(int i) const { return m_st->columns[size_t(i)]; }
+
+bool MariaDbQuery::next()
+{
+    MariaDbStatement& st = *m_st;
+    if (!st.hasResult) return false;
+    const int rc = mysql_stmt_fetch(st.stmt);
+    if (rc == MYSQL_NO_DATA) return false;
+    if (rc == 1) raise();
+    if (rc == MYSQL_DATA_TRUNCATED) {
+        // A value longer than its buffer: the buffer grows and the value is read again whole.
+        for (size_t i = 0; i < st.out.size(); ++i) {
+            OutField& o = st.out[i];
+            if (!o.error || o.null) continue;
+            o.buffer.resize(o.length + 1);
+            MYSQL_BIND& b = st.outBinds[i];
+            b.buffer = o.buffer.data();
+            b.buffer_length = o.buffer.size();
+            if (mysql_stmt_fetch_column(st.stmt, &b, unsigned(i), 0) != 0) raise();
+        }
+        if (mysql_stmt_bind_result(st.stmt, st.outBinds.data()) != 0) raise();
+    }
+    return true;
+}
+
+QVariant MariaDbQuery::value(int column) const
+{
+    const OutField& o = m_st->out[size_t(column)];
+    if (o.null) return QVariant(QMetaType(o.qtType));
+    const char* p = o.buffer.data();
+    switch (o.qtType) {
+    case QMetaType::Char: return int(*reinterpret_cast<const signed char*>(p));
+    case QMetaType::UChar: return uint(*reinterpret_cast<const unsigned char*>(p));
+    case QMetaType::Short: { short v; std::memcpy(&v, p, sizeof v); return QVariant::fromValue(v); }
+    case QMetaType::UShort: { ushort v; std::memcpy(&v, p, sizeof v); return QVariant::fromValue(v); }
+    case QMetaType::Int: { int v; std::memcpy(&v, p, sizeof v); return v; }
+    case QMetaType::UInt: { uint v; std::memcpy(&v, p, sizeof v); return v; }
+    case QMetaType::LongLong: { qlonglong v; std::memcpy(&v, p, sizeof v); return v; }
+    case QMetaType::ULongLong: { qulonglong v; std::memcpy(&v, p, sizeof v); return v; }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        MYSQL_TIME t;
+        std::memcpy(&t, p, sizeof t);
+        const QDate date(int(t.year), int(t.month), int(t.day));
+        if (o.qtType == QMetaType::QDate) return date;
+        return QDateTime(date, QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000)));
+    }
+    case QMetaType::QByteArray: return QByteArray(p, qsizetype(o.length));
+    default:
+        return QString::fromUtf8(p, qsizetype(o.length));
+    }
+}
+
+QVariant MariaDbQuery::valueAs(int column, ColumnType type) const
+{
+    return fromStorage(m_s, value(column), type);
+}
+
+std::unique_ptr<MariaDbQuery> runMariaDbJet(ConnectionState& s, const QString& jetSql, const QVariantList& params,
+                                            const QString& context)
+{
+    const QString where = context.isEmpty() ? jetSql : context;
+    const bool cached = s.tableNamesValid;
+    try {
+        auto q = std::make_unique<MariaDbQuery>(s, translate(s, jetSql), where);
+        q->execute(params);
+        return q;
+    } catch (const vb::VBError& e) {
+        // Another connection may have made the table since the names were read: read them again once.
+        if (e.number() != errInputTableNotFound || !cached) throw;
+    }
+    tableNames(s, true);
+    auto q = std::make_unique<MariaDbQuery>(s, translate(s, jetSql), where);
+    q->execute(params);
+    return q;
+}
+
+long runMariaDb(ConnectionState& s, const QString& sql, const QVariantList& params, QVariant* insertId)
+{
+    MariaDbQuery q(s, sql, sql);
+    q.execute(params);
+    if (insertId) *insertId = q.insertId();
+    return q.affectedRows();
+}
+
+void attachMariaDbStatements(ConnectionState& s)
+{
+    const QVariant handle = s.db().driver()->handle();
+    // The driver declares its handle under the typedef's name; the type's own name is the structure's.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
+        return;
+    if (MYSQL* h = *static_cast<MYSQL* const*>(handle.constData())) s.maria = std::make_unique<MariaDbStatements>(h);
+}
+
+bool mariaDbTableStillMatches(ConnectionState& s, const QString& table, const MariaDbQuery& q)
+{
+    // The same columns as at the statement's last run: nothing can have changed.
+    if (!s.maria || !q.columnsChanged()) return true;
+    QHash<QString, quint64>& seen = s.maria->seenColumns[table];
+    bool matches = true;
+    QList<std::pair<QString, quint64>> now;
+    for (int i = 0; i < q.columnCount(); ++i) {
+        const MariaDbColumn& c = q.column(i);
+        if (c.column.isEmpty() || c.table.compare(table, Qt::CaseInsensitive) != 0) continue;
+        // Its kind, size and whether it is in the primary key.
+        const quint64 signature = (quint64(c.serverType) << 48) ^ (quint64(c.decimals) << 40) ^
+                                  (quint64((c.flags & PRI_KEY_FLAG) ? 1 : 0) << 39) ^ quint64(c.length);
+        const QString key = c.column.toLower();
+        const auto hit = seen.constFind(key);
+        if (hit != seen.cend() && *hit != signature) matches = false;
+        now.append({key, signature});
+    }
+    // After a difference the definition is read again: what this result says is the new baseline.
+    if (!matches) seen.clear();
+    for (const auto& [key, signature] : std::as_const(now)) seen.insert(key, signature);
+    return matches;
+}
+
+} // namespace db::internal
