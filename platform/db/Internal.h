@@ -40,6 +40,7 @@ struct RecordsetLayout {
     QStringList key;
     bool rowidKey = false;
     int columns = 0; // result columns, the rowid included
+    quint64 serverLayout = 0; // MariaDB: the kept statement's columns it was worked out for
     QList<RecordsetField> fields;
     QHash<QString, int> fieldIndex;
 };

@@ -2,11 +2,16 @@
 
 #include "platform/db/Internal.h"
 
+#include "platform/vb/Currency.h"
 #include "platform/vb/VBError.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <atomic>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <errmsg.h>
 #include <mysql.h>
 
@@ -129,6 +134,7 @@ struct MariaDbStatement {
     std::vector<MYSQL_BIND> outBinds;
     long affected = 0;
     bool layoutChanged = false;
+    quint64 layoutId = 0; // changes whenever the result's columns do
 
     ~MariaDbStatement()
     {
@@ -199,6 +205,7 @@ void MariaDbStatements::clear()
     qDeleteAll(m_idle);
     m_idle.clear();
     seenColumns.clear();
+    dates.clear();
     ++m_generation;
 }
 
@@ -237,7 +244,12 @@ void MariaDbQuery::execute(const QVariantList& params, bool retried)
     // refuses a statement whose placeholders have no values.
     if (st.paramCount > 0 && st.paramCount == static_cast<unsigned long>(params.size())) {
         for (unsigned long i = 0; i < st.paramCount; ++i) {
-            const QVariant v = toStorage(m_s, params[qsizetype(i)]);
+            // A date is sent as its date at midnight without making a local date-time of it first (that
+            // asks the system for the time zone).
+            const QVariant& given = params[qsizetype(i)];
+            const QVariant v = given.typeId() == QMetaType::QDate || given.typeId() == QMetaType::QDateTime
+                                   ? given
+                                   : toStorage(m_s, given);
             MYSQL_BIND& b = st.in[i];
             InValue& iv = st.inValues[i];
             b = MYSQL_BIND{};
@@ -257,24 +269,21 @@ void MariaDbQuery::execute(const QVariantList& params, bool retried)
                 iv.time = MYSQL_TIME{};
                 const int type = v.typeId();
                 const QDate date = type == QMetaType::QTime ? QDate() : v.toDate();
-                const QTime time = type == QMetaType::QDate ? QTime() : v.toTime();
+                const QTime time = type == QMetaType::QDate ? QTime(0, 0) : v.toTime();
                 if (type != QMetaType::QTime) {
                     iv.time.year = unsigned(date.year());
                     iv.time.month = unsigned(date.month());
                     iv.time.day = unsigned(date.day());
                 }
-                if (type != QMetaType::QDate) {
+                {
                     iv.time.hour = unsigned(time.hour());
                     iv.time.minute = unsigned(time.minute());
                     iv.time.second = unsigned(time.second());
                     iv.time.second_part = static_cast<unsigned long>(time.msec()) * 1000;
                 }
-                iv.time.time_type = type == QMetaType::QTime   ? MYSQL_TIMESTAMP_TIME
-                                    : type == QMetaType::QDate ? MYSQL_TIMESTAMP_DATE
-                                                               : MYSQL_TIMESTAMP_DATETIME;
-                b.buffer_type = type == QMetaType::QTime   ? MYSQL_TYPE_TIME
-                                : type == QMetaType::QDate ? MYSQL_TYPE_DATE
-                                                           : MYSQL_TYPE_DATETIME;
+                // A date alone goes as a date and time, as the layer stores it.
+                iv.time.time_type = type == QMetaType::QTime ? MYSQL_TIMESTAMP_TIME : MYSQL_TIMESTAMP_DATETIME;
+                b.buffer_type = type == QMetaType::QTime ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
                 b.buffer = &iv.time;
                 b.buffer_length = sizeof(MYSQL_TIME);
                 break;
@@ -353,6 +362,8 @@ void MariaDbQuery::execute(const QVariantList& params, bool retried)
     }
     st.layoutChanged = !same;
     if (!same) {
+        static std::atomic<quint64> layouts{0};
+        st.layoutId = ++layouts;
         st.columns.assign(n, MariaDbColumn{});
         st.out.assign(n, OutField{});
         st.outBinds.assign(n, MYSQL_BIND{});
@@ -413,6 +424,8 @@ void MariaDbQuery::execute(const QVariantList& params, bool retried)
 long MariaDbQuery::affectedRows() const { return m_st->affected; }
 
 bool MariaDbQuery::columnsChanged() const { return m_st->layoutChanged; }
+
+quint64 MariaDbQuery::layoutId() const { return m_st->layoutId; }
 
 QVariant MariaDbQuery::insertId() const
 {
@@ -475,8 +488,122 @@ QVariant MariaDbQuery::value(int column) const
     }
 }
 
+namespace {
+
+qint64 integerOf(const OutField& o)
+{
+    const char* p = o.buffer.data();
+    switch (o.qtType) {
+    case QMetaType::Char: return *reinterpret_cast<const signed char*>(p);
+    case QMetaType::UChar: return *reinterpret_cast<const unsigned char*>(p);
+    case QMetaType::Short: { short v; std::memcpy(&v, p, sizeof v); return v; }
+    case QMetaType::UShort: { ushort v; std::memcpy(&v, p, sizeof v); return v; }
+    case QMetaType::Int: { int v; std::memcpy(&v, p, sizeof v); return v; }
+    case QMetaType::UInt: { uint v; std::memcpy(&v, p, sizeof v); return v; }
+    default: { qint64 v; std::memcpy(&v, p, sizeof v); return v; }
+    }
+}
+
+// The server's text of a number, read as the toolkit's text-to-number conversion reads it; false for
+// anything but a plain number.
+bool parseNumber(const OutField& o, double* out)
+{
+    const char* begin = o.buffer.data();
+    const char* end = begin + o.length;
+    if (begin == end || *begin == '+') return false;
+    const auto r = std::from_chars(begin, end, *out);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(*out);
+}
+
+// Money as the server writes DECIMAL(19,4): [-]digits[.digits], read exactly; false when out of the
+// plain form or beyond what fits without the overflow checks.
+bool parseMoney(const OutField& o, vb::Currency* out)
+{
+    const char* p = o.buffer.data();
+    const char* end = p + o.length;
+    bool negative = false;
+    if (p < end && *p == '-') { negative = true; ++p; }
+    qint64 ticks = 0;
+    int whole = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++whole) ticks = ticks * 10 + (*p - '0');
+    if (whole == 0 || whole > 14) return false;
+    int fraction = 0;
+    if (p < end && *p == '.') {
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++fraction) {
+            if (fraction >= 4) return false;
+            ticks = ticks * 10 + (*p - '0');
+        }
+    }
+    if (p != end) return false;
+    for (; fraction < 4; ++fraction) ticks *= 10;
+    *out = vb::Currency::fromTicks(negative ? -ticks : ticks);
+    return true;
+}
+
+} // namespace
+
 QVariant MariaDbQuery::valueAs(int column, ColumnType type) const
 {
+    const OutField& o = m_st->out[size_t(column)];
+    if (o.null) return QVariant();
+    const bool integer = isInteger(o.qtType) && o.qtType != QMetaType::ULongLong;
+    switch (type) {
+    case ColumnType::Boolean:
+        if (integer) return integerOf(o) != 0;
+        break;
+    case ColumnType::Integer16:
+    case ColumnType::Integer32:
+    case ColumnType::Counter:
+        if (integer) {
+            const qint64 n = integerOf(o);
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return int(n);
+            return n;
+        }
+        break;
+    case ColumnType::Single: {
+        double d = 0;
+        if (o.qtType == QMetaType::Double && parseNumber(o, &d)) {
+            const float f = float(d);
+            if (std::isnormal(f) || d == 0) return f;
+        }
+        break;
+    }
+    case ColumnType::Double: {
+        double d = 0;
+        if (o.qtType == QMetaType::Double && parseNumber(o, &d)) return d;
+        break;
+    }
+    case ColumnType::Currency: {
+        vb::Currency c;
+        if (o.qtType == QMetaType::Double && parseMoney(o, &c)) return c.toDouble();
+        break;
+    }
+    case ColumnType::DateTime:
+        if (o.qtType == QMetaType::QDate || o.qtType == QMetaType::QDateTime) {
+            // Dates repeat, and each local date-time asks the system for the time zone: each distinct
+            // stored value is made once.
+            MYSQL_TIME t;
+            std::memcpy(&t, o.buffer.data(), sizeof t);
+            const bool withTime = o.qtType == QMetaType::QDateTime;
+            const quint64 key = (quint64(t.year) << 44) | (quint64(t.month) << 40) | (quint64(t.day) << 35) |
+                                (withTime ? (quint64(t.hour) << 30) | (quint64(t.minute) << 24) |
+                                                (quint64(t.second) << 18) | quint64(t.second_part / 1000)
+                                          : 0);
+            QHash<quint64, QVariant>& dates = m_s.maria->dates;
+            const auto hit = dates.constFind(key);
+            if (hit != dates.cend()) return *hit;
+            if (dates.size() >= 4096) dates.clear();
+            return *dates.insert(key, fromStorage(m_s, value(column), type));
+        }
+        break;
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        if (o.qtType == QMetaType::QString || o.qtType == QMetaType::QByteArray)
+            return QString::fromUtf8(o.buffer.data(), qsizetype(o.length));
+        break;
+    case ColumnType::Unknown:
+        break;
+    }
     return fromStorage(m_s, value(column), type);
 }
 

@@ -56,6 +56,8 @@ public:
     // What the result columns of a table said of its key and kinds when they were first seen since its
     // definition was read: another connection's change of the table shows as a difference.
     QHash<QString, QHash<QString, quint64>> seenColumns;
+    // Stored dates and the layer's date-times for them.
+    QHash<quint64, QVariant> dates;
 
 private:
     st_mysql* m_db;
@@ -79,6 +81,8 @@ public:
     long affectedRows() const;
     // The result's columns differ from those of the statement's last run (or it is its first).
     bool columnsChanged() const;
+    // Names the columns of the last result: equal ids, equal columns.
+    quint64 layoutId() const;
     // The key the server gave an inserted row, as the toolkit's driver gives it (invalid when none).
     QVariant insertId() const;
     int columnCount() const;

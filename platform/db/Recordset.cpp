@@ -188,6 +188,32 @@ void fetch(RecordsetState& r)
         }
     }
 
+    // MariaDB: a text with values runs as a statement kept on the client handle, and a text opened before
+    // reads as it did then while the statement's result has the same columns.
+    std::unique_ptr<internal::MariaDbQuery> maria;
+    const auto readMariaRows = [&] {
+        const int n = int(r.fields.size());
+        while (maria->next()) {
+            RecordsetRow& row = r.rows.emplace_back();
+            row.values.reserve(n);
+            for (int i = 0; i < n; ++i) row.values.append(maria->valueAs(i, r.fields[i].type));
+        }
+    };
+    if (c.maria && !r.params.isEmpty()) {
+        maria = internal::runMariaDbJet(c, r.jetSql, r.params);
+        const auto kept = c.recordsetLayouts.constFind(r.jetSql);
+        if (kept != c.recordsetLayouts.cend() && kept->serverLayout == maria->layoutId()) {
+            r.table = kept->table;
+            r.tableColumns = kept->tableColumns;
+            r.key = kept->key;
+            r.fields = kept->fields;
+            r.fieldIndex = kept->fieldIndex;
+            readMariaRows();
+            showAll();
+            return;
+        }
+    }
+
     // What the text says of its source is worked out once per text and connection.
     auto shape = c.recordsetShapes.constFind(r.jetSql);
     if (shape == c.recordsetShapes.cend()) {
@@ -261,22 +287,16 @@ void fetch(RecordsetState& r)
         }
     }
     // MariaDB: a text with values runs as a statement kept on the client handle.
-    if (!done && c.maria && !r.params.isEmpty()) {
-        const auto q = internal::runMariaDbJet(c, jet, r.params, r.jetSql);
-        for (int i = first; i < q->columnCount(); ++i) addField(q->column(i).name, q->column(i).type);
-        if (!r.table.isEmpty() && !internal::mariaDbTableStillMatches(c, r.table, *q)) {
+    if (maria) {
+        for (int i = 0; i < maria->columnCount(); ++i) addField(maria->column(i).name, maria->column(i).type);
+        if (!r.table.isEmpty() && !internal::mariaDbTableStillMatches(c, r.table, *maria)) {
             const TableInfo info = internal::cachedTableInfo(c, r.table, true);
             r.tableColumns = info.columns;
             r.key = info.key;
         }
         mapFields();
-        const int n = int(r.fields.size());
-        while (q->next()) {
-            RecordsetRow row;
-            row.values.reserve(n);
-            for (int i = 0; i < n; ++i) row.values.append(convert(q->value(i + first), r.fields[i].type));
-            r.rows.append(std::move(row));
-        }
+        readMariaRows();
+        layout.serverLayout = maria->layoutId();
         done = true;
     }
     if (!done) {
@@ -303,7 +323,7 @@ void fetch(RecordsetState& r)
             if (f.column.compare(k, Qt::CaseInsensitive) == 0) present = true;
         if (!present) { r.key.clear(); break; }
     }
-    if (c.sqlite && !layout.sql.isEmpty() && layout.columns > 0) {
+    if ((c.sqlite && !layout.sql.isEmpty() && layout.columns > 0) || layout.serverLayout) {
         layout.table = r.table;
         layout.tableColumns = r.tableColumns;
         layout.key = r.key;
