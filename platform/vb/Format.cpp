@@ -3,6 +3,13 @@
 #include "platform/vb/VBError.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 namespace vb {
 
@@ -308,9 +315,268 @@ QString formatSerial(double serial, PatternKind kind, const QStringList& section
     return formatNumber(decimalOf(serial, 15), serial < 0, sections);
 }
 
+// Fast path. Reports format the same few numeric patterns for every row; such a pattern is read once
+// into its plain shape (literal text, the digits with or without separators, a fixed number of decimals,
+// literal text) and a number then goes straight from its decimal digits into the text. It gives exactly
+// what the general path below gives; anything it does not cover goes there.
+
+// A magnitude as decimal digits d1..dn standing for 0.d1d2...dn x 10^point; no leading or trailing zero
+// digit, zero has none.
+struct Digits {
+    char d[32]; // at most 20 (a whole number) and a carry; zeros beyond them are implied by `point`
+    int n = 0;
+    int point = 0;
+
+    void setInteger(std::uint64_t v, int scale)
+    {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        n = int(r.ptr - buf);
+        std::copy(buf, r.ptr, d);
+        point = n - scale;
+        trim();
+    }
+    void trim()
+    {
+        while (n > 0 && d[n - 1] == '0') --n;
+        if (n == 0) point = 0;
+    }
+    // Half away from zero to that many fraction digits.
+    void round(int places)
+    {
+        const int keep = point + places;
+        if (n <= keep) return;
+        if (keep < 0) { n = 0; point = 0; return; }
+        const bool up = d[keep] >= '5';
+        n = keep;
+        if (up) {
+            int i = keep - 1;
+            for (; i >= 0 && d[i] == '9'; --i) d[i] = '0';
+            if (i >= 0) {
+                ++d[i];
+            } else {
+                std::memmove(d + 1, d, size_t(n));
+                d[0] = '1';
+                ++n;
+                ++point;
+            }
+        }
+        trim();
+    }
+};
+
+// A double's 15 significant digits, as the general path reads them (correctly rounded; an exact tie
+// rounds up there, so a value that sits on one is left to the general path).
+bool doubleDigits(double magnitude, Digits& out)
+{
+    if (!std::isfinite(magnitude)) return false;
+    if (magnitude == 0.0) { out.n = 0; out.point = 0; return true; }
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 15);
+    if (r.ec != std::errc()) return false;
+    // d.ddddddddddddddde+XX: 16 digits, so the 15th is rounded from one more digit than it keeps. A 16th
+    // digit of 5 may be a rounded neighbour of the tie: those go the general way.
+    const char* p = buf;
+    char digits[16];
+    int k = 0;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.') digits[k++] = *p;
+    if (k != 16 || p == r.ptr || digits[15] == '5') return false;
+    int exponent = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, exponent);
+    out.n = 15;
+    std::copy(digits, digits + 15, out.d);
+    out.point = exponent + 1;
+    if (digits[15] > '5') {
+        int i = 14;
+        for (; i >= 0 && out.d[i] == '9'; --i) out.d[i] = '0';
+        if (i >= 0) {
+            ++out.d[i];
+        } else {
+            out.d[0] = '1';
+            ++out.point;
+        }
+    }
+    out.trim();
+    return true;
+}
+
+// Digits and sign of a value the fast path takes: money, double and the plain whole-number types.
+bool fastDigits(const QVariant& value, Digits& out, bool& negative)
+{
+    if (isCurrency(value)) {
+        const std::int64_t t = value.value<Currency>().ticks();
+        negative = t < 0;
+        out.setInteger(negative ? std::uint64_t(0) - std::uint64_t(t) : std::uint64_t(t), 4);
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double: {
+        const double v = *static_cast<const double*>(value.constData());
+        negative = v < 0;
+        return doubleDigits(std::fabs(v), out);
+    }
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: {
+        const std::int64_t v = value.toLongLong();
+        negative = v < 0;
+        out.setInteger(negative ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v), 0);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// One section of a numeric pattern in its plain shape: prefix, whole digits, point and decimals, suffix.
+struct PlainSection {
+    QString prefix, suffix;
+    int minWhole = 0;    // whole digits shown at least ("0" places from the first one on)
+    bool grouping = false;
+    bool point = false;
+    int places = 0;      // decimals rounded to
+    int minPlaces = 0;   // decimals shown at least (up to the last "0")
+    bool percent = false;
+};
+
+// The plain shape of a section, read as the general path reads it; false when it has another shape
+// (digits among literal text, decimals without whole digits, ...).
+bool plainSection(const QString& section, PlainSection& out)
+{
+    enum Stage { Prefix, Whole, Fraction, Suffix } stage = Prefix;
+    bool seenPoint = false, shapeOk = true;
+    int intPlaces = 0, firstIntZero = -1, lastFracZero = -1;
+    auto literal = [&](const QString& text) {
+        if (stage == Prefix) out.prefix += text;
+        else { stage = Suffix; out.suffix += text; }
+    };
+    scanPattern(
+        section,
+        [&](qsizetype i, QChar c) {
+            if (c == u'0' || c == u'#') {
+                if (seenPoint) {
+                    if (stage != Fraction) shapeOk = false;
+                    if (c == u'0') lastFracZero = out.places;
+                    ++out.places;
+                } else {
+                    if (stage != Prefix && stage != Whole) shapeOk = false;
+                    stage = Whole;
+                    if (c == u'0' && firstIntZero < 0) firstIntZero = intPlaces;
+                    ++intPlaces;
+                }
+            } else if (c == u'.' && !seenPoint) {
+                if (stage != Whole) shapeOk = false;
+                seenPoint = true;
+                out.point = true;
+                stage = Fraction;
+            } else if (c == u',' && !seenPoint && intPlaces > 0) {
+                out.grouping = true;
+            } else {
+                if (c == u'%') out.percent = true;
+                literal(QString(c));
+            }
+            return i;
+        },
+        literal);
+    out.minWhole = firstIntZero < 0 ? 0 : intPlaces - firstIntZero;
+    out.minPlaces = lastFracZero + 1;
+    return shapeOk && intPlaces > 0;
+}
+
+// A pattern as the fast path keeps it: up to three plain sections (positive; negative; zero).
+struct FastPattern {
+    QString requested;
+    bool usable = false;
+    PlainSection sections[3];
+    int count = 0;
+    bool hasNegative = false, hasZero = false;
+};
+
+std::shared_ptr<const FastPattern> compileFast(const QString& requested)
+{
+    auto f = std::make_shared<FastPattern>();
+    f->requested = requested;
+    if (requested.trimmed().compare(u"general number", Qt::CaseInsensitive) == 0) return f;
+    const QString pattern = expandNamed(requested);
+    if (classify(pattern) != PatternKind::Number) return f;
+    const QStringList sections = splitSections(pattern);
+    f->count = int(std::min<qsizetype>(3, sections.size()));
+    f->hasNegative = sections.size() >= 2 && !sections[1].isEmpty();
+    f->hasZero = sections.size() >= 3 && !sections[2].isEmpty();
+    for (int k = 0; k < f->count; ++k) {
+        if (k > 0 && sections[k].isEmpty()) continue;
+        if (!plainSection(sections[k], f->sections[k])) return f;
+    }
+    f->usable = true;
+    return f;
+}
+
+// The patterns seen lately, per thread; a report uses a handful.
+const FastPattern& fastPattern(const QString& requested)
+{
+    thread_local std::vector<std::shared_ptr<const FastPattern>> seen;
+    for (const auto& f : seen)
+        if (f->requested == requested) return *f;
+    if (seen.size() >= 64) seen.erase(seen.begin());
+    seen.push_back(compileFast(requested));
+    return *seen.back();
+}
+
+QString formatPlain(const PlainSection& s, Digits& m, bool minus)
+{
+    if (s.percent && m.n > 0) m.point += 2;
+    m.round(s.places);
+    const int whole = std::max(0, m.point);
+    const int shownWhole = std::max(whole, s.minWhole);
+    const int separators = s.grouping && shownWhole > 3 ? (shownWhole - 1) / 3 : 0;
+    const int fraction = std::max(0, m.n - m.point);
+    const int shownFraction = std::max(fraction, s.minPlaces);
+    const qsizetype size = (minus ? 1 : 0) + s.prefix.size() + shownWhole + separators + (s.point ? 1 + shownFraction : 0)
+        + s.suffix.size();
+    QString out(size, Qt::Uninitialized);
+    QChar* o = out.data();
+    if (minus) *o++ = u'-';
+    o = std::copy(s.prefix.cbegin(), s.prefix.cend(), o);
+    for (int i = 0; i < shownWhole; ++i) {
+        if (i > 0 && separators && (shownWhole - i) % 3 == 0) *o++ = u',';
+        // Digit i of the shown whole part: padding zeros, then the digits, then zeros to the point.
+        const int at = i - (shownWhole - whole);
+        *o++ = QChar(at < 0 || at >= m.n ? u'0' : char16_t(m.d[at]));
+    }
+    if (s.point) {
+        *o++ = u'.';
+        for (int i = 0; i < shownFraction; ++i) {
+            const int at = m.point + i;
+            *o++ = QChar(i >= fraction || at < 0 ? u'0' : char16_t(m.d[at]));
+        }
+    }
+    std::copy(s.suffix.cbegin(), s.suffix.cend(), o);
+    return out;
+}
+
+// The fast path's text, or nothing when the value or pattern is not of its kind.
+std::optional<QString> formatFast(const QVariant& value, const QString& requested)
+{
+    const FastPattern& f = fastPattern(requested);
+    if (!f.usable) return std::nullopt;
+    Digits m;
+    bool negative = false;
+    if (!fastDigits(value, m, negative)) return std::nullopt;
+    if (negative && f.hasNegative) return formatPlain(f.sections[1], m, false);
+    if (!negative && m.n == 0 && f.hasZero) return formatPlain(f.sections[2], m, false);
+    return formatPlain(f.sections[0], m, negative);
+}
+
 } // namespace
 
 QString Format(const QVariant& value, const QString& requested)
+{
+    if (IsNull(value)) return {};
+    if (requested.isEmpty()) return CStr(value);
+    if (auto fast = formatFast(value, requested)) return *std::move(fast);
+    return detail::formatGeneral(value, requested);
+}
+
+QString detail::formatGeneral(const QVariant& value, const QString& requested)
 {
     if (IsNull(value)) return {};
     if (requested.isEmpty()) return CStr(value);

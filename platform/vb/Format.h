@@ -33,4 +33,10 @@ QString Format(T value, const QString& pattern = {})
     return Format(QVariant::fromValue(value), pattern);
 }
 
+namespace detail {
+// The same without the fast path of the common numeric patterns: the reference the fast path is
+// checked against.
+QString formatGeneral(const QVariant& value, const QString& pattern);
+} // namespace detail
+
 } // namespace vb

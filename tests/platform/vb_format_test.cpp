@@ -211,3 +211,52 @@ TEST(FV, ZeroRateIsThePlainSum)
     EXPECT_NEAR(FV(0.1, 2, -100.0), 210.0, 1e-9);
     EXPECT_NEAR(FV(0.1, 2, -100.0, 0.0, 1), 231.0, 1e-9);
 }
+
+// The common numeric patterns take a shorter way from the value's digits to the text; whatever the
+// value, it must give what the general path gives.
+TEST(Format, CommonPatternsGiveWhatTheGeneralPath)
+{
+    const char* const patterns[] = {
+        "$#,##0.00", kMoney, "#,##0", kCount, "0.00%", kPercent, "0.0%", "#0", "00", "0000", "$#,##0", "#0.00",
+        "#0.", "#,##0.00", "0.00", "#", "#,###", "Currency", "Fixed", "Standard", "Percent", "#,##0.00 \"units\"",
+        "0.00;(0.00);\"zero\"", "\\$#,##0", "#,##0.000000", "#0.0%;(#0.0%)", "$#,##0.00;;\"nil\"", "#,##0,",
+    };
+    std::vector<QVariant> values = {
+        QVariant(), QVariant(0), QVariant(0.0), QVariant(-0.0), QVariant(1), QVariant(-1),
+        QVariant(std::numeric_limits<int>::min()), QVariant(std::numeric_limits<int>::max()),
+        QVariant(qlonglong(std::numeric_limits<qint64>::min())), QVariant(qlonglong(std::numeric_limits<qint64>::max())),
+        QVariant(4000000000u), QVariant(true), QVariant(2.5f), QStringLiteral("1,234.5"), QStringLiteral("text"),
+        QVariant(QDate(2024, 6, 30)),
+        // Halves at the shown places, in binary below or above them.
+        QVariant(2.675), QVariant(0.125), QVariant(0.005), QVariant(-0.005), QVariant(1.005), QVariant(999.995),
+        QVariant(-999.995), QVariant(0.0005), QVariant(0.00005), QVariant(0.4999999999999999), QVariant(9.995),
+        QVariant(0.045), QVariant(-0.045), QVariant(0.9999999999999999),
+        // Ties at the 15th significant digit, and their neighbours.
+        QVariant(100000000000000.5), QVariant(100000000000001.5), QVariant(-100000000000000.5),
+        QVariant(0.1234567890123455), QVariant(999999999999999.5), QVariant(99999999999999.95),
+        // Large and small.
+        QVariant(1e15), QVariant(1234567890123456789.0), QVariant(1e20), QVariant(-1e20), QVariant(1.7976931348623157e308),
+        QVariant(1e-10), QVariant(5e-324), QVariant(std::numeric_limits<double>::infinity()),
+        QVariant(std::numeric_limits<double>::quiet_NaN()),
+        QVariant::fromValue(Currency::fromTicks(std::numeric_limits<std::int64_t>::max())),
+        QVariant::fromValue(Currency::fromTicks(std::numeric_limits<std::int64_t>::min())),
+        money("0"), money("-0.0001"), money("0.005"), money("-0.005"), money("0.0049"), money("12345.6789"),
+        money("-999.995"), money("0.0050"),
+    };
+    // A sweep of amounts, ratios and counts as reports print them, both signs.
+    for (int i = -2000; i <= 2000; ++i) {
+        values.push_back(i / 8.0);
+        values.push_back(i / 1000.0);
+        values.push_back(i * 1234.5678 + 0.005);
+        values.push_back(i * 0.0001 + 0.00005);
+        values.push_back(std::ldexp(1.0 + i / 4096.0, i / 20));
+        values.push_back(QVariant::fromValue(Currency::fromTicks(std::int64_t(i) * 37 + (std::int64_t(i) << 40))));
+        values.push_back(i * 1000003);
+    }
+    for (const char* pattern : patterns) {
+        const QString p = QString::fromLatin1(pattern);
+        for (const QVariant& v : values)
+            ASSERT_EQ(Format(v, p).toStdString(), detail::formatGeneral(v, p).toStdString())
+                << v.toString().toStdString() << " as " << pattern;
+    }
+}
