@@ -4,6 +4,7 @@
 #include "platform/vb/Currency.h"
 #include "platform/vb/VBError.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -50,7 +51,10 @@ struct Accumulator {
     }
 };
 
-double lineHeight(const QFontMetricsF& fm) { return fm.lineSpacing(); }
+bool sameFont(const Font& a, const Font& b)
+{
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.name == b.name;
+}
 
 } // namespace
 
@@ -285,16 +289,40 @@ void Paginator::bindFields(Frame& f, Section& s)
         if (a.section == &s) a.control->setValue(a.total());
 }
 
-double Paginator::grownHeight(const Section& s) const
+double Paginator::grownHeight(const Section& s)
 {
     double h = s.height;
     for (const Control& c : s.controls) {
         if (c.kind != ControlKind::Field || !c.visible || !c.canGrow) continue;
-        const QFontMetricsF& fm = reportMetrics(c.font);
-        const auto lines = breakLines(c.printedText(), fm, c.width, c.wordWrap);
-        h = std::max(h, c.top + lines.size() * lineHeight(fm));
+        const ControlStyle& cs = styleOf(c, s.name);
+        const auto lines = breakLines(c.printedText(), *cs.metrics, c.width, c.wordWrap);
+        h = std::max(h, c.top + lines.size() * cs.lineSpacing);
     }
     return h;
+}
+
+const Paginator::ControlStyle& Paginator::styleOf(const Control& c, const QString& sectionName)
+{
+    ControlStyle& cs = m_styles[&c];
+    const QPointF lineEnd(c.x2 - c.x1, c.y2 - c.y1);
+    if (cs.style && cs.kind == c.kind && sameFont(cs.font, c.font) && cs.style->control == c.name && cs.style->section == sectionName
+        && cs.style->lineWidth == c.lineWidth && cs.style->lineEnd == lineEnd)
+        return cs;
+    auto style = std::make_shared<ItemStyle>();
+    style->control = c.name;
+    style->section = sectionName;
+    style->lineWidth = c.lineWidth;
+    style->lineEnd = lineEnd;
+    if (c.kind == ControlKind::Label || c.kind == ControlKind::Field) {
+        style->font = reportFont(c.font);
+        cs.metrics = &reportMetrics(c.font);
+        cs.lineSpacing = cs.metrics->lineSpacing();
+        cs.ascent = cs.metrics->ascent();
+    }
+    cs.kind = c.kind;
+    cs.font = c.font;
+    cs.style = std::move(style);
+    return cs;
 }
 
 void Paginator::ensureRoom(double height)
@@ -351,8 +379,8 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
 
     // Sub-reports and page breaks split the section into slices; the others print with the slice that
     // holds their top.
-    std::vector<Control*> specials;
-    std::vector<const Control*> statics;
+    QVarLengthArray<Control*, 8> specials;
+    QVarLengthArray<const Control*, 32> statics;
     for (Control& c : s.controls) {
         if (c.kind == ControlKind::Data) continue;
         if (c.kind == ControlKind::SubReport || c.kind == ControlKind::PageBreak) {
@@ -371,7 +399,7 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
     int local = 0; // section position already laid out
     auto placeSlice = [&](int until, int extentEnd) {
         // Controls whose top lies in [local, until) print now, measured from the current position.
-        std::vector<const Control*> slice;
+        QVarLengthArray<const Control*, 32> slice;
         double bottom = std::max(0, extentEnd - local);
         for (const Control* c : statics)
             if (c->top >= local && c->top < until) {
@@ -383,7 +411,7 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
             out = &m_pages.back().items;
             m_pageHasBody = true;
         }
-        placeStatic(f, s, slice, m_y, local, *out);
+        placeStatic(f, s, std::span<const Control* const>(slice.data(), size_t(slice.size())), m_y, local, *out);
     };
     for (Control* sp : specials) {
         const int top = std::max(sp->top, local);
@@ -405,7 +433,7 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
     if (body && (s.newPage == NewPage::After || s.newPage == NewPage::BeforeAfter)) m_breakPending = true;
 }
 
-void Paginator::placeStatic(Frame& f, Section& s, const std::vector<const Control*>& controls, double y0,
+void Paginator::placeStatic(Frame& f, Section& s, std::span<const Control* const> controls, double y0,
                             int localTop, std::vector<PageItem>& out)
 {
     const double x = f.x;
@@ -417,27 +445,20 @@ void Paginator::placeStatic(Frame& f, Section& s, const std::vector<const Contro
             placeText(*c, s.name, x, y, c->height, out, c->summaryKind == SummaryKind::PageCount);
             break;
         case ControlKind::Line: {
-            PageItem it;
+            PageItem& it = out.emplace_back();
             it.kind = PageItem::Kind::Line;
-            it.control = c->name;
-            it.section = s.name;
-            it.p1 = QPointF(x + c->x1, y + c->y1);
-            it.p2 = QPointF(x + c->x2, y + c->y2);
-            it.rect = QRectF(it.p1, it.p2).normalized();
-            it.lineWidth = c->lineWidth;
+            it.style = styleOf(*c, s.name).style;
+            it.origin = QPointF(x + c->x1, y + c->y1);
+            it.rect = QRectF(it.origin, QPointF(x + c->x2, y + c->y2)).normalized();
             it.color = vb::ColorFromOle(c->foreColor);
-            out.push_back(std::move(it));
             break;
         }
         case ControlKind::Shape: {
-            PageItem it;
+            PageItem& it = out.emplace_back();
             it.kind = PageItem::Kind::Box;
-            it.control = c->name;
-            it.section = s.name;
+            it.style = styleOf(*c, s.name).style;
             it.rect = QRectF(x + c->left, y + c->top, c->width, c->height);
-            it.lineWidth = c->lineWidth;
             it.color = vb::ColorFromOle(c->foreColor);
-            out.push_back(std::move(it));
             break;
         }
         case ControlKind::Image: {
@@ -466,14 +487,14 @@ void Paginator::placeStatic(Frame& f, Section& s, const std::vector<const Contro
             case PictureAlignment::BottomLeft: dy = freeY; break;
             case PictureAlignment::BottomRight: dx = freeX; dy = freeY; break;
             }
-            PageItem it;
+            // Pictures are few: each gets its own shared part, holding the picture and its source.
+            auto style = std::make_shared<ItemStyle>(*styleOf(*c, s.name).style);
+            style->image = c->picture;
+            style->imageSource = source;
+            PageItem& it = out.emplace_back();
             it.kind = PageItem::Kind::Image;
-            it.control = c->name;
-            it.section = s.name;
+            it.style = std::move(style);
             it.rect = QRectF(box.topLeft() + QPointF(dx, dy), size);
-            it.image = c->picture;
-            it.imageSource = source;
-            out.push_back(std::move(it));
             break;
         }
         default:
@@ -487,30 +508,27 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
 {
     const QString text = c.printedText();
     if (text.isEmpty() && !countPages) return;
-    const QFont font = reportFont(c.font);
-    const QFontMetricsF& fm = reportMetrics(c.font);
-    const double lh = lineHeight(fm);
+    const ControlStyle& cs = styleOf(c, sectionName);
+    const QFontMetricsF& fm = *cs.metrics;
+    const double lh = cs.lineSpacing;
     // A box of one line never wraps: its text runs on rather than losing its second line below the box.
     const bool wrap = c.wordWrap && (c.canGrow || height >= 1.5 * lh);
     const auto lines = breakLines(text, fm, c.width, wrap);
     const QColor color = vb::ColorFromOle(c.foreColor);
     for (size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].text.isEmpty() && !countPages) continue;
-        PageItem it;
+        if (countPages && k == 0)
+            m_pageCounts.push_back({m_pages.size() - 1, out.size(), c, x, y, sectionName});
+        PageItem& it = out.emplace_back();
         it.kind = PageItem::Kind::Text;
-        it.control = c.name;
-        it.section = sectionName;
+        it.style = cs.style;
         it.rect = QRectF(x + c.left, y + c.top + k * lh, c.width, lh);
         double dx = 0;
         if (c.alignment == Alignment::Right) dx = c.width - lines[k].width;
         else if (c.alignment == Alignment::Center) dx = (c.width - lines[k].width) / 2;
-        it.origin = QPointF(it.rect.left() + dx, it.rect.top() + fm.ascent());
+        it.origin = QPointF(it.rect.left() + dx, it.rect.top() + cs.ascent);
         it.text = lines[k].text;
-        it.font = font;
         it.color = color;
-        if (countPages && k == 0)
-            m_pageCounts.push_back({m_pages.size() - 1, out.size(), c, x, y, sectionName});
-        out.push_back(std::move(it));
         if (countPages) break;
     }
 }

@@ -4,6 +4,9 @@
 #include "platform/report/Page.h"
 #include "platform/report/Report.h"
 
+#include <QFontMetricsF>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace report {
@@ -27,15 +30,27 @@ private:
 
     void runFrame(Report& report, double x);
     void printSection(Frame& f, Section& s, bool body);
-    void placeStatic(Frame& f, Section& s, const std::vector<const Control*>& controls, double y0,
-                     int localTop, std::vector<PageItem>& out);
+    void placeStatic(Frame& f, Section& s, std::span<const Control* const> controls, double y0, int localTop,
+                     std::vector<PageItem>& out);
     void placeText(const Control& c, const QString& sectionName, double x, double y, int height,
                    std::vector<PageItem>& out, bool countPages);
     void ensureRoom(double height);
     void newPage();
     void finishPage();
     void bindFields(Frame& f, Section& s);
-    double grownHeight(const Section& s) const;
+    double grownHeight(const Section& s);
+
+    // What a control's items share (names, font, line details) and its font's measures: looked up once
+    // per control, built afresh when a hook changed any of it (items already placed keep the old one).
+    struct ControlStyle {
+        std::shared_ptr<const ItemStyle> style;
+        ControlKind kind = ControlKind::Label;
+        Font font;
+        const QFontMetricsF* metrics = nullptr;
+        double lineSpacing = 0, ascent = 0;
+    };
+    const ControlStyle& styleOf(const Control& c, const QString& sectionName);
+    std::unordered_map<const Control*, ControlStyle> m_styles;
 
     Report& m_root;
     PaperSize m_paper;

@@ -7,34 +7,51 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace report {
 
-struct PageItem {
-    PageItem() = default;
-    PageItem(const PageItem&) = default;
-    PageItem& operator=(const PageItem&) = default;
-    // Moves keep a page's growing list of items from copying them.
-    PageItem(PageItem&&) noexcept = default;
-    PageItem& operator=(PageItem&&) noexcept = default;
-
-    enum class Kind { Text, Line, Box, Image };
-    Kind kind = Kind::Text;
-    QString control;   // the control it came from (a sub-report's controls keep their own names)
-    QString section;   // the section it printed in
-    // Text: one line of text. `rect` is the control's box for that line (its left and width, the line's top
-    // and height); `origin` the baseline start, after alignment. Image: the picture's rectangle. Box: the
-    // shape's rectangle. Line: from `p1` to `p2`.
-    QRectF rect;
-    QPointF origin;
-    QPointF p1, p2;
-    QString text;
-    QFont font;        // pixel size in twips (20 to the point), so it scales with the painter
-    QColor color = Qt::black;
+// What every item of one control shares, built once for the control rather than copied into each of its
+// thousands of items: the names, the font and the drawing details of lines, boxes and pictures.
+struct ItemStyle {
+    QString control;    // the control it came from (a sub-report's controls keep their own names)
+    QString section;    // the section it printed in
+    QFont font;         // text: pixel size in twips (20 to the point), so it scales with the painter
     double lineWidth = 15;
+    QPointF lineEnd;    // line: its second end point, from the first
     QImage image;
     QRectF imageSource; // the part of the picture that prints (clip mode cuts it at the box)
+};
+
+struct PageItem {
+    enum class Kind : std::uint8_t { Text, Line, Box, Image };
+    Kind kind = Kind::Text;
+    // Text: one line of text. `rect` is the control's box for that line (its left and width, the line's top
+    // and height); `origin` the baseline start, after alignment. Image: the picture's rectangle. Box: the
+    // shape's rectangle. Line: the rectangle its ends span; `origin` its first end.
+    QRectF rect;
+    QPointF origin;
+    QString text;
+    QColor color = Qt::black;
+    std::shared_ptr<const ItemStyle> style; // never null in a laid-out page
+
+    const QString& control() const { return shared().control; }
+    const QString& section() const { return shared().section; }
+    const QFont& font() const { return shared().font; }
+    double lineWidth() const { return shared().lineWidth; }
+    QPointF p1() const { return origin; }
+    QPointF p2() const { return origin + shared().lineEnd; }
+    const QImage& image() const { return shared().image; }
+    QRectF imageSource() const { return shared().imageSource; }
+
+private:
+    const ItemStyle& shared() const
+    {
+        static const ItemStyle none;
+        return style ? *style : none;
+    }
 };
 
 struct Page {

@@ -70,10 +70,10 @@ void paintPage(QPainter& painter, const Page& page)
     };
     for (const PageItem& it : page.items) {
         if (it.kind == PageItem::Kind::Text) {
-            const bool newFont = !fontSet || !(it.font == font);
+            const bool newFont = !fontSet || !(it.font() == font);
             if (newFont || !pens.isText(it.color)) flush();
             if (newFont) {
-                font = it.font;
+                font = it.font();
                 fontSet = true;
                 painter.setFont(font);
                 glyphs = glyphCache(font);
@@ -88,15 +88,15 @@ void paintPage(QPainter& painter, const Page& page)
         flush();
         switch (it.kind) {
         case PageItem::Kind::Line:
-            pens.line(it.color, it.lineWidth);
-            painter.drawLine(it.p1, it.p2);
+            pens.line(it.color, it.lineWidth());
+            painter.drawLine(it.p1(), it.p2());
             break;
         case PageItem::Kind::Box:
-            pens.box(it.color, it.lineWidth);
+            pens.box(it.color, it.lineWidth());
             painter.drawRect(it.rect);
             break;
         case PageItem::Kind::Image:
-            painter.drawImage(it.rect, it.image, it.imageSource);
+            painter.drawImage(it.rect, it.image(), it.imageSource());
             break;
         case PageItem::Kind::Text:
             break;

@@ -53,13 +53,13 @@ DataControl& Report::dataControl(const QString& name)
 
 void Report::onFormat(const QString& sectionName, std::function<void()> hook)
 {
-    m_hooks[sectionName.toLower()] = std::move(hook);
+    m_hooks[sectionName] = std::move(hook);
 }
 
 const std::function<void()>* Report::formatHook(const QString& sectionName) const
 {
     if (m_hooks.empty()) return nullptr;
-    auto it = m_hooks.find(sectionName.toLower());
+    auto it = m_hooks.find(sectionName);
     return it == m_hooks.end() ? nullptr : &it->second;
 }
 

@@ -140,7 +140,11 @@ public:
 private:
     friend class Paginator;
     LayoutDescription m_layout;
-    std::map<QString, std::function<void()>> m_hooks;
+    // Section names in any case; compared without building a lower-case copy for each instance printed.
+    struct NameLess {
+        bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+    };
+    std::map<QString, std::function<void()>, NameLess> m_hooks;
     std::vector<Page> m_pages;
     const int* m_currentPage = nullptr;
     int m_lastPage = 0;

@@ -27,7 +27,7 @@ std::vector<Placed> itemsOf(const Report& r, const QString& control)
     std::vector<Placed> out;
     for (size_t p = 0; p < r.pages().size(); ++p)
         for (const PageItem& it : r.pages()[p].items)
-            if (it.control == control) out.push_back({int(p + 1), &it});
+            if (it.control() == control) out.push_back({int(p + 1), &it});
     return out;
 }
 

@@ -116,7 +116,7 @@ TEST(ReportGroups, PageNumbersOfALongReportCarryThousandsSeparators)
     EXPECT_TRUE(page.contains("1,300"));
     // The number label ends where the count begins: read together they are one line.
     const auto number = itemsOf(r, "lblPageNumber")[1233].item;
-    EXPECT_NEAR(number->origin.x() + QFontMetricsF(number->font).horizontalAdvance("Page 1,234 of "), 1440 + 5490, 1);
+    EXPECT_NEAR(number->origin.x() + QFontMetricsF(number->font()).horizontalAdvance("Page 1,234 of "), 1440 + 5490, 1);
     EXPECT_DOUBLE_EQ(itemsOf(r, "txtPageCount")[1233].item->origin.x(), 1440 + 5490);
 }
 

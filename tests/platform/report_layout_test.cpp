@@ -34,7 +34,7 @@ TEST(ReportLayout, DetailRowsFlowOverPagesUnderARepeatedBandWithPageNumbersAndTo
     EXPECT_EQ(ids[0].page, 1);
     EXPECT_DOUBLE_EQ(ids[0].item->rect.top(), 1440 + 720 + 360);
     EXPECT_DOUBLE_EQ(ids[0].item->rect.left(), 1440);
-    EXPECT_NEAR(ids[0].item->origin.x() + QFontMetricsF(ids[0].item->font).horizontalAdvance("1"), 1440 + 900, 1);
+    EXPECT_NEAR(ids[0].item->origin.x() + QFontMetricsF(ids[0].item->font()).horizontalAdvance("1"), 1440 + 900, 1);
     EXPECT_EQ(ids[41].page, 1);
     EXPECT_DOUBLE_EQ(ids[41].item->rect.top(), 2520 + 41 * 270);
     // Row 43 does not fit above the footer: it opens page 2 under the repeated band.
@@ -50,7 +50,7 @@ TEST(ReportLayout, DetailRowsFlowOverPagesUnderARepeatedBandWithPageNumbersAndTo
 
     EXPECT_EQ(textsOf(*r, "lblPageNumber"), QStringList({"Page 1 of ", "Page 2 of ", "Page 3 of "}));
     EXPECT_EQ(textsOf(*r, "txtPageCount"), QStringList({"3", "3", "3"}));
-    for (const Placed& l : itemsOf(*r, "Line6")) EXPECT_DOUBLE_EQ(l.item->p1.y(), 15840 - 1440 - 510 + 90);
+    for (const Placed& l : itemsOf(*r, "Line6")) EXPECT_DOUBLE_EQ(l.item->p1().y(), 15840 - 1440 - 510 + 90);
     EXPECT_EQ(textsOf(*r, "txtCost").first(), "$1.25");
     EXPECT_EQ(textsOf(*r, "txtCount"), QStringList({"100"}));
     EXPECT_EQ(textsOf(*r, "txtTotal"), QStringList({"$5,075.00"})); // 5050 + 100 x 0.25, exact

@@ -97,7 +97,7 @@ TEST(ReportOutputs, PicturesAreFittedStretchedOrClippedInTheirBoxWithTheirAlignm
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].item->rect, c.rect.translated(1440, 1440)) << int(c.mode) << "/" << int(c.align);
         if (c.mode == SizeMode::Clip) {
-            const QRectF source = items[0].item->imageSource;
+            const QRectF source = items[0].item->imageSource();
             EXPECT_NEAR(source.width(), 400 * 2000 / 6000.0, 0.05);
             EXPECT_NEAR(source.height(), 100 * 1000 / 1500.0, 0.05);
         }
@@ -147,7 +147,7 @@ TEST(ReportOutputs, LandscapePagesTurnThePaperAndUnknownNamesRaise438)
     EXPECT_EQ(r->paperSize().width, 15840);
     // Body 720 .. 12240 - 720 - 510: 30 rows fit after the header and band.
     ASSERT_EQ(r->pages().size(), 1u);
-    EXPECT_DOUBLE_EQ(itemsOf(*r, "Line6").front().item->p1.y(), 12240 - 720 - 510 + 90);
+    EXPECT_DOUBLE_EQ(itemsOf(*r, "Line6").front().item->p1().y(), 12240 - 720 - 510 + 90);
     try {
         r->control("lblReportPeriod");
         FAIL();

@@ -84,7 +84,7 @@ TEST(ReportPdf, TextPrintsWhereTheLayoutPutItInEmbeddedFonts)
     int checked = 0;
     for (const PageItem& it : r.pages()[0].items) {
         if (it.kind != PageItem::Kind::Text || it.text.contains(' ')) continue;
-        const QFontMetricsF fm(it.font);
+        const QFontMetricsF fm(it.font());
         const Word* w = nearest(words, it.text, QPointF(it.origin.x(), it.origin.y() + fm.descent()) / 20);
         ASSERT_NE(w, nullptr) << it.text.toStdString();
         EXPECT_NEAR(w->xMin, it.origin.x() / 20, 1) << it.text.toStdString();
@@ -128,7 +128,7 @@ TEST(ReportPdf, TextsMeasureAsTheyPrintAlsoWithCharactersTheFontLacks)
     for (const PageItem& it : r.pages()[0].items) {
         if (it.kind != PageItem::Kind::Text) continue;
         // The laid-out width is the shaped text's width.
-        EXPECT_NEAR(it.origin.x() + QFontMetricsF(it.font).horizontalAdvance(it.text), right, 1e-6) << it.text.toStdString();
+        EXPECT_NEAR(it.origin.x() + QFontMetricsF(it.font()).horizontalAdvance(it.text), right, 1e-6) << it.text.toStdString();
         ++checked;
     }
     EXPECT_EQ(checked, 8);

@@ -47,7 +47,7 @@ inline QStringList texts(const std::vector<report::Page>& pages, const QString& 
     QStringList out;
     for (const report::Page& page : pages)
         for (const report::PageItem& item : page.items)
-            if (item.control == control && item.kind == report::PageItem::Kind::Text && !item.text.isEmpty())
+            if (item.control() == control && item.kind == report::PageItem::Kind::Text && !item.text.isEmpty())
                 out << item.text;
     return out;
 }
@@ -57,7 +57,7 @@ inline std::vector<const report::PageItem*> items(const std::vector<report::Page
     std::vector<const report::PageItem*> out;
     for (const report::Page& page : pages)
         for (const report::PageItem& item : page.items)
-            if (item.control == control) out.push_back(&item);
+            if (item.control() == control) out.push_back(&item);
     return out;
 }
 
@@ -70,10 +70,10 @@ inline std::vector<QMap<QString, QString>> detailRows(const std::vector<report::
     std::vector<QMap<QString, QString>> rows;
     for (const report::Page& page : pages)
         for (const report::PageItem& item : page.items) {
-            if (item.section != section || item.kind != report::PageItem::Kind::Text) continue;
-            if (item.control == firstControl) rows.emplace_back();
+            if (item.section() != section || item.kind != report::PageItem::Kind::Text) continue;
+            if (item.control() == firstControl) rows.emplace_back();
             if (rows.empty()) continue;
-            QString& text = rows.back()[item.control];
+            QString& text = rows.back()[item.control()];
             text = text.isEmpty() ? item.text : text + QLatin1Char('\n') + item.text;
         }
     return rows;

@@ -113,7 +113,7 @@ inline QStringList onPage(const report::Page& page, const QString& control)
 {
     QStringList out;
     for (const report::PageItem& item : page.items)
-        if (item.control == control && item.kind == report::PageItem::Kind::Text) out << item.text;
+        if (item.control() == control && item.kind == report::PageItem::Kind::Text) out << item.text;
     return out;
 }
 

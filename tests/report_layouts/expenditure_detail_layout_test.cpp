@@ -67,14 +67,14 @@ protected:
         for (const report::Page& page : pages)
             for (const report::PageItem& item : page.items) {
                 if (item.kind != report::PageItem::Kind::Text) continue;
-                if (item.control == "lblFiscalYear") printed.push_back({item.text, {}, {}});
+                if (item.control() == "lblFiscalYear") printed.push_back({item.text, {}, {}});
                 else if (printed.empty()) continue;
-                else if (item.control == "txtID") printed.back().lines << QString();
+                else if (item.control() == "txtID") printed.back().lines << QString();
                 // A description of several lines reads as one.
-                else if (item.control == "txtComponent")
+                else if (item.control() == "txtComponent")
                     printed.back().lines.last() += (printed.back().lines.last().isEmpty() ? "" : " ") + item.text;
-                else if (item.control == "txtExpenditure") printed.back().lines.last() += " | " + item.text;
-                else if (item.control == "Field1") printed.back().subTotal = item.text;
+                else if (item.control() == "txtExpenditure") printed.back().lines.last() += " | " + item.text;
+                else if (item.control() == "Field1") printed.back().subTotal = item.text;
             }
         for (const auto& [year, components] : expected) {
             Block block{QStringLiteral("%1 Fiscal Year").arg(year), {}, {}};

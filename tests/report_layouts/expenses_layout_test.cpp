@@ -149,7 +149,7 @@ TEST_F(ExpenseDetail, ALongItemNameWrapsInsideItsColumnAndPushesTheNextRowDown)
     const auto lines = items(pages, "txtComponent");
     ASSERT_GE(lines.size(), 3u) << "two or more lines for the long name, one for the next";
     for (const report::PageItem* line : lines) {
-        const double width = report::reportMetrics(line->font).horizontalAdvance(line->text);
+        const double width = report::reportMetrics(line->font()).horizontalAdvance(line->text);
         EXPECT_LE(line->origin.x() + width, line->rect.right() + 0.5) << line->text.toStdString();
     }
     const report::PageItem* last = lines.back();

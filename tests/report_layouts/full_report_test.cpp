@@ -85,7 +85,7 @@ std::vector<const PageItem*> itemsOf(const Page& page, const QString& control)
 {
     std::vector<const PageItem*> out;
     for (const PageItem& item : page.items)
-        if (item.control == control) out.push_back(&item);
+        if (item.control() == control) out.push_back(&item);
     return out;
 }
 
@@ -219,8 +219,8 @@ TEST_F(FullReport, TheNarrativeThenEachBlockFromANewPageNumberedAcrossTheDocumen
         EXPECT_EQ(onFirstPage.indexOf(header), 1) << "the association's line comes first";
         // Nothing of the block before it shares the page: its header is the page's first text.
         for (const PageItem& item : pages[first].items)
-            if (item.kind == PageItem::Kind::Text && item.section != QLatin1String("PageFooter")) {
-                EXPECT_EQ(item.control, QStringLiteral("lblReportHeader"));
+            if (item.kind == PageItem::Kind::Text && item.section() != QLatin1String("PageFooter")) {
+                EXPECT_EQ(item.control(), QStringLiteral("lblReportHeader"));
                 break;
             }
         previous = first;
@@ -232,7 +232,7 @@ TEST_F(FullReport, TheNarrativeThenEachBlockFromANewPageNumberedAcrossTheDocumen
     for (size_t k = 0; k < pages.size(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_TRUE(std::any_of(pages[k].items.begin(), pages[k].items.end(), [](const PageItem& item) {
-            return item.kind == PageItem::Kind::Text && item.section != QLatin1String("PageFooter");
+            return item.kind == PageItem::Kind::Text && item.section() != QLatin1String("PageFooter");
         }));
         EXPECT_EQ(textsOf(pages[k], "lblPageNumber"), QStringList{QStringLiteral("Page %1 of ").arg(k + 1)});
         EXPECT_EQ(textsOf(pages[k], "txtPageCount"), QStringList{total});
@@ -350,8 +350,8 @@ TEST_F(FullReport, EachParagraphTakesTheStyleOfItsOwnCode)
         SCOPED_TRACE(expected[k].text);
         const PageItem& item = *printed[k];
         EXPECT_EQ(item.text, QString::fromLatin1(expected[k].text));
-        EXPECT_EQ(item.font.bold(), expected[k].bold);
-        EXPECT_EQ(item.font.pixelSize(), int(expected[k].points * 20)); // twips
+        EXPECT_EQ(item.font().bold(), expected[k].bold);
+        EXPECT_EQ(item.font().pixelSize(), int(expected[k].points * 20)); // twips
         const double leftGap = item.origin.x() - item.rect.left();
         if (expected[k].centred) EXPECT_GT(leftGap, 1000);
         else EXPECT_LT(std::abs(leftGap), 1);

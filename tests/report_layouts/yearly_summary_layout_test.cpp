@@ -39,8 +39,8 @@ QList<Line> readTable(const std::vector<report::Page>& pages, int left, int colu
     for (size_t p = 0; p < pages.size(); ++p) {
         double top = -1;
         for (const report::PageItem& item : pages[p].items) {
-            if (item.kind != report::PageItem::Kind::Text || frame.contains(item.control)) continue;
-            if (item.section == QLatin1String("PageHeader")) continue;
+            if (item.kind != report::PageItem::Kind::Text || frame.contains(item.control())) continue;
+            if (item.section() == QLatin1String("PageHeader")) continue;
             if (lines.isEmpty() || lines.last().page != int(p) || std::fabs(item.rect.top() - top) > 1) {
                 lines.append({int(p), {}, QStringList(columns), QList<QColor>(columns)});
                 top = item.rect.top();
@@ -186,13 +186,13 @@ protected:
             if (association == 7) EXPECT_TRUE(lines[1].cells[0].startsWith(QLatin1Char('-'))) << "a red figure";
             expectLines(lines.mid(0, second), expectedBlock(data, 2011, 1, 15), "block 1");
             expectLines(lines.mid(second), expectedBlock(data, 2011, 16, 15), "block 2");
-            EXPECT_EQ(pages.front().items.front().control, QStringLiteral("lblReportHeader"));
+            EXPECT_EQ(pages.front().items.front().control(), QStringLiteral("lblReportHeader"));
             const QString name = association == 7 ? QStringLiteral("Harbor Point") : QStringLiteral("Sample Data");
             for (const report::Page& page : pages) {
                 QStringList header, footer;
                 for (const report::PageItem& item : page.items) {
-                    if (item.control == QLatin1String("lblReportHeader")) header << item.text;
-                    if (item.section == QLatin1String("PageFooter") && item.kind == report::PageItem::Kind::Text)
+                    if (item.control() == QLatin1String("lblReportHeader")) header << item.text;
+                    if (item.section() == QLatin1String("PageFooter") && item.kind == report::PageItem::Kind::Text)
                         footer << item.text;
                 }
                 EXPECT_EQ(header, (QStringList{name, "FY2011 Yearly Reserve Summary (30 Years)"})) << "on every page";
@@ -319,7 +319,7 @@ TEST_F(YearlySummaries, TheFundingAnalysisRunsItsYearRangeTwice)
     QStringList numbers;
     for (const report::Page& page : laid)
         for (const report::PageItem& item : page.items)
-            if (item.control == QLatin1String("lblPageNumber") || item.control == QLatin1String("txtPageCount"))
+            if (item.control() == QLatin1String("lblPageNumber") || item.control() == QLatin1String("txtPageCount"))
                 numbers << item.text;
     EXPECT_EQ(numbers, (QStringList{"Page 1 of ", "2", "Page 2 of ", "2"}));
 }
