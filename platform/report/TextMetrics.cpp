@@ -103,26 +103,27 @@ bool plainCharacter(QChar ch)
 }
 } // namespace
 
-GlyphCache::GlyphCache(const QFont& font) : m_raw(QRawFont::fromFont(font))
-{
-    for (int c = 0; c < 256; ++c) m_latin1[c] = lookUp(char16_t(c));
-}
+GlyphCache::GlyphCache(const QFont& font) : m_raw(QRawFont::fromFont(font)) {}
 
 GlyphCache::Glyph GlyphCache::lookUp(char16_t c) const
 {
     const QChar ch(c);
-    if (!m_raw.isValid() || !plainCharacter(ch)) return {};
+    if (!m_raw.isValid() || !plainCharacter(ch)) return {0, 0};
     quint32 index = 0;
     int count = 1;
-    if (!m_raw.glyphIndexesForChars(&ch, 1, &index, &count) || count != 1 || index == 0) return {};
+    if (!m_raw.glyphIndexesForChars(&ch, 1, &index, &count) || count != 1 || index == 0) return {0, 0};
     QPointF advance;
-    if (!m_raw.advancesForGlyphIndexes(&index, &advance, 1)) return {};
+    if (!m_raw.advancesForGlyphIndexes(&index, &advance, 1)) return {0, 0};
     return {index, advance.x()};
 }
 
 const GlyphCache::Glyph& GlyphCache::glyph(char16_t c) const
 {
-    if (c < m_latin1.size()) return m_latin1[c];
+    if (c < m_latin1.size()) {
+        Glyph& g = m_latin1[c];
+        if (g.advance < 0) g = lookUp(c);
+        return g;
+    }
     auto it = m_others.constFind(c);
     if (it == m_others.constEnd()) it = m_others.insert(c, lookUp(c));
     return *it;

@@ -44,15 +44,16 @@ public:
 
 private:
     struct Glyph {
-        quint32 index = 0; // 0: the character needs shaping
-        double advance = 0;
+        quint32 index = 0;   // 0: the character needs shaping
+        double advance = -1; // negative: not looked up yet
     };
     const Glyph& glyph(char16_t c) const;
     Glyph lookUp(char16_t c) const;
 
     QRawFont m_raw;
-    std::array<Glyph, 256> m_latin1{};
-    mutable QHash<char16_t, Glyph> m_others; // filled as texts ask for them
+    // Both filled as texts ask for them: Latin-1 in a table, the rest in a hash.
+    mutable std::array<Glyph, 256> m_latin1{};
+    mutable QHash<char16_t, Glyph> m_others;
 };
 
 // The glyph cache of a report font, or null for a font that no layout font made.
