@@ -133,7 +133,9 @@ bool GlyphCache::width(QStringView text, double& width) const
 {
     double sum = 0;
     for (const QChar ch : text) {
-        const Glyph& g = glyph(ch.unicode());
+        const char16_t c = ch.unicode();
+        // Looked-up Latin-1 characters straight from the table: most texts are nothing else.
+        const Glyph& g = c < m_latin1.size() && m_latin1[c].advance >= 0 ? m_latin1[c] : glyph(c);
         if (g.index == 0) return false;
         sum += g.advance;
     }
@@ -149,7 +151,8 @@ bool GlyphCache::appendGlyphs(QStringView text, QPointF origin, std::vector<quin
     positions.resize(start + size_t(text.size()));
     double x = origin.x();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const Glyph& g = glyph(text[i].unicode());
+        const char16_t c = text[i].unicode();
+        const Glyph& g = c < m_latin1.size() && m_latin1[c].advance >= 0 ? m_latin1[c] : glyph(c);
         if (g.index == 0) {
             glyphs.resize(start);
             positions.resize(start);
@@ -213,13 +216,17 @@ std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& fm, d
         return glyphs && glyphs->width(t, w) ? w : fm.horizontalAdvance(t);
     };
     std::vector<TextLine> out;
-    // Most texts are one line that fits: measure once, no splitting.
-    if (!text.contains(u'\n') && !text.contains(u'\r')) {
-        const double full = advance(text);
-        if (!wrap || width <= 0 || full <= width) {
-            out.push_back({text, full});
-            return out;
-        }
+    // Most texts are one line that fits: measure once, no splitting. Line breaks are no glyphs, so a text
+    // the glyph table measures has none.
+    double full = 0;
+    bool oneLine = glyphs && glyphs->width(text, full);
+    if (!oneLine && !text.contains(u'\n') && !text.contains(u'\r')) {
+        full = fm.horizontalAdvance(text);
+        oneLine = true;
+    }
+    if (oneLine && (!wrap || width <= 0 || full <= width)) {
+        out.push_back({text, full});
+        return out;
     }
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
