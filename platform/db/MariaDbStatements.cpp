@@ -1,6 +1,7 @@
 #include "platform/db/MariaDbStatements.h"
 
 #include "platform/db/Internal.h"
+#include "platform/db/RecordsetState.h"
 
 #include "platform/vb/Currency.h"
 #include "platform/vb/VBError.h"
@@ -641,6 +642,28 @@ void attachMariaDbStatements(ConnectionState& s)
     if (!handle.isValid() || (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
         return;
     if (MYSQL* h = *static_cast<MYSQL* const*>(handle.constData())) s.maria = std::make_unique<MariaDbStatements>(h);
+}
+
+bool takeKeptMariaDbLayout(ConnectionState& s, RecordsetState& r, const MariaDbQuery& q)
+{
+    const auto kept = s.recordsetLayouts.constFind(r.jetSql);
+    if (kept == s.recordsetLayouts.cend() || kept->serverLayout != q.layoutId()) return false;
+    r.table = kept->table;
+    r.tableColumns = kept->tableColumns;
+    r.key = kept->key;
+    r.fields = kept->fields;
+    r.fieldIndex = kept->fieldIndex;
+    return true;
+}
+
+void readMariaDbRows(MariaDbQuery& q, RecordsetState& r)
+{
+    const int n = int(r.fields.size());
+    while (q.next()) {
+        RecordsetRow& row = r.rows.emplace_back();
+        row.values.reserve(n);
+        for (int i = 0; i < n; ++i) row.values.append(q.valueAs(i, r.fields[i].type));
+    }
 }
 
 bool mariaDbTableStillMatches(ConnectionState& s, const QString& table, const MariaDbQuery& q)

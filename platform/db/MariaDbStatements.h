@@ -19,6 +19,7 @@ struct st_mysql_stmt;
 namespace db {
 
 struct ConnectionState;
+struct RecordsetState;
 
 namespace internal {
 
@@ -112,6 +113,11 @@ std::unique_ptr<MariaDbQuery> runMariaDbJet(ConnectionState& s, const QString& j
 long runMariaDb(ConnectionState& s, const QString& sql, const QVariantList& params, QVariant* insertId = nullptr);
 // Makes the statement cache of a newly opened MariaDB connection (nothing when the driver has no handle).
 void attachMariaDbStatements(ConnectionState& s);
+// A recordset text opened before on this connection takes the fields, table and key worked out then, while
+// the kept statement's result has the columns it had then; false when it must work them out.
+bool takeKeptMariaDbLayout(ConnectionState& s, RecordsetState& r, const MariaDbQuery& q);
+// Reads the rows of the result into the recordset, each field as the layer gives its kind.
+void readMariaDbRows(MariaDbQuery& q, RecordsetState& r);
 // A table's cached definition still matches what a result of it says (key columns and kinds); else it is
 // read again. Cheap: it compares what the result already holds.
 bool mariaDbTableStillMatches(ConnectionState& s, const QString& table, const MariaDbQuery& q);

@@ -191,24 +191,10 @@ void fetch(RecordsetState& r)
     // MariaDB: a text with values runs as a statement kept on the client handle, and a text opened before
     // reads as it did then while the statement's result has the same columns.
     std::unique_ptr<internal::MariaDbQuery> maria;
-    const auto readMariaRows = [&] {
-        const int n = int(r.fields.size());
-        while (maria->next()) {
-            RecordsetRow& row = r.rows.emplace_back();
-            row.values.reserve(n);
-            for (int i = 0; i < n; ++i) row.values.append(maria->valueAs(i, r.fields[i].type));
-        }
-    };
     if (c.maria && !r.params.isEmpty()) {
         maria = internal::runMariaDbJet(c, r.jetSql, r.params);
-        const auto kept = c.recordsetLayouts.constFind(r.jetSql);
-        if (kept != c.recordsetLayouts.cend() && kept->serverLayout == maria->layoutId()) {
-            r.table = kept->table;
-            r.tableColumns = kept->tableColumns;
-            r.key = kept->key;
-            r.fields = kept->fields;
-            r.fieldIndex = kept->fieldIndex;
-            readMariaRows();
+        if (internal::takeKeptMariaDbLayout(c, r, *maria)) {
+            internal::readMariaDbRows(*maria, r);
             showAll();
             return;
         }
@@ -295,7 +281,7 @@ void fetch(RecordsetState& r)
             r.key = info.key;
         }
         mapFields();
-        readMariaRows();
+        internal::readMariaDbRows(*maria, r);
         layout.serverLayout = maria->layoutId();
         done = true;
     }
