@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QSqlQuery;
 struct st_mysql;
 struct st_mysql_stmt;
 
@@ -121,6 +122,8 @@ void readMariaDbRows(MariaDbQuery& q, RecordsetState& r);
 // A table's cached definition still matches what a result of it says (key columns and kinds); else it is
 // read again. Cheap: it compares what the result already holds.
 bool mariaDbTableStillMatches(ConnectionState& s, const QString& table, const MariaDbQuery& q);
+// The same for a result the toolkit's driver read (statements without values).
+bool mariaDbTableStillMatches(ConnectionState& s, const QString& table, const QSqlQuery& q);
 
 } // namespace internal
 } // namespace db

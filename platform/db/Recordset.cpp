@@ -289,6 +289,11 @@ void fetch(RecordsetState& r)
         QSqlQuery q = internal::runJet(c, jet, r.params, r.jetSql);
         const QSqlRecord rec = q.record();
         for (int i = first; i < rec.count(); ++i) addField(rec.fieldName(i), internal::resultColumnType(c, q, i, &rec));
+        if (!r.table.isEmpty() && !internal::mariaDbTableStillMatches(c, r.table, q)) {
+            const TableInfo info = internal::cachedTableInfo(c, r.table, true);
+            r.tableColumns = info.columns;
+            r.key = info.key;
+        }
         mapFields();
         while (q.next()) {
             RecordsetRow row;

@@ -191,6 +191,23 @@ TEST(DbMariaDbStatements, TableMadeAgainByAnotherConnectionReadsWithItsNewColumn
     rs.setValue("Extra", "z");
     rs.Update();
     EXPECT_EQ(other.ExecuteScalar("SELECT COUNT(*) FROM R WHERE Extra = 'z'").toInt(), 1);
+    rs.Close();
+
+    // The same through a text without values, which the toolkit's driver reads.
+    cn.Execute("DROP TABLE R");
+    cn.Execute("CREATE TABLE R (ID LONG PRIMARY KEY, Name TEXT(20), Extra TEXT(5))");
+    cn.Execute("INSERT INTO R (ID, Name, Extra) VALUES (?, ?, ?)", {1, "x", "e"});
+    const QString literal = "SELECT * FROM R WHERE Name = 'x'";
+    EXPECT_EQ(cn.OpenRecordset(literal).RecordCount(), 1);
+    other.Execute("DROP TABLE R");
+    other.Execute("CREATE TABLE R (ID LONG, Name TEXT(20), Extra TEXT(5))");
+    other.Execute("INSERT INTO R (ID, Name, Extra) VALUES (?, ?, ?)", {1, "x", "e"});
+    other.Execute("INSERT INTO R (ID, Name, Extra) VALUES (?, ?, ?)", {1, "x", "e"});
+    rs = cn.OpenRecordset(literal);
+    ASSERT_EQ(rs.RecordCount(), 2);
+    rs.setValue("Extra", "k");
+    rs.Update();
+    EXPECT_EQ(other.ExecuteScalar("SELECT COUNT(*) FROM R WHERE Extra = 'k'").toInt(), 1);
 }
 
 TEST(DbMariaDbStatements, TransactionsCoverStatementsOnTheClientHandle)
