@@ -56,7 +56,8 @@ private:
     mutable QHash<char16_t, Glyph> m_others;
 };
 
-// The glyph cache of a report font, or null for a font that no layout font made.
+// The glyph cache of a report font, or null for a font that no layout font made. By metrics: only the
+// very object that reportMetrics handed out (a copy measures by shaping, with the same result).
 const GlyphCache* glyphCache(const QFont& font);
 const GlyphCache* glyphCache(const QFontMetricsF& metrics);
 
