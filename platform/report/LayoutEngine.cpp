@@ -82,6 +82,30 @@ struct Paginator::Frame {
         return j >= 0 && j < int(footers.size()) ? footers[j] : nullptr;
     }
     bool onRow() const { return hasData && !rows.eof() && !rows.bof(); }
+
+    // A field of the current row. From the totals of a row up to the detail's own fields no hook runs and
+    // the row stays where it is: there each column is read once for all who ask.
+    QVariant value(int column)
+    {
+        if (!rowValuesOn) return rows.value(column);
+        if (size_t(column) >= rowValues.size()) {
+            rowValues.resize(size_t(column) + 1);
+            haveRowValue.resize(size_t(column) + 1);
+        }
+        if (!haveRowValue[size_t(column)]) {
+            rowValues[size_t(column)] = rows.value(column);
+            haveRowValue[size_t(column)] = true;
+        }
+        return rowValues[size_t(column)];
+    }
+    void keepRowValues(bool on)
+    {
+        rowValuesOn = on;
+        if (!on) std::fill(haveRowValue.begin(), haveRowValue.end(), false);
+    }
+    std::vector<QVariant> rowValues;
+    std::vector<bool> haveRowValue;
+    bool rowValuesOn = false;
 };
 
 namespace {
@@ -229,15 +253,17 @@ void Paginator::runFrame(Report& report, double x)
                 openGroup(k);
             }
             first = false;
+            f.keepRowValues(true);
             for (Accumulator& a : f.summaries) {
                 // A hook may bind the total to another column during the run.
                 if (a.boundTo != a.control->dataField && !a.control->dataField.isEmpty()) {
                     a.column = columnOf(f.rows, *a.control, report.Name());
                     a.boundTo = a.control->dataField;
                 }
-                a.add(a.column >= 0 ? f.rows.value(a.column) : QVariant());
+                a.add(a.column >= 0 ? f.value(a.column) : QVariant());
             }
             if (f.detail) printSection(f, *f.detail, true);
+            f.keepRowValues(false);
 
             f.rows.MoveNext();
             int end = n;
@@ -280,7 +306,7 @@ void Paginator::bindFields(Frame& f, Section& s)
             auto it = f.boundColumns.find(&c);
             if (it == f.boundColumns.end() || it->second.first != c.dataField)
                 it = f.boundColumns.insert_or_assign(&c, std::make_pair(c.dataField, columnOf(f.rows, c, f.report.Name()))).first;
-            c.setValue(f.rows.value(it->second.second));
+            c.setValue(f.value(it->second.second));
         } else if (c.summaryKind == SummaryKind::PageCount) {
             c.setValue(m_pageNumber);
         }
@@ -362,6 +388,7 @@ void Paginator::finishPage()
 void Paginator::printSection(Frame& f, Section& s, bool body)
 {
     bindFields(f, s);
+    f.keepRowValues(false); // the hook may move the rows
     if (const auto* hook = f.report.formatHook(s.name)) (*hook)();
     if (!s.visible) return;
     // A section that puts nothing on the page (0 high, no controls) does not start one: a break after the

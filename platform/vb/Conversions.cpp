@@ -3,6 +3,7 @@
 #include "platform/vb/VBError.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -103,7 +104,12 @@ T toInteger(const QVariant& value)
     return T(r);
 }
 
-QString integerText(std::int64_t v) { return QString::number(v); }
+QString integerText(std::int64_t v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
 
 } // namespace
 
@@ -163,6 +169,9 @@ QString CStr(const QVariant& value)
     if (isDateValue(value)) return generalDateText(dateValueOf(value));
     switch (value.typeId()) {
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    // The common cases, directly.
+    case QMetaType::Int: return integerText(*static_cast<const int*>(value.constData()));
+    case QMetaType::LongLong: return integerText(*static_cast<const qlonglong*>(value.constData()));
     case QMetaType::Double: return generalText(value.toDouble(), 15);
     case QMetaType::Float: return generalText(double(value.toFloat()), 7);
     default: break;

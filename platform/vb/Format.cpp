@@ -371,6 +371,16 @@ bool doubleDigits(double magnitude, Digits& out)
 {
     if (!std::isfinite(magnitude)) return false;
     if (magnitude == 0.0) { out.n = 0; out.point = 0; return true; }
+    // Amounts are mostly the nearest double to a number of four decimals. When k / 10^4 comes back as this
+    // very double and k has at most 15 digits, k is its 15-digit decimal: the 15-digit numbers lie more than
+    // two units of the last binary place apart, so no other one is as near.
+    if (magnitude < 1e11) {
+        const double k = std::nearbyint(magnitude * 1e4);
+        if (k < 1e15 && k / 1e4 == magnitude) {
+            out.setInteger(std::uint64_t(k), 4);
+            return true;
+        }
+    }
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 15);
     if (r.ec != std::errc()) return false;

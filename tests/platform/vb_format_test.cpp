@@ -234,6 +234,8 @@ TEST(Format, CommonPatternsGiveWhatTheGeneralPath)
         // Ties at the 15th significant digit, and their neighbours.
         QVariant(100000000000000.5), QVariant(100000000000001.5), QVariant(-100000000000000.5),
         QVariant(0.1234567890123455), QVariant(999999999999999.5), QVariant(99999999999999.95),
+        QVariant(99999999999.9999), QVariant(100000000000.0001), QVariant(12345678901.2345), QVariant(0.0001),
+        QVariant(0.00015), QVariant(-7777777.7777),
         // Large and small.
         QVariant(1e15), QVariant(1234567890123456789.0), QVariant(1e20), QVariant(-1e20), QVariant(1.7976931348623157e308),
         QVariant(1e-10), QVariant(5e-324), QVariant(std::numeric_limits<double>::infinity()),
