@@ -493,12 +493,81 @@ bool plainSection(const QString& section, PlainSection& out)
 }
 
 // A pattern as the fast path keeps it: up to three plain sections (positive; negative; zero).
+// A date pattern read once into its parts, as formatDate reads it for every value.
+struct DatePart {
+    enum Kind { Literal, Letters, AmPm, AmPmUpper, AP } kind = Literal;
+    QChar letter;      // Letters: the letter as written, `count` times
+    int count = 0;
+    bool upper = false; // AmPm, AP: as written
+    QString text;      // Literal
+};
+
+std::vector<DatePart> dateParts(const QString& section, bool& twelveHour)
+{
+    std::vector<DatePart> parts;
+    scanPattern(
+        section,
+        [&](qsizetype i, QChar c) {
+            const QStringView rest = QStringView(section).mid(i);
+            if (rest.startsWith(u"am/pm", Qt::CaseInsensitive)) {
+                twelveHour = true;
+                parts.push_back({DatePart::AmPm, {}, 0, c.isUpper(), {}});
+                return i + 4;
+            }
+            if (rest.startsWith(u"ampm", Qt::CaseInsensitive)) {
+                twelveHour = true;
+                parts.push_back({DatePart::AmPmUpper, {}, 0, true, {}});
+                return i + 3;
+            }
+            if (rest.startsWith(u"a/p", Qt::CaseInsensitive)) {
+                twelveHour = true;
+                parts.push_back({DatePart::AP, {}, 0, c.isUpper(), {}});
+                return i + 2;
+            }
+            const QChar lower = c.toLower();
+            if (QStringLiteral("dmyhnswqc").contains(lower) || (lower == u't' && rest.startsWith(u"ttttt", Qt::CaseInsensitive))) {
+                qsizetype j = i + 1;
+                while (j < section.size() && section[j].toLower() == lower) ++j;
+                parts.push_back({DatePart::Letters, c, int(j - i), false, {}});
+                return j - 1;
+            }
+            parts.push_back({DatePart::Literal, {}, 0, false, QString(c)});
+            return i;
+        },
+        [&](const QString& text) { parts.push_back({DatePart::Literal, {}, 0, false, text}); });
+    return parts;
+}
+
+QString formatDateParts(const QDateTime& value, const std::vector<DatePart>& parts, bool twelveHour)
+{
+    const bool morning = value.time().hour() < 12;
+    QString out;
+    QChar previousLetter;
+    for (const DatePart& p : parts) {
+        switch (p.kind) {
+        case DatePart::Literal: out += p.text; break;
+        case DatePart::AmPm: out += morning ? (p.upper ? u"AM" : u"am") : (p.upper ? u"PM" : u"pm"); break;
+        case DatePart::AmPmUpper: out += morning ? u"AM" : u"PM"; break;
+        case DatePart::AP: out += morning ? (p.upper ? u"A" : u"a") : (p.upper ? u"P" : u"p"); break;
+        case DatePart::Letters:
+            out += dateToken(value, p.letter, p.count, previousLetter == u'h', twelveHour);
+            previousLetter = p.letter.toLower();
+            break;
+        }
+    }
+    return out;
+}
+
 struct FastPattern {
     QString requested;
     bool usable = false;
     PlainSection sections[3];
     int count = 0;
     bool hasNegative = false, hasZero = false;
+    // A date pattern: its parts, for date values.
+    bool isDate = false;
+    std::vector<DatePart> dateParts;
+    bool twelveHour = false;
 };
 
 std::shared_ptr<const FastPattern> compileFast(const QString& requested)
@@ -507,7 +576,11 @@ std::shared_ptr<const FastPattern> compileFast(const QString& requested)
     f->requested = requested;
     if (requested.trimmed().compare(u"general number", Qt::CaseInsensitive) == 0) return f;
     const QString pattern = expandNamed(requested);
-    if (classify(pattern) != PatternKind::Number) return f;
+    if (classify(pattern) == PatternKind::Date) {
+        f->isDate = true;
+        f->dateParts = dateParts(pattern, f->twelveHour);
+        return f;
+    }
     const QStringList sections = splitSections(pattern);
     f->count = int(std::min<qsizetype>(3, sections.size()));
     f->hasNegative = sections.size() >= 2 && !sections[1].isEmpty();
@@ -567,6 +640,12 @@ QString formatPlain(const PlainSection& s, Digits& m, bool minus)
 std::optional<QString> formatFast(const QVariant& value, const QString& requested)
 {
     const FastPattern& f = fastPattern(requested);
+    if (f.isDate && isDateValue(value)) {
+        // The parts read the date and the time many times: from a copy in UTC, which needs no time-zone
+        // look-up for each, holding the same date and time of day.
+        const QDateTime local = dateValueOf(value);
+        return formatDateParts(QDateTime(local.date(), local.time(), Qt::UTC), f.dateParts, f.twelveHour);
+    }
     if (!f.usable) return std::nullopt;
     Digits m;
     bool negative = false;

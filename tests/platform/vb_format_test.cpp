@@ -255,6 +255,27 @@ TEST(Format, CommonPatternsGiveWhatTheGeneralPath)
         values.push_back(QVariant::fromValue(Currency::fromTicks(std::int64_t(i) * 37 + (std::int64_t(i) << 40))));
         values.push_back(i * 1000003);
     }
+    // Dates and times under the date patterns.
+    const char* const datePatterns[] = {
+        "MM/DD/YYYY", "mm/dd/yyyy", "mmmm d, yyyy", "mmm yyyy", "YYYYMM", "yyyy", "d-mmm-yy", "dddd", "ddd d",
+        "hh:mm:ss", "h:nn AM/PM", "h:nn am/pm", "h:nnA/P", "hh:nn a/p", "hhnn AMPM", "ddddd", "dddddd", "ttttt", "c",
+        "q \\Q yy", "w ww y", "Short Date", "Long Date", "Medium Date", "Medium Time", "General Date", "\"Day\" d",
+        "m/d/yyyy h:mm",
+    };
+    std::vector<QVariant> dates = {QVariant(), QVariant(3.5), QStringLiteral("1/2/2024"), QStringLiteral("text"),
+                                   QDateTime(QDate(2024, 3, 10), QTime(2, 30)), QDateTime(QDate(2024, 11, 3), QTime(1, 30))};
+    for (int i = 0; i < 400; ++i) {
+        const QDate d = QDate(1899, 12, 30).addDays(i * 331);
+        dates.push_back(d);
+        dates.push_back(QDateTime(d, QTime(i % 24, (i * 7) % 60, (i * 13) % 60)));
+        dates.push_back(QTime((i * 5) % 24, i % 60));
+    }
+    for (const char* pattern : datePatterns) {
+        const QString p = QString::fromLatin1(pattern);
+        for (const QVariant& v : dates)
+            ASSERT_EQ(Format(v, p).toStdString(), detail::formatGeneral(v, p).toStdString())
+                << v.toString().toStdString() << " as " << pattern;
+    }
     for (const char* pattern : patterns) {
         const QString p = QString::fromLatin1(pattern);
         for (const QVariant& v : values)
