@@ -96,14 +96,13 @@ bool isBareName(const QString& text)
 // A field of a row as the caller reads it.
 QVariant fieldValue(const RecordsetState& r, const RecordsetRow& row, int field)
 {
-    if (row.cell < 0) return row.values.value(field);
-    return internal::storedValueAs(*r.connection, r.stored, r.stored.cells[size_t(row.cell + field)],
-                                   r.fields[field].type);
+    if (!row.cells) return row.values.value(field);
+    return internal::storedValueAs(*r.connection, r.stored, row.cells[field], r.fields[field].type);
 }
 
 QVariantList rowValues(const RecordsetState& r, const RecordsetRow& row)
 {
-    if (row.cell < 0) return row.values;
+    if (!row.cells) return row.values;
     QVariantList values;
     values.reserve(r.fields.size());
     for (int i = 0; i < r.fields.size(); ++i) values.append(fieldValue(r, row, i));
@@ -142,12 +141,13 @@ void fetch(RecordsetState& r)
         for (; row; row = q.next()) {
             RecordsetRow& values = r.rows.emplace_back();
             if (r.rowidKey) values.rowid = q.value(0);
-            values.cell = qsizetype(r.stored.cells.size());
+            internal::StoredCell* cells = r.stored.newRow(n);
+            values.cells = cells;
             for (int i = 0; i < n; ++i) {
-                q.store(i + first, r.stored);
+                internal::StoredCell& cell = cells[i];
+                q.store(i + first, cell, r.stored);
                 // Text that is no amount in a money field fails the opening, as it did when rows were read
                 // as values.
-                const internal::StoredCell& cell = r.stored.cells.back();
                 if (r.fields[i].type == ColumnType::Currency &&
                     (cell.kind == internal::StoredCell::Ascii || cell.kind == internal::StoredCell::Text))
                     internal::storedValueAs(c, r.stored, cell, ColumnType::Currency);
@@ -793,7 +793,7 @@ void Recordset::Update()
                                                       "changed since it was last read."));
     }
     row.values = r.edit;
-    row.cell = -1;
+    row.cells = nullptr;
     r.mode = EditMode::None;
 }
 

@@ -10,11 +10,11 @@
 
 namespace db {
 
-// A row as read (its fields' cells in the recordset's stored rows, from `cell` on) or as last stored by
-// the recordset (`values`, with `cell` -1). Either form is also the row's last known content, by which it
-// is found again when the table has no key.
+// A row as read (its fields' cells, kept by the recordset's stored rows) or as last stored by the recordset
+// (`values`, without cells). Either form is also the row's last known content, by which it is found again
+// when the table has no key.
 struct RecordsetRow {
-    qsizetype cell = -1;
+    const internal::StoredCell* cells = nullptr;
     QVariantList values;
     QVariant rowid;        // SQLite rowid when the table has no primary key
     bool deleted = false;

@@ -2,7 +2,12 @@
 
 #include "platform/db/Internal.h"
 
+#include "platform/vb/Currency.h"
+
 #include <QSqlError>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 
@@ -33,7 +38,43 @@ bool isNullValue(const QVariant& v)
 
 int bindText(sqlite3_stmt* st, int i, const QString& text)
 {
-    return sqlite3_bind_text16(st, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    // ASCII text (nearly all) goes in as the UTF-8 SQLite keeps, which spares it a conversion of its own.
+    const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    QVarLengthArray<char, 256> ascii(n);
+    for (qsizetype k = 0; k < n; ++k) {
+        if (u[k] >= 0x80)
+            return sqlite3_bind_text16(st, i, u, int(n * sizeof(QChar)), SQLITE_TRANSIENT);
+        ascii[k] = char(u[k]);
+    }
+    return sqlite3_bind_text(st, i, ascii.constData(), int(n), SQLITE_TRANSIENT);
+}
+
+// The common values bound as toStorage() gives them, without the copy it makes; false for any other.
+bool bindDirect(sqlite3_stmt* st, int at, const QVariant& v, int* rc)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        *rc = sqlite3_bind_int(st, at, *static_cast<const int*>(v.constData()));
+        return true;
+    case QMetaType::Double:
+        *rc = sqlite3_bind_double(st, at, *static_cast<const double*>(v.constData()));
+        return true;
+    case QMetaType::LongLong:
+        *rc = sqlite3_bind_int64(st, at, *static_cast<const qlonglong*>(v.constData()));
+        return true;
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        *rc = text.isNull() ? sqlite3_bind_null(st, at) : bindText(st, at, text);
+        return true;
+    }
+    default:
+        if (v.metaType() == QMetaType::fromType<vb::Currency>()) {
+            *rc = sqlite3_bind_double(st, at, static_cast<const vb::Currency*>(v.constData())->toDouble());
+            return true;
+        }
+        return false;
+    }
 }
 
 } // namespace
@@ -65,22 +106,31 @@ sqlite3_stmt* SqliteStatements::acquire(const QString& sql, QString* error, int*
         }
         if (!st) return nullptr; // an empty text
     }
-    m_busy.insert(st, m_generation);
+    m_busy.append({st, m_generation});
     return st;
 }
 
 void SqliteStatements::release(const QString& sql, sqlite3_stmt* st)
 {
     if (!st) return;
-    const quint64 generation = m_busy.take(st);
+    // Few statements are out at once, the last taken mostly first back.
+    quint64 generation = m_generation;
+    for (qsizetype i = m_busy.size() - 1; i >= 0; --i)
+        if (m_busy[i].first == st) {
+            generation = m_busy[i].second;
+            m_busy.remove(i);
+            break;
+        }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     // A statement of the same text taken by a nested run is already back: keep one of them.
-    if (generation != m_generation || m_idle.contains(sql) || m_idle.size() >= 200) {
+    if (generation != m_generation || m_idle.size() >= 200) {
         sqlite3_finalize(st);
         return;
     }
-    m_idle.insert(sql, st);
+    sqlite3_stmt*& idle = m_idle[sql];
+    if (idle) sqlite3_finalize(st);
+    else idle = st;
 }
 
 void SqliteStatements::clear()
@@ -139,9 +189,13 @@ void SqliteQuery::bind(const QVariantList& params)
                             m_jetSql);
     }
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant v = toStorage(m_s, params[i]);
         const int at = i + 1;
         int rc = SQLITE_OK;
+        if (params[i].isValid() && !params[i].isNull() && bindDirect(m_stmt, at, params[i], &rc)) {
+            if (rc != SQLITE_OK) raise(rc);
+            continue;
+        }
+        const QVariant v = toStorage(m_s, params[i]);
         if (isNullValue(v)) {
             rc = sqlite3_bind_null(m_stmt, at);
         } else {
@@ -222,9 +276,96 @@ QVariant SqliteQuery::value(int column) const
     }
 }
 
-void SqliteQuery::store(int column, StoredRows& rows) const
+namespace {
+
+// Blocks of rows no longer read, for the next rows of this thread; a few megabytes at most.
+struct BlockPool {
+    static constexpr size_t kKept = 128;
+    std::vector<std::unique_ptr<StoredCell[]>> cells;
+    std::vector<std::unique_ptr<char[]>> bytes;
+};
+thread_local BlockPool blockPool;
+
+template <typename T>
+std::unique_ptr<T[]> takeBlock(std::vector<std::unique_ptr<T[]>>& pool, qsizetype size)
 {
-    StoredCell& cell = rows.cells.emplace_back();
+    if (pool.empty()) return std::make_unique_for_overwrite<T[]>(size_t(size));
+    std::unique_ptr<T[]> block = std::move(pool.back());
+    pool.pop_back();
+    return block;
+}
+
+template <typename T>
+void giveBlocks(std::vector<std::unique_ptr<T[]>>& pool, std::vector<std::unique_ptr<T[]>>& blocks)
+{
+    for (auto& block : blocks)
+        if (pool.size() < BlockPool::kKept) pool.push_back(std::move(block));
+    blocks.clear();
+}
+
+} // namespace
+
+StoredCell* StoredRows::newRow(int width)
+{
+    if (width > m_cellRoom) {
+        if (width > kBlockCells) {
+            // A row wider than a block (SQLite allows 32,767 columns) has a block of its own.
+            m_wideRows.push_back(std::make_unique_for_overwrite<StoredCell[]>(size_t(width)));
+            return m_wideRows.back().get();
+        }
+        m_cellBlocks.push_back(takeBlock(blockPool.cells, kBlockCells));
+        m_cells = m_cellBlocks.back().get();
+        m_cellRoom = kBlockCells;
+    }
+    StoredCell* row = m_cells;
+    m_cells += width;
+    m_cellRoom -= width;
+    return row;
+}
+
+const char* StoredRows::keep(const char* data, qsizetype size)
+{
+    if (size == 0) return "";
+    if (size > kBlockBytes / 4) {
+        m_largeBytes.push_back(std::make_unique_for_overwrite<char[]>(size_t(size)));
+        std::memcpy(m_largeBytes.back().get(), data, size_t(size));
+        return m_largeBytes.back().get();
+    }
+    if (size > m_byteRoom) {
+        m_byteBlocks.push_back(takeBlock(blockPool.bytes, kBlockBytes));
+        m_bytes = m_byteBlocks.back().get();
+        m_byteRoom = kBlockBytes;
+    }
+    char* at = m_bytes;
+    std::memcpy(at, data, size_t(size));
+    m_bytes += size;
+    m_byteRoom -= size;
+    return at;
+}
+
+qsizetype StoredRows::addText(const QString& text)
+{
+    m_texts.append(text);
+    return m_texts.size() - 1;
+}
+
+void StoredRows::clear()
+{
+    giveBlocks(blockPool.cells, m_cellBlocks);
+    m_wideRows.clear();
+    m_cells = nullptr;
+    m_cellRoom = 0;
+    giveBlocks(blockPool.bytes, m_byteBlocks);
+    m_largeBytes.clear();
+    m_bytes = nullptr;
+    m_byteRoom = 0;
+    m_texts.clear();
+}
+
+void SqliteQuery::store(int column, StoredCell& cell, StoredRows& rows) const
+{
+    cell.size = 0;
+    cell.integer = 0;
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER:
         cell.kind = StoredCell::Integer;
@@ -235,16 +376,16 @@ void SqliteQuery::store(int column, StoredRows& rows) const
         cell.real = sqlite3_column_double(m_stmt, column);
         break;
     case SQLITE_NULL:
+        cell.kind = StoredCell::Null;
         break;
     case SQLITE_BLOB: {
         cell.kind = StoredCell::Blob;
         const void* data = sqlite3_column_blob(m_stmt, column);
         const int size = sqlite3_column_bytes(m_stmt, column);
-        cell.at = -1; // no bytes: SQLite gives none for an empty blob, and the driver a null array
+        cell.bytes = nullptr; // SQLite gives no bytes for an empty blob, and the driver a null array
         if (data) {
-            cell.at = rows.bytes.size();
+            cell.bytes = rows.keep(static_cast<const char*>(data), size);
             cell.size = quint32(size);
-            rows.bytes.append(static_cast<const char*>(data), size);
         }
         break;
     }
@@ -257,13 +398,11 @@ void SqliteQuery::store(int column, StoredRows& rows) const
         for (int i = 0; i < size; ++i) high |= text[i];
         if (high < 0x80) {
             cell.kind = StoredCell::Ascii;
-            cell.at = rows.bytes.size();
+            cell.bytes = rows.keep(reinterpret_cast<const char*>(text), size);
             cell.size = quint32(size);
-            rows.bytes.append(reinterpret_cast<const char*>(text), size);
         } else {
             cell.kind = StoredCell::Text;
-            cell.at = rows.texts.size();
-            rows.texts.append(value(column).toString());
+            cell.text = rows.addText(value(column).toString());
         }
         break;
     }
@@ -276,9 +415,9 @@ QVariant storedValue(const StoredRows& rows, const StoredCell& cell)
     case StoredCell::Integer: return qint64(cell.integer);
     case StoredCell::Real: return cell.real;
     case StoredCell::Null: return QVariant(QMetaType::fromType<QString>());
-    case StoredCell::Blob: return cell.at < 0 ? QByteArray() : QByteArray(rows.bytes.constData() + cell.at, cell.size);
-    case StoredCell::Ascii: return QString::fromLatin1(rows.bytes.constData() + cell.at, cell.size);
-    case StoredCell::Text: return rows.texts.at(cell.at);
+    case StoredCell::Blob: return cell.bytes ? QByteArray(cell.bytes, cell.size) : QByteArray();
+    case StoredCell::Ascii: return QString::fromLatin1(cell.bytes, cell.size);
+    case StoredCell::Text: return rows.text(cell.text);
     }
     return {};
 }
@@ -315,7 +454,7 @@ QVariant storedValueAs(ConnectionState& s, const StoredRows& rows, const StoredC
         // Dates repeat down a column and each local-time conversion asks the system for the time zone.
         if (cell.kind == StoredCell::Ascii && s.sqlite) {
             QHash<QByteArray, QVariant>& dates = s.sqlite->dates();
-            const QByteArray key = QByteArray::fromRawData(rows.bytes.constData() + cell.at, cell.size);
+            const QByteArray key = QByteArray::fromRawData(cell.bytes, cell.size);
             const auto hit = dates.constFind(key);
             if (hit != dates.cend()) return *hit;
             if (dates.size() >= 4096) dates.clear();

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVarLengthArray>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -22,28 +24,49 @@ struct ConnectionState;
 namespace internal {
 
 // Values as SQLite stored them, kept compact until a field is read: numbers in place, ASCII text and blobs
-// in one byte arena, other text as the string SQLite converted it to.
+// in the rows' byte blocks, other text as the string SQLite converted it to.
+// A plain type, so that making room for rows costs no construction.
 struct StoredCell {
     enum Kind : quint8 { Null, Integer, Real, Ascii, Text, Blob };
-    Kind kind = Null;
-    quint32 size = 0; // bytes in the arena (Ascii, Blob)
+    Kind kind;
+    quint32 size; // bytes (Ascii, Blob)
     union {
-        qint64 integer = 0;
+        qint64 integer;
         double real;
-        qint64 at; // offset in the arena, or index in the texts (Text)
+        const char* bytes; // Ascii, Blob (nullptr for an empty blob)
+        qint64 text;       // index in the texts (Text)
     };
 };
 
-struct StoredRows {
-    std::vector<StoredCell> cells;
-    QByteArray bytes;
-    QList<QString> texts;
-    void clear()
-    {
-        cells.clear();
-        bytes.clear();
-        texts.clear();
-    }
+// The cells of a recordset's rows, in blocks that never move (a row's cells are found by their address).
+// Blocks are of one size and go back to a pool of the thread when the rows go: reading rows again and again
+// reuses the same memory instead of having the system map and clear new pages each time.
+class StoredRows {
+public:
+    static constexpr qsizetype kBlockCells = 4096;
+    static constexpr qsizetype kBlockBytes = 65536;
+    StoredRows() = default;
+    StoredRows(const StoredRows&) = delete;
+    StoredRows& operator=(const StoredRows&) = delete;
+    ~StoredRows() { clear(); }
+
+    StoredCell* newRow(int width);
+    // A copy of the bytes, kept as long as the rows.
+    const char* keep(const char* data, qsizetype size);
+    qsizetype addText(const QString& text);
+    const QString& text(qsizetype index) const { return m_texts.at(index); }
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<StoredCell[]>> m_cellBlocks; // of kBlockCells
+    std::vector<std::unique_ptr<StoredCell[]>> m_wideRows;   // rows wider than a block, each on its own
+    StoredCell* m_cells = nullptr;
+    qsizetype m_cellRoom = 0;
+    std::vector<std::unique_ptr<char[]>> m_byteBlocks; // of kBlockBytes
+    std::vector<std::unique_ptr<char[]>> m_largeBytes; // longer texts and blobs, each on its own
+    char* m_bytes = nullptr;
+    qsizetype m_byteRoom = 0;
+    QList<QString> m_texts;
 };
 
 // A stored value as the toolkit's driver gives it (qint64, double, QString, QByteArray, Null) and as the
@@ -77,7 +100,7 @@ private:
     sqlite3* m_db;
     QHash<QString, sqlite3_stmt*> m_idle;
     quint64 m_generation = 0;
-    QHash<sqlite3_stmt*, quint64> m_busy; // statements out of the cache, with the generation they came from
+    QVarLengthArray<std::pair<sqlite3_stmt*, quint64>, 8> m_busy; // out of the cache, with their generation
     sqlite3_stmt* m_schemaVersion = nullptr;
 };
 
@@ -101,8 +124,8 @@ public:
     ColumnType columnType(int column) const;
     // The column of the current row as Qt's driver gives it (qint64, double, QString, QByteArray, Null).
     QVariant value(int column) const;
-    // Appends the column of the current row to `rows` as it is stored.
-    void store(int column, StoredRows& rows) const;
+    // The column of the current row as it is stored, into `cell` (bytes kept by `rows`).
+    void store(int column, StoredCell& cell, StoredRows& rows) const;
 
 private:
     [[noreturn]] void raise(int code);
