@@ -27,7 +27,7 @@ short CreateExpenditureData()
             for (int y = 1; y <= engine::kProjectionYears; ++y) text += QStringLiteral(", [Year%1]").arg(y);
             return text + QStringLiteral(" FROM ReserveOutput WHERE [Type] = 1");
         }();
-        db::Recordset rs = gcnData.OpenRecordset(sql);
+        db::Recordset rs = gcnData.OpenRecordset(sql, {}, db::CursorType::ForwardOnly);
         for (; !rs.eof(); rs.MoveNext()) {
             Component c{vb::CLng(rs.value(QStringLiteral("ID"))), {}};
             for (int y = 1; y <= engine::kProjectionYears; ++y)

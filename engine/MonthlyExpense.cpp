@@ -32,7 +32,8 @@ vb::Currency CalculateMonthlyExpense(const QString& fiscalYear)
     try {
         const std::int32_t association = engineWindow().associationID();
         db::Recordset rs = gcnData.OpenRecordset(
-            QStringLiteral("SELECT * FROM [%1] WHERE AssociationID = ?").arg(table), {association});
+            QStringLiteral("SELECT * FROM [%1] WHERE AssociationID = ?").arg(table), {association},
+            db::CursorType::ForwardOnly);
         vb::Currency total;
         for (; !rs.eof(); rs.MoveNext()) {
             const QVariant unit = rs.value(QStringLiteral("Unit"));

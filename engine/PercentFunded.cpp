@@ -19,7 +19,7 @@ std::array<engine::FundingYear, engine::kProjectionYears + 1> ReadProjection()
         for (int y = 1; y <= engine::kProjectionYears; ++y) text += QStringLiteral(", [Year%1]").arg(y);
         return text + QStringLiteral(" FROM ReserveOutput WHERE [Type] >= 2 AND [Type] <= 5");
     }();
-    db::Recordset rs = gcnData.OpenRecordset(sql);
+    db::Recordset rs = gcnData.OpenRecordset(sql, {}, db::CursorType::ForwardOnly);
     for (; !rs.eof(); rs.MoveNext()) {
         const short type = vb::CInt(rs.value(QStringLiteral("Type")));
         for (int y = 1; y <= engine::kProjectionYears; ++y) {
@@ -45,7 +45,7 @@ QList<engine::FundingComponent> ReadComponents(int fiscalYear)
         QStringLiteral("SELECT ID, EstReplacementCost, EstUsefulYears, EstRemainYears FROM [%1] "
                        "WHERE AssociationID = ? ORDER BY Sequence, ID")
             .arg(PerYearTableName(fiscalYear, PerYearTable::ReserveStudy)),
-        {engineWindow().associationID()});
+        {engineWindow().associationID()}, db::CursorType::ForwardOnly);
     for (; !rs.eof(); rs.MoveNext()) {
         engine::FundingComponent c;
         c.id = vb::CLng(rs.value(QStringLiteral("ID")));

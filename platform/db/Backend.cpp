@@ -214,6 +214,7 @@ void raiseStatementError(ConnectionState& s, const QSqlError& error, const QStri
 // Nested transactions are savepoints inside the outermost one, so an inner rollback undoes only its own work.
 void begin(ConnectionState& s)
 {
+    if (!s.streams.isEmpty()) settleStreams(s);
     if (s.transactionLevel == 0) {
         if (!s.db().transaction()) raiseStatementError(s, s.db().lastError(), QStringLiteral("BEGIN TRANSACTION"));
     } else {
@@ -224,6 +225,7 @@ void begin(ConnectionState& s)
 
 void commit(ConnectionState& s)
 {
+    if (!s.streams.isEmpty()) settleStreams(s);
     if (s.transactionLevel == 0) RaiseDb(errSyntax, QStringLiteral("No transaction is active."));
     if (s.transactionLevel == 1) {
         if (!s.db().commit()) raiseStatementError(s, s.db().lastError(), QStringLiteral("COMMIT"));
@@ -235,6 +237,7 @@ void commit(ConnectionState& s)
 
 void rollback(ConnectionState& s)
 {
+    if (!s.streams.isEmpty()) settleStreams(s);
     if (s.transactionLevel == 0) RaiseDb(errSyntax, QStringLiteral("No transaction is active."));
     if (s.transactionLevel == 1) {
         s.db().rollback();
@@ -264,6 +267,7 @@ bool keptPrepared(const QString& sql)
 QSqlQuery run(ConnectionState& s, const QString& sql, const QVariantList& params, const QString& jetSql,
               bool forwardOnly)
 {
+    if (!s.streams.isEmpty()) settleStreams(s);
     // A statement with values runs again and again with others: it is prepared once per connection.
     if (!params.isEmpty() && s.backEnd == BackEnd::MariaDB && keptPrepared(sql)) {
         std::shared_ptr<QSqlQuery> q = s.prepared.value(sql);

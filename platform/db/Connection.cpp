@@ -180,6 +180,12 @@ Recordset Connection::OpenRecordset(const QString& tableOrJetSql, const QVariant
     return internal::openRecordset(m_state, tableOrJetSql, params);
 }
 
+Recordset Connection::OpenRecordset(const QString& tableOrJetSql, const QVariantList& params, CursorType cursor)
+{
+    internal::checkedOpen(m_state);
+    return internal::openRecordset(m_state, tableOrJetSql, params, cursor);
+}
+
 void Connection::BeginTrans() { internal::begin(internal::checkedOpen(m_state)); }
 void Connection::CommitTrans() { internal::commit(internal::checkedOpen(m_state)); }
 void Connection::RollbackTrans() { internal::rollback(internal::checkedOpen(m_state)); }

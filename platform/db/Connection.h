@@ -20,6 +20,7 @@
 namespace db {
 
 class Recordset;
+enum class CursorType;
 class Catalog;
 class Dialect;
 struct ConnectionState;
@@ -61,6 +62,7 @@ public:
     long Execute(const QString& jetSql, const QVariantList& params = {});
     // A client-side recordset on a table name or a Jet SELECT; updatable when it reads one table.
     Recordset OpenRecordset(const QString& tableOrJetSql, const QVariantList& params = {});
+    Recordset OpenRecordset(const QString& tableOrJetSql, const QVariantList& params, CursorType cursor);
     // First column of the first row of a query; an invalid QVariant when there is no row.
     QVariant ExecuteScalar(const QString& jetSql, const QVariantList& params = {});
 

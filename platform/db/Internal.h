@@ -82,6 +82,8 @@ struct ConnectionState {
     std::unique_ptr<internal::SqliteStatements> sqlite;
     // MariaDB: statements prepared on the client handle, kept by their text.
     std::unique_ptr<internal::MariaDbStatements> maria;
+    // SQLite: forward-only recordsets whose statement is still being read.
+    QList<RecordsetState*> streams;
     // Other back ends: prepared queries kept by their text (one prepare per distinct statement).
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
 
@@ -124,7 +126,10 @@ QString resolveTable(ConnectionState& s, const QString& name, bool refreshOnMiss
 void invalidateTables(ConnectionState& s);
 
 Recordset openRecordset(const std::shared_ptr<ConnectionState>& s, const QString& tableOrJetSql,
-                        const QVariantList& params);
+                        const QVariantList& params, CursorType cursor = CursorType::Static);
+// Reads the rest of the rows of the connection's forward-only recordsets, whose statements then end: before
+// a statement that may write, a transaction's start or end, DDL, closing.
+void settleStreams(ConnectionState& s);
 // SELECT ... INTO: creates `target` with the kinds of the query's columns, then inserts its rows, in one
 // transaction. Returns the number of rows copied.
 long selectInto(ConnectionState& s, const QString& target, const QString& jetSelect, const QVariantList& params);

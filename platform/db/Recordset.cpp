@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace db {
@@ -109,8 +110,63 @@ QVariantList rowValues(const RecordsetState& r, const RecordsetRow& row)
     return values;
 }
 
+// Keeps the current row of the statement as the recordset's next row.
+void storeRow(RecordsetState& r, internal::SqliteQuery& q)
+{
+    const int first = r.rowidKey ? 1 : 0;
+    const int n = int(r.fields.size());
+    RecordsetRow& row = r.rows.emplace_back();
+    if (r.rowidKey) row.rowid = q.value(0);
+    internal::StoredCell* cells = r.stored.newRow(n);
+    row.cells = cells;
+    for (int i = 0; i < n; ++i) {
+        q.store(i + first, cells[i], r.stored);
+        // Text that is no amount in a money field fails the reading, as it did when rows were read as values.
+        if (r.fields[i].type == ColumnType::Currency &&
+            (cells[i].kind == internal::StoredCell::Ascii || cells[i].kind == internal::StoredCell::Text))
+            internal::storedValueAs(*r.connection, r.stored, cells[i], ColumnType::Currency);
+    }
+}
+
+// Gives a forward-only recordset's statement back: its rows are all read, or no longer wanted.
+void endStream(RecordsetState& r)
+{
+    r.stream.reset();
+    r.connection->streams.removeOne(&r);
+}
+
+// Reads one more row of a forward-only recordset; the statement ends with its last row.
+void readAhead(RecordsetState& r)
+{
+    try {
+        if (r.stream->next()) {
+            storeRow(r, *r.stream);
+            r.view.append(int(r.rows.size()) - 1);
+            return;
+        }
+    } catch (...) {
+        endStream(r);
+        throw;
+    }
+    endStream(r);
+}
+
+// From here on the recordset is a static one: the rest of its rows are read.
+void finishStream(RecordsetState& r)
+{
+    while (r.stream) readAhead(r);
+}
+
+// A forward-only recordset holds the row after the current one, so that EOF is known at the last row and
+// the statement (with its read lock on the file) ends as early as it can.
+void keepAhead(RecordsetState& r)
+{
+    while (r.stream && r.pos + 1 >= r.view.size()) readAhead(r);
+}
+
 void fetch(RecordsetState& r)
 {
+    if (r.stream) endStream(r);
     ConnectionState& c = internal::checkedOpen(r.connection);
     r.rows.clear();
     r.stored.clear();
@@ -121,6 +177,7 @@ void fetch(RecordsetState& r)
     r.rowidKey = false;
     r.tableColumns.clear();
     r.fieldIndex.clear();
+    r.nameHits = {};
     r.mode = EditMode::None;
 
     // Dates repeat down a column and each local-time conversion asks the system for the time zone:
@@ -134,25 +191,22 @@ void fetch(RecordsetState& r)
         }
         return internal::fromStorage(c, raw, type);
     };
-    // Rows are kept as SQLite stored them: a field becomes a value when it is read.
-    const auto readRows = [&](internal::SqliteQuery& q, bool row) {
-        const int first = r.rowidKey ? 1 : 0;
-        const int n = int(r.fields.size());
-        for (; row; row = q.next()) {
-            RecordsetRow& values = r.rows.emplace_back();
-            if (r.rowidKey) values.rowid = q.value(0);
-            internal::StoredCell* cells = r.stored.newRow(n);
-            values.cells = cells;
-            for (int i = 0; i < n; ++i) {
-                internal::StoredCell& cell = cells[i];
-                q.store(i + first, cell, r.stored);
-                // Text that is no amount in a money field fails the opening, as it did when rows were read
-                // as values.
-                if (r.fields[i].type == ColumnType::Currency &&
-                    (cell.kind == internal::StoredCell::Ascii || cell.kind == internal::StoredCell::Text))
-                    internal::storedValueAs(c, r.stored, cell, ColumnType::Currency);
+    // Rows are kept as SQLite stored them: a field becomes a value when it is read. A forward-only
+    // recordset reads two (its first and the one after) and keeps the statement while there may be more.
+    std::unique_ptr<internal::SqliteQuery> more;
+    const auto readRows = [&](std::unique_ptr<internal::SqliteQuery>& q, bool row) {
+        for (int read = 0; row; row = q->next()) {
+            storeRow(r, *q);
+            if (r.forwardOnly && ++read == 2) {
+                more = std::move(q);
+                return;
             }
         }
+    };
+    const auto keepStream = [&] {
+        if (!more) return;
+        r.stream = std::move(more);
+        c.streams.append(&r);
     };
     const auto showAll = [&] {
         r.view.reserve(r.rows.size());
@@ -165,15 +219,15 @@ void fetch(RecordsetState& r)
         const auto kept = c.recordsetLayouts.constFind(r.jetSql);
         if (kept != c.recordsetLayouts.cend()) {
             const RecordsetLayout layout = *kept; // a copy: a failing run drops the connection's caches
-            internal::SqliteQuery q(c, layout.sql, r.jetSql);
-            if (q.ok()) {
-                q.bind(r.params);
-                const bool row = q.next();
+            auto q = std::make_unique<internal::SqliteQuery>(c, layout.sql, r.jetSql);
+            if (q->ok()) {
+                q->bind(r.params);
+                const bool row = q->next();
                 // Whether any connection changed the schema is asked after the first step: while the
                 // statement stands on a row its read transaction is open, and the question needs no locking.
                 const int version = c.schemaVersion;
                 internal::followSchema(c);
-                if (c.schemaVersion == version && q.columnCount() == layout.columns) {
+                if (c.schemaVersion == version && q->columnCount() == layout.columns) {
                     r.table = layout.table;
                     r.tableColumns = layout.tableColumns;
                     r.key = layout.key;
@@ -182,6 +236,7 @@ void fetch(RecordsetState& r)
                     r.fieldIndex = layout.fieldIndex;
                     readRows(q, row);
                     showAll();
+                    keepStream();
                     return;
                 }
             }
@@ -259,14 +314,14 @@ void fetch(RecordsetState& r)
     RecordsetLayout layout;
     if (c.sqlite) {
         layout.sql = internal::translate(c, jet);
-        internal::SqliteQuery q(c, layout.sql, r.jetSql);
-        if (q.ok()) {
-            q.bind(r.params);
+        auto q = std::make_unique<internal::SqliteQuery>(c, layout.sql, r.jetSql);
+        if (q->ok()) {
+            q->bind(r.params);
             // The first step compiles the statement again when another connection changed the schema:
             // only then do its columns say what the table holds now.
-            const bool row = q.next();
-            layout.columns = q.columnCount();
-            for (int i = first; i < q.columnCount(); ++i) addField(q.columnName(i), q.columnType(i));
+            const bool row = q->next();
+            layout.columns = q->columnCount();
+            for (int i = first; i < q->columnCount(); ++i) addField(q->columnName(i), q->columnType(i));
             mapFields();
             readRows(q, row);
             done = true;
@@ -325,6 +380,25 @@ void fetch(RecordsetState& r)
         c.recordsetLayouts.insert(r.jetSql, layout);
     }
     showAll();
+    keepStream();
+}
+
+int fieldIndex(const RecordsetState& r, const QString& name);
+
+// The field of a name, through the names last passed: the same text (compared whole) gives the same field.
+int cachedFieldIndex(const RecordsetState& r, const QString& name)
+{
+    RecordsetState::NameHit& hit = r.nameHits[(quintptr(name.constData()) >> 4) % r.nameHits.size()];
+    if (hit.index >= 0 && hit.name.size() == name.size() &&
+        std::memcmp(hit.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
+        return hit.index;
+    const int index = fieldIndex(r, name);
+    if (index >= 0) {
+        // A copy of its own: the caller's text may be changed or freed.
+        hit.name = QString(name.constData(), name.size());
+        hit.index = index;
+    }
+    return index;
 }
 
 int fieldIndex(const RecordsetState& r, const QString& name)
@@ -340,7 +414,7 @@ int fieldIndex(const RecordsetState& r, const QString& name)
 
 int checkedIndex(const RecordsetState& r, const QString& name)
 {
-    const int i = fieldIndex(r, name);
+    const int i = cachedFieldIndex(r, name);
     if (i < 0) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
     return i;
 }
@@ -443,18 +517,38 @@ ColumnType tableColumnType(const RecordsetState& r, const QString& column)
 
 namespace internal {
 
-Recordset openRecordset(const std::shared_ptr<ConnectionState>& s, const QString& tableOrJetSql, const QVariantList& params)
+Recordset openRecordset(const std::shared_ptr<ConnectionState>& s, const QString& tableOrJetSql, const QVariantList& params,
+                        CursorType cursor)
 {
     auto r = std::make_shared<RecordsetState>();
     r->connection = s;
     r->params = params;
+    r->forwardOnly = cursor == CursorType::ForwardOnly && s->sqlite;
     r->jetSql = isBareName(tableOrJetSql) ? QStringLiteral("SELECT * FROM [%1]").arg(solid(sql::parse(tableOrJetSql))[0].text)
                                           : tableOrJetSql;
     fetch(*r);
     return Recordset(r);
 }
 
+void settleStreams(ConnectionState& s)
+{
+    const QList<RecordsetState*> streams = s.streams;
+    for (RecordsetState* r : streams) finishStream(*r);
+}
+
 } // namespace internal
+
+RecordsetState::~RecordsetState()
+{
+    if (stream) endStream(*this);
+}
+
+// A use that a forward-only read does not serve: the rest of the rows are read first.
+static RecordsetState& allRows(RecordsetState& r)
+{
+    finishStream(r);
+    return r;
+}
 
 RecordsetState& Recordset::checked() const
 {
@@ -468,6 +562,7 @@ bool Recordset::isOpen() const { return m_state && m_state->open; }
 void Recordset::Close()
 {
     RecordsetState& r = checked();
+    if (r.stream) endStream(r);
     r.open = false;
     r.rows.clear();
     r.stored.clear();
@@ -502,7 +597,7 @@ static void settleEdit(Recordset& rs, RecordsetState& r)
 
 void Recordset::MoveFirst()
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     settleEdit(*this, r);
     purgeDeleted(r);
     if (r.view.isEmpty()) raiseNoCurrent();
@@ -511,7 +606,7 @@ void Recordset::MoveFirst()
 
 void Recordset::MoveLast()
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     settleEdit(*this, r);
     purgeDeleted(r);
     if (r.view.isEmpty()) raiseNoCurrent();
@@ -529,11 +624,12 @@ void Recordset::MoveNext()
         ++r.pos;
     }
     while (r.pos < r.view.size() && r.rows[r.view[r.pos]].deleted) r.view.removeAt(r.pos);
+    keepAhead(r);
 }
 
 void Recordset::MovePrevious()
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     if (r.view.isEmpty() || r.pos < 0) raiseNoCurrent();
     settleEdit(*this, r);
     if (r.pos < r.view.size() && r.rows[r.view[r.pos]].deleted) r.view.removeAt(r.pos);
@@ -546,7 +642,7 @@ void Recordset::MovePrevious()
 
 void Recordset::Move(long rows)
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     settleEdit(*this, r);
     purgeDeleted(r);
     const long target = long(r.pos) + rows;
@@ -556,7 +652,7 @@ void Recordset::Move(long rows)
 
 long Recordset::RecordCount() const
 {
-    const RecordsetState& r = checked();
+    const RecordsetState& r = allRows(checked());
     long n = 0;
     for (int i : r.view)
         if (!r.rows[i].deleted) ++n;
@@ -565,7 +661,7 @@ long Recordset::RecordCount() const
 
 long Recordset::AbsolutePosition() const
 {
-    const RecordsetState& r = checked();
+    const RecordsetState& r = allRows(checked());
     if (r.view.isEmpty() || r.pos < 0) return kPosBOF;
     if (r.pos >= r.view.size()) return kPosEOF;
     long n = 0;
@@ -576,7 +672,7 @@ long Recordset::AbsolutePosition() const
 
 void Recordset::setAbsolutePosition(long position)
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     settleEdit(*this, r);
     purgeDeleted(r);
     if (position < 1 || position > r.view.size()) raiseNoCurrent();
@@ -587,7 +683,7 @@ void Recordset::setAbsolutePosition(long position)
 // the same place after a requery.
 QVariant Recordset::Bookmark() const
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     if (r.mode == EditMode::Add) raiseNoCurrent();
     currentRow(r);
     return double(r.view[r.pos] + 1);
@@ -595,7 +691,7 @@ QVariant Recordset::Bookmark() const
 
 void Recordset::setBookmark(const QVariant& bookmark)
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     bool ok = false;
     const int ordinal = int(bookmark.toDouble(&ok));
     if (!ok || ordinal < 1 || ordinal > r.rows.size() || r.rows[ordinal - 1].deleted)
@@ -609,7 +705,7 @@ void Recordset::setBookmark(const QVariant& bookmark)
 
 bool Recordset::Find(const QString& criteria, long skipRows, SearchDirection direction)
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     const Criteria c(criteria);
     for (const QString& f : c.fields()) checkedIndex(r, f);
     settleEdit(*this, r);
@@ -633,7 +729,7 @@ bool Recordset::Find(const QString& criteria, long skipRows, SearchDirection dir
 
 void Recordset::setFilter(const QString& criteria)
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     settleEdit(*this, r);
     r.view.clear();
     if (criteria.trimmed().isEmpty()) {
@@ -712,7 +808,7 @@ void Recordset::setValue(const QString& name, const QVariant& v)
 
 void Recordset::setValue(int index, const QVariant& v)
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
     if (r.table.isEmpty() || r.fields[index].column.isEmpty()) raiseReadOnly();
     if (r.mode == EditMode::None) {
@@ -728,7 +824,7 @@ void Recordset::setValue(int index, const QVariant& v)
 
 void Recordset::AddNew()
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     if (r.table.isEmpty()) raiseReadOnly();
     if (r.mode != EditMode::None) Update();
     r.edit = QVariantList(r.fields.size());
@@ -807,7 +903,7 @@ void Recordset::CancelUpdate()
 
 void Recordset::Delete()
 {
-    RecordsetState& r = checked();
+    RecordsetState& r = allRows(checked());
     if (r.table.isEmpty()) raiseReadOnly();
     if (r.mode != EditMode::None) CancelUpdate();
     ConnectionState& c = internal::checkedOpen(r.connection);

@@ -24,6 +24,12 @@ class Connection;
 struct RecordsetState;
 
 enum class EditMode { None, InProgress, Add };
+// How the rows of a recordset are read. Static: all of them when it opens. ForwardOnly, for loops that read
+// each row once from the first to EOF: SQLite rows are read as the loop moves on, while the statement stays
+// open. Any other use of such a recordset (moving back, bookmarks, counting, finding, filtering, changes)
+// first reads the rest of its rows and goes on as a static one; so does a statement of its connection that
+// may write, or a transaction. Other back ends read all rows when it opens.
+enum class CursorType { Static, ForwardOnly };
 enum class SearchDirection { Forward, Backward };
 
 class Recordset {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QVariantList>
+#include <array>
 
 namespace db {
 
@@ -30,6 +31,13 @@ struct RecordsetState {
     bool rowidKey = false;          // rows found by SQLite rowid
     QList<RecordsetField> fields;
     QHash<QString, int> fieldIndex; // lower-case name, and each name as spelt -> first field of that name
+    // Names as the callers last passed them, by where their text lies: a loop passes the same names for
+    // every row, and a name found here needs no hashing.
+    struct NameHit {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<NameHit, 32> nameHits;
     QList<RecordsetRow> rows;       // every row read or added; deleted ones stay, marked
     internal::StoredRows stored;    // SQLite: the cells of the rows as read
     QList<int> view;                // rows visible through the filter, in order
@@ -39,6 +47,14 @@ struct RecordsetState {
     QVariantList edit;              // values of the row being edited or added
     QList<bool> changed;
     QString filter;
+    // Forward-only: the statement whose rows are still to be read (kept one row ahead of the position).
+    bool forwardOnly = false;
+    std::unique_ptr<internal::SqliteQuery> stream;
+
+    RecordsetState() = default;
+    RecordsetState(const RecordsetState&) = delete;
+    RecordsetState& operator=(const RecordsetState&) = delete;
+    ~RecordsetState();
 };
 
 } // namespace db

@@ -85,6 +85,13 @@ namespace internal {
 void closeDatabase(ConnectionState& s)
 {
     if (s.qtName.isEmpty()) return;
+    // Forward-only recordsets keep their rows as a static one would; one that fails to read is left as it is.
+    while (!s.streams.isEmpty()) {
+        try {
+            settleStreams(s);
+        } catch (const vb::VBError&) {
+        }
+    }
     // Statements of the handle go before the handle does.
     s.dropStatementCaches();
     s.sqlite.reset();

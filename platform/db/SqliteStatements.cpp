@@ -160,6 +160,17 @@ SqliteQuery::SqliteQuery(ConnectionState& s, const QString& sql, const QString& 
         raiseStatementError(s, QSqlError(QStringLiteral("Unable to execute statement"), error,
                                          QSqlError::StatementError, QString::number(code)),
                             m_jetSql);
+    // Forward-only reads of the connection end before anything is written: their rows are those of the
+    // moment they opened.
+    if (m_stmt && !s.streams.isEmpty() && !sqlite3_stmt_readonly(m_stmt)) {
+        try {
+            settleStreams(s);
+        } catch (...) {
+            s.sqlite->release(m_sql, m_stmt);
+            m_stmt = nullptr;
+            throw;
+        }
+    }
 }
 
 SqliteQuery::~SqliteQuery()

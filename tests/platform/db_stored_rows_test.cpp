@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Internal.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -116,3 +117,115 @@ TEST(DbStoredRows, RowsWithoutTheirKeyAreFoundByTheirCells)
 }
 
 } // namespace
+
+namespace {
+
+void fillRows(db::Connection& cn, int rows)
+{
+    cn.Execute("CREATE TABLE F (ID LONG PRIMARY KEY, Name TEXT(20), Amount CURRENCY, Since DATETIME)");
+    db::Transaction tx(cn);
+    for (int id = 1; id <= rows; ++id)
+        cn.Execute("INSERT INTO F VALUES (?, ?, ?, ?)", {id, QStringLiteral("row %1").arg(id), 0.5 * id, QDate(2010, 1, id % 28 + 1)});
+    tx.commit();
+}
+
+QList<QVariantList> readThrough(db::Recordset& rs)
+{
+    QList<QVariantList> out;
+    for (; !rs.eof(); rs.MoveNext()) {
+        QVariantList row;
+        for (const QString& name : rs.FieldNames()) row << rs.value(name);
+        out << row;
+    }
+    return out;
+}
+
+} // namespace
+
+// A forward-only read-through loop sees what a static recordset sees, also when the connection writes to
+// the same rows during the loop, and a one-row result holds no statement.
+TEST(DbForwardOnly, ReadsWhatAStaticRecordsetReads)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    fillRows(cn, 50);
+    const QString sql = "SELECT * FROM F WHERE ID > ? ORDER BY ID";
+    db::Recordset full = cn.OpenRecordset(sql, {3});
+    const QList<QVariantList> expected = readThrough(full);
+    ASSERT_EQ(expected.size(), 47);
+    db::Recordset forward = cn.OpenRecordset(sql, {3}, db::CursorType::ForwardOnly);
+    EXPECT_EQ(readThrough(forward), expected);
+    EXPECT_TRUE(forward.eof());
+    EXPECT_EQ(cn.OpenRecordset("SELECT * FROM F WHERE ID > 99", {}, db::CursorType::ForwardOnly).eof(), true);
+
+    // Writes during the loop: the rows are those of the moment it opened.
+    forward = cn.OpenRecordset(sql, {3}, db::CursorType::ForwardOnly);
+    QList<QVariantList> seen;
+    for (; !forward.eof(); forward.MoveNext()) {
+        if (seen.size() == 2) {
+            cn.Execute("UPDATE F SET Name = 'changed' WHERE ID > 10");
+            cn.Execute("INSERT INTO F (ID, Name) VALUES (1000, 'late')");
+        }
+        QVariantList row;
+        for (const QString& name : forward.FieldNames()) row << forward.value(name);
+        seen << row;
+    }
+    EXPECT_EQ(seen, expected);
+
+    // Another connection may write once the loop stands on its last row.
+    db::Connection other = scratch.open();
+    forward = cn.OpenRecordset("SELECT * FROM F WHERE ID <= 2 ORDER BY ID", {}, db::CursorType::ForwardOnly);
+    forward.MoveNext();
+    EXPECT_EQ(forward.value("ID").toInt(), 2);
+    other.setConnectionTimeout(1);
+    EXPECT_EQ(other.Execute("UPDATE F SET Name = 'other' WHERE ID = 1"), 1);
+}
+
+// Any other use of a forward-only recordset reads the rest of its rows and goes on as a static one: moving
+// back, counting, bookmarks, finding, changing rows, a transaction, closing the connection.
+TEST(DbForwardOnly, FallsBackWhenTheCallerDoesMore)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    fillRows(cn, 20);
+    const QString sql = "SELECT * FROM F ORDER BY ID";
+    db::Recordset rs = cn.OpenRecordset(sql, {}, db::CursorType::ForwardOnly);
+    rs.MoveNext();
+    rs.MoveNext();
+    rs.MovePrevious();
+    EXPECT_EQ(rs.value("ID").toInt(), 2);
+    EXPECT_EQ(rs.RecordCount(), 20);
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+    const QVariant mark = rs.Bookmark();
+    rs.MoveLast();
+    EXPECT_EQ(rs.value("ID").toInt(), 20);
+    rs.setBookmark(mark);
+    EXPECT_EQ(rs.value("Name").toString(), "row 2");
+    EXPECT_TRUE(rs.Find("Name = 'row 7'"));
+    rs.setValue("Name", "seven");
+    rs.Update();
+    EXPECT_EQ(cn.ExecuteScalar("SELECT Name FROM F WHERE ID = 7").toString(), "seven");
+    rs.MoveFirst();
+    EXPECT_EQ(rs.value("ID").toInt(), 1);
+
+    // A loop that counts first, and one that starts over after EOF.
+    db::Recordset counted = cn.OpenRecordset(sql, {}, db::CursorType::ForwardOnly);
+    EXPECT_EQ(counted.RecordCount(), 20);
+    EXPECT_EQ(readThrough(counted).size(), 20);
+    counted.MoveFirst();
+    EXPECT_EQ(readThrough(counted).size(), 20);
+
+    // A transaction, DDL and closing the connection while a loop is at its start.
+    db::Recordset a = cn.OpenRecordset(sql, {}, db::CursorType::ForwardOnly);
+    cn.BeginTrans();
+    cn.Execute("DELETE FROM F WHERE ID > 5");
+    cn.CommitTrans();
+    EXPECT_EQ(readThrough(a).size(), 20);
+    db::Recordset b = cn.OpenRecordset(sql, {}, db::CursorType::ForwardOnly);
+    cn.Execute("DROP TABLE F");
+    EXPECT_EQ(readThrough(b).size(), 5);
+    fillRows(cn, 12);
+    db::Recordset c = cn.OpenRecordset(sql, {}, db::CursorType::ForwardOnly);
+    cn.Close();
+    EXPECT_EQ(readThrough(c).size(), 12);
+}
