@@ -28,6 +28,7 @@ struct TableInfo {
 struct RecordsetField {
     QString name;
     ColumnType type = ColumnType::Unknown;
+    bool firstOfName = false; // no field before it has its name in any case: its name as spelt finds it
     QString column; // the table column it reads (empty for expressions): only these are written
 };
 

@@ -177,7 +177,8 @@ void fetch(RecordsetState& r)
     r.rowidKey = false;
     r.tableColumns.clear();
     r.fieldIndex.clear();
-    r.nameHits = {};
+    r.lastField = -1;
+    r.updateSql.clear();
     r.mode = EditMode::None;
 
     // Dates repeat down a column and each local-time conversion asks the system for the time zone:
@@ -360,8 +361,12 @@ void fetch(RecordsetState& r)
     }
     for (int i = int(r.fields.size()) - 1; i >= 0; --i) r.fieldIndex.insert(r.fields[i].name.toLower(), i);
     // The names as spelt too, each to the field its lower-case form finds: most look-ups need no lower-casing.
-    for (const RecordsetField& f : std::as_const(r.fields))
-        r.fieldIndex.insert(f.name, r.fieldIndex.value(f.name.toLower()));
+    for (int i = 0; i < r.fields.size(); ++i) {
+        RecordsetField& f = r.fields[i];
+        const int first = r.fieldIndex.value(f.name.toLower());
+        r.fieldIndex.insert(f.name, first);
+        f.firstOfName = first == i;
+    }
     // Every key column must be in the recordset to find its rows again; else all values are compared.
     for (const QString& k : std::as_const(r.key)) {
         bool present = false;
@@ -385,20 +390,20 @@ void fetch(RecordsetState& r)
 
 int fieldIndex(const RecordsetState& r, const QString& name);
 
-// The field of a name, through the names last passed: the same text (compared whole) gives the same field.
+// Loops read the fields of a row in the same order row after row: the field after the one last found, and
+// that one again, are tried by their names as spelt before the index is asked.
 int cachedFieldIndex(const RecordsetState& r, const QString& name)
 {
-    RecordsetState::NameHit& hit = r.nameHits[(quintptr(name.constData()) >> 4) % r.nameHits.size()];
-    if (hit.index >= 0 && hit.name.size() == name.size() &&
-        std::memcmp(hit.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
-        return hit.index;
-    const int index = fieldIndex(r, name);
-    if (index >= 0) {
-        // A copy of its own: the caller's text may be changed or freed.
-        hit.name = QString(name.constData(), name.size());
-        hit.index = index;
+    for (const int i : {r.lastField + 1, r.lastField}) {
+        if (i < 0 || i >= r.fields.size()) continue;
+        const RecordsetField& f = r.fields[i];
+        if (f.firstOfName && f.name.size() == name.size() &&
+            std::memcmp(f.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
+            return r.lastField = i;
     }
-    return index;
+    const int i = fieldIndex(r, name);
+    if (i >= 0) r.lastField = i;
+    return i;
 }
 
 int fieldIndex(const RecordsetState& r, const QString& name)
@@ -421,6 +426,15 @@ int checkedIndex(const RecordsetState& r, const QString& name)
 
 bool onRow(const RecordsetState& r) { return r.pos >= 0 && r.pos < r.view.size(); }
 
+// Reads go through the rows unchanged (no copy-on-write checks).
+const RecordsetRow& currentRow(const RecordsetState& r)
+{
+    if (!onRow(r)) raiseNoCurrent();
+    const RecordsetRow& row = r.rows.at(r.view.at(r.pos));
+    if (row.deleted) raiseNoCurrent();
+    return row;
+}
+
 RecordsetRow& currentRow(RecordsetState& r)
 {
     if (!onRow(r) || r.rows[r.view[r.pos]].deleted) raiseNoCurrent();
@@ -442,12 +456,16 @@ bool matchesFilter(const RecordsetState& r, const Criteria& c, const RecordsetRo
     return c.matches([&](const QString& name) { return fieldValue(r, row, checkedIndex(r, name)); });
 }
 
-QString whereForRow(const RecordsetState& r, ConnectionState& c, const RecordsetRow& row, QVariantList& params)
+// The condition that finds a row again, with its values appended to `params`. `shape` (when given) gets a
+// letter per condition that tells the text apart (Null, value, exact text): the same shape is the same text.
+QString whereForRow(const RecordsetState& r, ConnectionState& c, const RecordsetRow& row, QVariantList& params,
+                    QByteArray* shape = nullptr, bool wantText = true)
 {
     const Dialect& d = *c.dialect;
     QStringList parts;
     if (r.rowidKey) {
         params << row.rowid;
+        if (shape) *shape += 'r';
         return QStringLiteral("rowid = ?");
     }
     const auto columnType = [&](const QString& col) {
@@ -470,13 +488,16 @@ QString whereForRow(const RecordsetState& r, ConnectionState& c, const Recordset
         const QVariant v = fieldValue(r, row, fi);
         const ColumnType t = columnType(r.fields[fi].column);
         if (!v.isValid() || v.isNull()) {
-            parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" IS NULL");
+            if (shape) *shape += 'n';
+            if (wantText) parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" IS NULL");
         } else if (c.backEnd == BackEnd::MariaDB && (t == ColumnType::Text || t == ColumnType::Memo) && r.key.isEmpty()) {
             // Without a key, rows that differ only in letter case are told apart.
-            parts << QStringLiteral("BINARY %1 = BINARY ?").arg(d.quoteIdentifier(r.fields[fi].column));
+            if (shape) *shape += 'b';
+            if (wantText) parts << QStringLiteral("BINARY %1 = BINARY ?").arg(d.quoteIdentifier(r.fields[fi].column));
             params << internal::toStorage(c, v, t);
         } else {
-            parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" = ?");
+            if (shape) *shape += 'v';
+            if (wantText) parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" = ?");
             params << internal::toStorage(c, v, t);
         }
     }
@@ -783,7 +804,7 @@ QVariant Recordset::value(int index) const
     RecordsetState& r = checked();
     if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
     if (r.mode != EditMode::None) return r.edit.value(index);
-    return fieldValue(r, currentRow(r), index);
+    return fieldValue(r, currentRow(std::as_const(r)), index);
 }
 
 bool Recordset::isNull(const QString& name) const
@@ -843,15 +864,21 @@ void Recordset::Update()
     if (r.mode == EditMode::None) return;
     ConnectionState& c = internal::checkedOpen(r.connection);
     const Dialect& d = *c.dialect;
-    QStringList cols;
+    QList<int> changed;
     QVariantList params;
     for (int i = 0; i < r.fields.size(); ++i) {
         if (!r.changed.value(i)) continue;
-        cols << d.quoteIdentifier(r.fields[i].column);
+        changed << i;
         params << internal::toStorage(c, r.edit[i], tableColumnType(r, r.fields[i].column));
     }
+    const auto quotedColumns = [&] {
+        QStringList cols;
+        for (int i : std::as_const(changed)) cols << d.quoteIdentifier(r.fields[i].column);
+        return cols;
+    };
     if (r.mode == EditMode::Add) {
         QString sql;
+        const QStringList cols = quotedColumns();
         if (cols.isEmpty()) {
             sql = c.backEnd == BackEnd::MariaDB ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(d.quoteIdentifier(r.table))
                                                 : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.quoteIdentifier(r.table));
@@ -876,15 +903,27 @@ void Recordset::Update()
         return;
     }
     RecordsetRow& row = currentRow(r);
-    if (!cols.isEmpty()) {
-        QStringList sets;
-        for (const QString& col : cols) sets << col + QStringLiteral(" = ?");
+    if (!changed.isEmpty()) {
+        // The text is made once for each set of changed fields and shape of the condition.
+        QByteArray shape;
+        shape.reserve(r.fields.size() + 8);
+        for (int i = 0; i < r.fields.size(); ++i) shape += r.changed.value(i) ? '1' : '0';
+        shape += ':';
         QVariantList whereParams;
-        const QString where = whereForRow(r, c, row, whereParams);
-        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d.quoteIdentifier(r.table), sets.join(QLatin1String(", ")), where);
-        // Without a key, identical rows are interchangeable: exactly one of them is changed.
-        if (r.key.isEmpty() && !r.rowidKey && c.backEnd == BackEnd::MariaDB) sql += QStringLiteral(" LIMIT 1");
-        if (runChange(c, sql, params + whereParams) == 0)
+        whereForRow(r, c, row, whereParams, &shape, false);
+        auto kept = r.updateSql.constFind(shape);
+        if (kept == r.updateSql.cend()) {
+            QStringList sets;
+            for (const QString& col : quotedColumns()) sets << col + QStringLiteral(" = ?");
+            QVariantList unused;
+            const QString where = whereForRow(r, c, row, unused);
+            QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d.quoteIdentifier(r.table), sets.join(QLatin1String(", ")), where);
+            // Without a key, identical rows are interchangeable: exactly one of them is changed.
+            if (r.key.isEmpty() && !r.rowidKey && c.backEnd == BackEnd::MariaDB) sql += QStringLiteral(" LIMIT 1");
+            if (r.updateSql.size() >= 64) r.updateSql.clear();
+            kept = r.updateSql.insert(shape, sql);
+        }
+        if (runChange(c, *kept, params + whereParams) == 0)
             RaiseDb(errUpdateConflict, QStringLiteral("Row cannot be located for updating. Some values may have been "
                                                       "changed since it was last read."));
     }

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QList>
 #include <QVariantList>
-#include <array>
 
 namespace db {
 
@@ -31,13 +30,8 @@ struct RecordsetState {
     bool rowidKey = false;          // rows found by SQLite rowid
     QList<RecordsetField> fields;
     QHash<QString, int> fieldIndex; // lower-case name, and each name as spelt -> first field of that name
-    // Names as the callers last passed them, by where their text lies: a loop passes the same names for
-    // every row, and a name found here needs no hashing.
-    struct NameHit {
-        QString name;
-        int index = -1;
-    };
-    mutable std::array<NameHit, 32> nameHits;
+    mutable int lastField = -1;     // the field last found by its name
+    QHash<QByteArray, QString> updateSql; // UPDATE texts by changed fields and shape of the condition
     QList<RecordsetRow> rows;       // every row read or added; deleted ones stay, marked
     internal::StoredRows stored;    // SQLite: the cells of the rows as read
     QList<int> view;                // rows visible through the filter, in order

@@ -3,6 +3,7 @@
 #include "platform/db/Internal.h"
 
 #include "platform/vb/Currency.h"
+#include "platform/vb/VBError.h"
 
 #include <QSqlError>
 #include <QVarLengthArray>
@@ -63,6 +64,22 @@ bool bindDirect(sqlite3_stmt* st, int at, const QVariant& v, int* rc)
     case QMetaType::LongLong:
         *rc = sqlite3_bind_int64(st, at, *static_cast<const qlonglong*>(v.constData()));
         return true;
+    case QMetaType::Float:
+        *rc = sqlite3_bind_double(st, at, double(*static_cast<const float*>(v.constData())));
+        return true;
+    case QMetaType::QDate: {
+        // A date alone goes in as its ISO text (the years ISO text can write, as Qt writes them).
+        const QDate d = *static_cast<const QDate*>(v.constData());
+        int year = 0, month = 0, day = 0;
+        if (!d.isValid()) return false;
+        d.getDate(&year, &month, &day);
+        if (year < 0 || year > 9999) return false;
+        char text[10] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                         char('0' + year % 10), '-', char('0' + month / 10), char('0' + month % 10), '-',
+                         char('0' + day / 10), char('0' + day % 10)};
+        *rc = sqlite3_bind_text(st, at, text, 10, SQLITE_TRANSIENT);
+        return true;
+    }
     case QMetaType::QString: {
         const QString& text = *static_cast<const QString*>(v.constData());
         *rc = text.isNull() ? sqlite3_bind_null(st, at) : bindText(st, at, text);
@@ -454,6 +471,18 @@ QVariant storedValueAs(ConnectionState& s, const StoredRows& rows, const StoredC
     case ColumnType::Single:
         if (cell.kind == StoredCell::Real) return float(cell.real);
         if (cell.kind == StoredCell::Integer) return float(double(cell.integer));
+        break;
+    case ColumnType::Currency:
+        // Money rounded to four places; an amount beyond the money range is kept as read (as fromStorage).
+        if (cell.kind == StoredCell::Real || cell.kind == StoredCell::Integer) {
+            const double amount = cell.kind == StoredCell::Real ? cell.real : double(cell.integer);
+            try {
+                return vb::Currency::fromDouble(amount).toDouble();
+            } catch (const vb::VBError& e) {
+                if (e.number() != vb::errOverflow) throw;
+                return amount;
+            }
+        }
         break;
     case ColumnType::Text:
     case ColumnType::Memo:

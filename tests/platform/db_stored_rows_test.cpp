@@ -114,6 +114,14 @@ TEST(DbStoredRows, RowsWithoutTheirKeyAreFoundByTheirCells)
     EXPECT_EQ(cn.ExecuteScalar("SELECT T FROM N WHERE A = 1").toString(), "changed");
     EXPECT_DOUBLE_EQ(cn.ExecuteScalar("SELECT C FROM N WHERE A = 1").toDouble(), 9.5);
     EXPECT_EQ(cn.ExecuteScalar("SELECT COUNT(*) FROM N").toInt(), 2);
+    // A row with a Null among the values that find it: the same change takes another condition.
+    cn.Execute("INSERT INTO N (ID, A, C) VALUES (20, 5, 1)");
+    rs = cn.OpenRecordset("SELECT A, T, C, W FROM N ORDER BY A");
+    for (; !rs.eof(); rs.MoveNext()) {
+        rs.setValue("C", rs.value("C").toDouble() + 100);
+        rs.Update();
+    }
+    EXPECT_DOUBLE_EQ(cn.ExecuteScalar("SELECT SUM(C) FROM N").toDouble(), 100 + 109.5 + 101);
 }
 
 } // namespace
