@@ -85,9 +85,9 @@ struct Paginator::Frame {
 
     // A field of the current row. From the totals of a row up to the detail's own fields no hook runs and
     // the row stays where it is: there each column is read once for all who ask.
-    QVariant value(int column)
+    const QVariant& value(int column)
     {
-        if (!rowValuesOn) return rows.value(column);
+        if (!rowValuesOn) return scratch = rows.value(column);
         if (size_t(column) >= rowValues.size()) {
             rowValues.resize(size_t(column) + 1);
             haveRowValue.resize(size_t(column) + 1);
@@ -106,6 +106,7 @@ struct Paginator::Frame {
     std::vector<QVariant> rowValues;
     std::vector<bool> haveRowValue;
     bool rowValuesOn = false;
+    QVariant scratch; // the value just read, outside that stretch
 };
 
 namespace {
@@ -260,7 +261,8 @@ void Paginator::runFrame(Report& report, double x)
                     a.column = columnOf(f.rows, *a.control, report.Name());
                     a.boundTo = a.control->dataField;
                 }
-                a.add(a.column >= 0 ? f.value(a.column) : QVariant());
+                if (a.column >= 0) a.add(f.value(a.column));
+                else a.add(QVariant());
             }
             if (f.detail) printSection(f, *f.detail, true);
             f.keepRowValues(false);
