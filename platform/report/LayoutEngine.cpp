@@ -332,15 +332,13 @@ double Paginator::grownHeight(const Section& s)
 const Paginator::ControlStyle& Paginator::styleOf(const Control& c, const QString& sectionName)
 {
     ControlStyle& cs = m_styles[&c];
-    const QPointF lineEnd(c.x2 - c.x1, c.y2 - c.y1);
-    if (cs.style && cs.kind == c.kind && sameFont(cs.font, c.font) && cs.style->control == c.name && cs.style->section == sectionName
-        && cs.style->lineWidth == c.lineWidth && cs.style->lineEnd == lineEnd)
+    if (cs.style && cs.kind == c.kind && sameFont(cs.font, c.font) && cs.style->control == c.name
+        && cs.style->section == sectionName && cs.style->lineWidth == c.lineWidth)
         return cs;
     auto style = std::make_shared<ItemStyle>();
     style->control = c.name;
     style->section = sectionName;
     style->lineWidth = c.lineWidth;
-    style->lineEnd = lineEnd;
     if (c.kind == ControlKind::Label || c.kind == ControlKind::Field) {
         style->font = reportFont(c.font);
         cs.metrics = &reportMetrics(c.font);
@@ -474,12 +472,15 @@ void Paginator::placeStatic(Frame& f, Section& s, std::span<const Control* const
             placeText(*c, s.name, x, y, c->height, out, c->summaryKind == SummaryKind::PageCount);
             break;
         case ControlKind::Line: {
+            // Lines are few: each gets its own shared part, holding its second end.
+            auto style = std::make_shared<ItemStyle>(*styleOf(*c, s.name).style);
+            style->lineEnd = QPointF(x + c->x2, y + c->y2);
             PageItem& it = out.emplace_back();
             it.kind = PageItem::Kind::Line;
-            it.style = styleOf(*c, s.name).style;
             it.origin = QPointF(x + c->x1, y + c->y1);
-            it.rect = QRectF(it.origin, QPointF(x + c->x2, y + c->y2)).normalized();
+            it.rect = QRectF(it.origin, style->lineEnd).normalized();
             it.color = vb::ColorFromOle(c->foreColor);
+            it.style = std::move(style);
             break;
         }
         case ControlKind::Shape: {

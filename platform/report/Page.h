@@ -20,7 +20,7 @@ struct ItemStyle {
     QString section;    // the section it printed in
     QFont font;         // text: pixel size in twips (20 to the point), so it scales with the painter
     double lineWidth = 15;
-    QPointF lineEnd;    // line: its second end point, from the first
+    QPointF lineEnd;    // line: its second end point (each line item has its own; lines are few)
     QImage image;
     QRectF imageSource; // the part of the picture that prints (clip mode cuts it at the box)
 };
@@ -42,7 +42,7 @@ struct PageItem {
     const QFont& font() const { return shared().font; }
     double lineWidth() const { return shared().lineWidth; }
     QPointF p1() const { return origin; }
-    QPointF p2() const { return origin + shared().lineEnd; }
+    QPointF p2() const { return shared().lineEnd; }
     const QImage& image() const { return shared().image; }
     QRectF imageSource() const { return shared().imageSource; }
 
