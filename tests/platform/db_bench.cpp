@@ -208,8 +208,17 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
                 sink += v.typeId() == QMetaType::QString ? double(v.toString().size()) : v.toDouble();
             }
     });
+    const Timed layerScanForward = timed({}, [&] {
+        db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer", {}, db::CursorType::ForwardOnly);
+        for (; !rs.eof(); rs.MoveNext())
+            for (int i = 0; i < kColumns; ++i) {
+                const QVariant v = rs.value(i);
+                sink += v.typeId() == QMetaType::QString ? double(v.toString().size()) : v.toDouble();
+            }
+    });
     report("sqlite", "open SELECT * of the 10,000 rows, read every field by index", apiScan, layerScanIndex);
     report("sqlite", "the same, by field name", apiScan, layerScanName);
+    report("sqlite", "the same by index, forward-only", apiScan, layerScanForward);
 
     // 4. Look-ups by key.
     const Timed apiLookup = timed({}, [&] {
