@@ -20,6 +20,13 @@ struct RecordsetRow {
     bool deleted = false;
 };
 
+} // namespace db
+
+// Rows are moved as bytes when the list of rows grows (their members all may be).
+Q_DECLARE_TYPEINFO(db::RecordsetRow, Q_RELOCATABLE_TYPE);
+
+namespace db {
+
 struct RecordsetState {
     std::shared_ptr<ConnectionState> connection;
     QString jetSql;                 // the statement as opened (a table name becomes SELECT * FROM it)
