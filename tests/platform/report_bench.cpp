@@ -1,15 +1,37 @@
 // Report engine benchmark (not a ctest test): 10,000 detail rows with a group every 50 rows and a
 // sub-total per group, laid out and written as PDF, next to the time of only reading the same rows.
-// Target: layout and PDF under a second, within 5x of the read.
+// Target: layout and PDF under a second, within 5x of the read. Each figure is the median of five
+// rounds in this one run; the first round, which also pays for loading fonts and warming caches once per
+// program, is printed apart.
 #include "ReportFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace report;
 using namespace report_test;
+
+namespace {
+
+struct Round {
+    double read = 0, layout = 0, pdf = 0;
+    size_t pages = 0;
+    double total() const { return layout + pdf; }
+};
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,13 +39,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ItemsDatabase db(10000, 50);
     const QString sql = "SELECT * FROM Items ORDER BY Grp, ID";
-
-    QElapsedTimer t;
-    t.start();
-    db::Recordset rs = db.connection.OpenRecordset(sql);
-    double sink = 0;
-    for (; !rs.eof(); rs.MoveNext()) sink += rs.value("Cost").toDouble() + rs.value("Name").toString().size();
-    const qint64 readMs = t.elapsed();
+    const QString pdf = outputFolder() + "/bench.pdf";
 
     LayoutDescription l = itemsLayout();
     Section header = section(SectionKind::GroupHeader, "GrpHeader", 300, {field("txtGrp", 0, 0, 3000, 270, "Grp").bold()});
@@ -32,20 +48,48 @@ int main(int argc, char** argv)
     l.sections.insert(l.sections.begin() + 5,
                       section(SectionKind::GroupFooter, "GrpFooter", 300,
                               {field("txtSub", 8730, 0, 1350, 270, "Cost").subTotal("GrpHeader").format("$#,##0.00").right()}));
-    t.restart();
-    ItemsReport r(l);
-    r.dataControl().setConnection(db.connection);
-    r.dataControl().setSource(sql);
-    r.Run();
-    const qint64 layoutMs = t.elapsed();
-    const QString pdf = outputFolder() + "/bench.pdf";
-    r.exportPdf(pdf);
-    const qint64 totalMs = t.elapsed();
 
-    std::printf("read 10,000 rows:            %6lld ms\n", static_cast<long long>(readMs));
-    std::printf("lay out (incl. reading):     %6lld ms, %zu pages\n", static_cast<long long>(layoutMs), r.pages().size());
-    std::printf("PDF only:                    %6lld ms\n", static_cast<long long>(totalMs - layoutMs));
-    std::printf("lay out + PDF:               %6lld ms (%.1fx the read), %lld KB\n", static_cast<long long>(totalMs),
-                readMs > 0 ? double(totalMs) / double(readMs) : 0.0, static_cast<long long>(QFileInfo(pdf).size() / 1024));
+    double sink = 0;
+    std::vector<Round> rounds;
+    for (int i = 0; i < 6; ++i) {
+        Round r;
+        QElapsedTimer t;
+        t.start();
+        {
+            db::Recordset rs = db.connection.OpenRecordset(sql);
+            for (; !rs.eof(); rs.MoveNext()) sink += rs.value("Cost").toDouble() + rs.value("Name").toString().size();
+        }
+        r.read = msSince(t);
+
+        t.restart();
+        ItemsReport report(l);
+        report.dataControl().setConnection(db.connection);
+        report.dataControl().setSource(sql);
+        report.Run();
+        r.layout = msSince(t);
+        t.restart();
+        report.exportPdf(pdf);
+        r.pdf = msSince(t);
+        r.pages = report.pages().size();
+        rounds.push_back(r);
+    }
+
+    const Round& first = rounds.front();
+    std::vector<double> read, layout, pdfMs, total;
+    for (size_t i = 1; i < rounds.size(); ++i) {
+        read.push_back(rounds[i].read);
+        layout.push_back(rounds[i].layout);
+        pdfMs.push_back(rounds[i].pdf);
+        total.push_back(rounds[i].total());
+    }
+    const double readMs = median(read), totalMs = median(total);
+    std::printf("median of 5 rounds, after a first one:\n");
+    std::printf("read 10,000 rows:            %7.1f ms\n", readMs);
+    std::printf("lay out (incl. reading):     %7.1f ms, %zu pages\n", median(layout), first.pages);
+    std::printf("PDF only:                    %7.1f ms\n", median(pdfMs));
+    std::printf("lay out + PDF:               %7.1f ms (%.1fx the read; target under 1,000 ms and 5x), %lld KB\n",
+                totalMs, readMs > 0 ? totalMs / readMs : 0.0, static_cast<long long>(QFileInfo(pdf).size() / 1024));
+    std::printf("first round: read %.1f ms, lay out %.1f ms, PDF %.1f ms, lay out + PDF %.1f ms (%.1fx)\n", first.read,
+                first.layout, first.pdf, first.total(), first.read > 0 ? first.total() / first.read : 0.0);
     return sink > 0 ? 0 : 1;
 }
