@@ -122,8 +122,21 @@ const Dialect& Connection::dialect() const
 long Connection::Execute(const QString& jetSql, const QVariantList& params)
 {
     ConnectionState& s = internal::checkedOpen(m_state);
+    const JetStatement& kept = internal::classify(s, jetSql);
+    // Plain statements run straight on the SQLite handle (more than one statement in the text falls through
+    // to the toolkit's driver, which refuses it the same way).
+    if (kept.kind == JetStatement::Other && !kept.isDdl && s.sqlite) {
+        internal::SqliteQuery q(s, internal::translate(s, jetSql), jetSql);
+        if (q.ok()) {
+            q.bind(params);
+            while (q.next()) {
+            }
+            const long n = q.changes();
+            return n < 0 ? 0 : n;
+        }
+    }
     // A copy: running the statement may drop the connection's caches.
-    const JetStatement st = internal::classify(s, jetSql);
+    const JetStatement st = kept;
     Catalog cat(*this);
     switch (st.kind) {
     case JetStatement::CreateTable:
@@ -145,16 +158,6 @@ long Connection::Execute(const QString& jetSql, const QVariantList& params)
         return 0;
     case JetStatement::Other:
         break;
-    }
-    if (s.sqlite && !st.isDdl) {
-        internal::SqliteQuery q(s, internal::translate(s, jetSql), jetSql);
-        if (q.ok()) {
-            q.bind(params);
-            while (q.next()) {
-            }
-            const long n = q.changes();
-            return n < 0 ? 0 : n;
-        }
     }
     // Statements with values run on the client handle, prepared once per text.
     if (s.maria && !st.isDdl && !params.isEmpty()) {

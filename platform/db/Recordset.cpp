@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <QVarLengthArray>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -834,7 +835,7 @@ void Recordset::setValue(int index, const QVariant& v)
     if (r.table.isEmpty() || r.fields[index].column.isEmpty()) raiseReadOnly();
     if (r.mode == EditMode::None) {
         r.edit = rowValues(r, currentRow(r));
-        r.changed = QList<bool>(r.fields.size(), false);
+        r.changed.fill(false, r.fields.size());
         r.mode = EditMode::InProgress;
     }
     const ColumnType t = r.fields[index].type;
@@ -864,8 +865,9 @@ void Recordset::Update()
     if (r.mode == EditMode::None) return;
     ConnectionState& c = internal::checkedOpen(r.connection);
     const Dialect& d = *c.dialect;
-    QList<int> changed;
+    QVarLengthArray<int, 16> changed;
     QVariantList params;
+    params.reserve(r.fields.size() + r.key.size() + 1);
     for (int i = 0; i < r.fields.size(); ++i) {
         if (!r.changed.value(i)) continue;
         changed << i;
@@ -909,8 +911,8 @@ void Recordset::Update()
         shape.reserve(r.fields.size() + 8);
         for (int i = 0; i < r.fields.size(); ++i) shape += r.changed.value(i) ? '1' : '0';
         shape += ':';
-        QVariantList whereParams;
-        whereForRow(r, c, row, whereParams, &shape, false);
+        // The condition's values follow those of the changed fields.
+        whereForRow(r, c, row, params, &shape, false);
         auto kept = r.updateSql.constFind(shape);
         if (kept == r.updateSql.cend()) {
             QStringList sets;
@@ -923,7 +925,7 @@ void Recordset::Update()
             if (r.updateSql.size() >= 64) r.updateSql.clear();
             kept = r.updateSql.insert(shape, sql);
         }
-        if (runChange(c, *kept, params + whereParams) == 0)
+        if (runChange(c, *kept, params) == 0)
             RaiseDb(errUpdateConflict, QStringLiteral("Row cannot be located for updating. Some values may have been "
                                                       "changed since it was last read."));
     }

@@ -106,7 +106,11 @@ sqlite3_stmt* SqliteStatements::acquire(const QString& sql, QString* error, int*
 {
     error->clear();
     *code = SQLITE_OK;
-    sqlite3_stmt* st = m_idle.take(sql);
+    // An idle statement stays in the cache while it is out (its place empty), so that giving it back
+    // costs no new entry.
+    sqlite3_stmt* st = nullptr;
+    const auto kept = m_idle.find(sql);
+    if (kept != m_idle.end()) std::swap(st, *kept);
     if (!st) {
         const void* tail = nullptr;
         const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(QChar)),
@@ -138,16 +142,22 @@ void SqliteStatements::release(const QString& sql, sqlite3_stmt* st)
             m_busy.remove(i);
             break;
         }
+    // Its values stay bound until the next run binds every one of them again.
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    // A statement of the same text taken by a nested run is already back: keep one of them.
-    if (generation != m_generation || m_idle.size() >= 200) {
+    if (generation != m_generation) {
         sqlite3_finalize(st);
         return;
     }
-    sqlite3_stmt*& idle = m_idle[sql];
-    if (idle) sqlite3_finalize(st);
-    else idle = st;
+    const auto kept = m_idle.find(sql);
+    if (kept == m_idle.end()) {
+        if (m_idle.size() >= 200) sqlite3_finalize(st);
+        else m_idle.insert(sql, st);
+    } else if (*kept) {
+        // A statement of the same text taken by a nested run is already back: keep one of them.
+        sqlite3_finalize(st);
+    } else {
+        *kept = st;
+    }
 }
 
 void SqliteStatements::clear()
@@ -219,7 +229,9 @@ void SqliteQuery::bind(const QVariantList& params)
     for (int i = 0; i < params.size(); ++i) {
         const int at = i + 1;
         int rc = SQLITE_OK;
-        if (params[i].isValid() && !params[i].isNull() && bindDirect(m_stmt, at, params[i], &rc)) {
+        // A typed Null (as the toolkit's driver reads one) is bound as Null below. The kinds bound directly
+        // hold no pointer, so the variant's own null mark is all of isNull() for them.
+        if (!params[i].data_ptr().is_null && bindDirect(m_stmt, at, params[i], &rc)) {
             if (rc != SQLITE_OK) raise(rc);
             continue;
         }
