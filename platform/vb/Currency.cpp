@@ -14,9 +14,16 @@ Currency Currency::fromDouble(double value)
     constexpr double limit = 9223372036854775808.0;
     if (!(scaled > -limit && scaled < limit))
         Raise(errOverflow);
-    // Ties to even whatever the rounding mode, without switching it: remainder() is exact and rounds the
-    // quotient to the nearest integer, halves to even.
-    const double r = scaled - std::remainder(scaled, 1.0);
+    // Ties to even whatever the rounding mode, without switching it or calling the maths library: the
+    // conversion to an integer always truncates, and what it drops is exact below 2^52 (from there on
+    // every double is whole).
+    double r = scaled;
+    if (std::fabs(scaled) < 4503599627370496.0) {
+        const std::int64_t whole = static_cast<std::int64_t>(scaled);
+        const double dropped = std::fabs(scaled - double(whole));
+        r = double(whole);
+        if (dropped > 0.5 || (dropped == 0.5 && (whole & 1) != 0)) r += scaled < 0 ? -1.0 : 1.0;
+    }
     if (!(r > -limit && r < limit))
         Raise(errOverflow);
     return fromTicks(static_cast<std::int64_t>(r));

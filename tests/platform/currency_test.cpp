@@ -1,6 +1,7 @@
 #include "platform/vb/Currency.h"
 #include "platform/vb/VBError.h"
 
+#include <cfenv>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -16,9 +17,19 @@ TEST(Currency, DoubleRoundsToFourPlacesTiesToEven)
         {-1.03125, -10312},
         {2.5, 25000},
         {1.0 / 3.0, 3333},
+        {-1.09375, -10938},                 // negative tie up to even
+        {34359738368.03125, 343597383680312},  // ties of large amounts
+        {-34359738368.09375, -343597383680938},
+        {900000000000000.0, 9000000000000000000}, // whole beyond 2^52 ticks
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Currency::fromDouble(c.in).ticks(), c.ticks) << c.in;
+    // The same in every rounding mode of the processor.
+    const int saved = std::fegetround();
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (const auto& c : cases)
+            EXPECT_EQ(Currency::fromDouble(c.in).ticks(), c.ticks) << c.in << " in mode " << mode;
+    }
+    std::fesetround(saved);
 }
 
 TEST(Currency, SumsAreExactAndOverflowRaises)
