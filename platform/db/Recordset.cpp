@@ -484,7 +484,7 @@ QString whereForRow(const RecordsetState& r, ConnectionState& c, const Recordset
     for (const QString& col : cols) {
         int fi = -1;
         for (int i = 0; i < r.fields.size(); ++i)
-            if (r.fields[i].column.compare(col, Qt::CaseInsensitive) == 0) { fi = i; break; }
+            if (r.fields[i].column == col || r.fields[i].column.compare(col, Qt::CaseInsensitive) == 0) { fi = i; break; }
         if (fi < 0) continue;
         const QVariant v = fieldValue(r, row, fi);
         const ColumnType t = columnType(r.fields[fi].column);
@@ -907,8 +907,9 @@ void Recordset::Update()
     RecordsetRow& row = currentRow(r);
     if (!changed.isEmpty()) {
         // The text is made once for each set of changed fields and shape of the condition.
-        QByteArray shape;
-        shape.reserve(r.fields.size() + 8);
+        // Its key is built in a buffer kept by the recordset, which spares an allocation per row.
+        QByteArray& shape = r.updateShape;
+        shape.resize(0);
         for (int i = 0; i < r.fields.size(); ++i) shape += r.changed.value(i) ? '1' : '0';
         shape += ':';
         // The condition's values follow those of the changed fields.
@@ -923,7 +924,7 @@ void Recordset::Update()
             // Without a key, identical rows are interchangeable: exactly one of them is changed.
             if (r.key.isEmpty() && !r.rowidKey && c.backEnd == BackEnd::MariaDB) sql += QStringLiteral(" LIMIT 1");
             if (r.updateSql.size() >= 64) r.updateSql.clear();
-            kept = r.updateSql.insert(shape, sql);
+            kept = r.updateSql.insert(QByteArray(shape.constData(), shape.size()), sql);
         }
         if (runChange(c, *kept, params) == 0)
             RaiseDb(errUpdateConflict, QStringLiteral("Row cannot be located for updating. Some values may have been "

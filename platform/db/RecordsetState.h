@@ -39,6 +39,7 @@ struct RecordsetState {
     QHash<QString, int> fieldIndex; // lower-case name, and each name as spelt -> first field of that name
     mutable int lastField = -1;     // the field last found by its name
     QHash<QByteArray, QString> updateSql; // UPDATE texts by changed fields and shape of the condition
+    QByteArray updateShape;         // the key of the update being made (never shared with the texts')
     QList<RecordsetRow> rows;       // every row read or added; deleted ones stay, marked
     internal::StoredRows stored;    // SQLite: the cells of the rows as read
     QList<int> view;                // rows visible through the filter, in order

@@ -109,8 +109,7 @@ sqlite3_stmt* SqliteStatements::acquire(const QString& sql, QString* error, int*
     // An idle statement stays in the cache while it is out (its place empty), so that giving it back
     // costs no new entry.
     sqlite3_stmt* st = nullptr;
-    const auto kept = m_idle.find(sql);
-    if (kept != m_idle.end()) std::swap(st, *kept);
+    if (sqlite3_stmt** kept = place(sql)) std::swap(st, *kept);
     if (!st) {
         const void* tail = nullptr;
         const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(QChar)),
@@ -148,10 +147,14 @@ void SqliteStatements::release(const QString& sql, sqlite3_stmt* st)
         sqlite3_finalize(st);
         return;
     }
-    const auto kept = m_idle.find(sql);
-    if (kept == m_idle.end()) {
-        if (m_idle.size() >= 200) sqlite3_finalize(st);
-        else m_idle.insert(sql, st);
+    sqlite3_stmt** kept = place(sql);
+    if (!kept) {
+        if (m_idle.size() >= 200) {
+            sqlite3_finalize(st);
+        } else {
+            forgetPlace();
+            m_idle.insert(sql, st);
+        }
     } else if (*kept) {
         // A statement of the same text taken by a nested run is already back: keep one of them.
         sqlite3_finalize(st);
@@ -160,8 +163,27 @@ void SqliteStatements::release(const QString& sql, sqlite3_stmt* st)
     }
 }
 
+sqlite3_stmt** SqliteStatements::place(const QString& sql)
+{
+    // The same text (the very string) as the last one found: no hashing.
+    if (m_lastPlace && sql.constData() == m_lastText.constData() && sql.size() == m_lastText.size())
+        return m_lastPlace;
+    const auto kept = m_idle.find(sql);
+    if (kept == m_idle.end()) return nullptr;
+    m_lastText = sql;
+    m_lastPlace = &kept.value();
+    return m_lastPlace;
+}
+
+void SqliteStatements::forgetPlace()
+{
+    m_lastPlace = nullptr;
+    m_lastText = QString();
+}
+
 void SqliteStatements::clear()
 {
+    forgetPlace();
     for (sqlite3_stmt* st : std::as_const(m_idle)) sqlite3_finalize(st);
     m_idle.clear();
     ++m_generation;

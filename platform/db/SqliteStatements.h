@@ -96,12 +96,19 @@ public:
     QHash<QByteArray, QVariant>& dates() { return m_dates; }
 
 private:
+    // Where the cache keeps the statement of a text (nullptr when it has none); the place last found is
+    // remembered until an entry is added or the cache is cleared, which may move the entries.
+    sqlite3_stmt** place(const QString& sql);
+    void forgetPlace();
+
     QHash<QByteArray, QVariant> m_dates;
     sqlite3* m_db;
     QHash<QString, sqlite3_stmt*> m_idle;
     quint64 m_generation = 0;
     QVarLengthArray<std::pair<sqlite3_stmt*, quint64>, 8> m_busy; // out of the cache, with their generation
     sqlite3_stmt* m_schemaVersion = nullptr;
+    QString m_lastText;
+    sqlite3_stmt** m_lastPlace = nullptr;
 };
 
 // One run of a cached statement: binds, steps and reads columns; gives the statement back when it ends.
