@@ -323,10 +323,6 @@ QVariant toStorage(const ConnectionState& s, const QVariant& v, ColumnType type)
 {
     if (!v.isValid() || v.isNull()) return QVariant();
     const bool sqlite = s.backEnd == BackEnd::SQLite;
-    if (v.metaType() == QMetaType::fromType<vb::Currency>()) {
-        const vb::Currency c = v.value<vb::Currency>();
-        return sqlite ? QVariant(c.toDouble()) : QVariant(c.toString());
-    }
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool() ? -1 : 0;
@@ -343,6 +339,11 @@ QVariant toStorage(const ConnectionState& s, const QVariant& v, ColumnType type)
     case QMetaType::Float:
         return double(v.toFloat());
     default:
+        // Money is no type of the toolkit's own, so it is none of the above.
+        if (v.metaType() == QMetaType::fromType<vb::Currency>()) {
+            const vb::Currency c = *static_cast<const vb::Currency*>(v.constData());
+            return sqlite ? QVariant(c.toDouble()) : QVariant(c.toString());
+        }
         break;
     }
     switch (type) {
