@@ -319,6 +319,19 @@ QSqlQuery runJet(ConnectionState& s, const QString& jetSql, const QVariantList& 
     }
 }
 
+bool bindsAsNull(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime: return static_cast<const QDateTime*>(v.constData())->isNull();
+    case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime*>(v.constData())->isNull();
+    default: return false;
+    }
+}
+
 QVariant toStorage(const ConnectionState& s, const QVariant& v, ColumnType type)
 {
     if (!v.isValid() || v.isNull()) return QVariant();

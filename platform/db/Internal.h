@@ -114,6 +114,9 @@ QSqlQuery runJet(ConnectionState& s, const QString& jetSql, const QVariantList& 
 // Value conversions between the layer's values and the back end's.
 QVariant toStorage(const ConnectionState& s, const QVariant& value, ColumnType type = ColumnType::Unknown);
 QVariant fromStorage(const ConnectionState& s, const QVariant& value, ColumnType type);
+// Whether a value is bound as SQL Null: the toolkit's drivers bind a Null text, blob or date as Null, not as an
+// empty value, and the direct bindings keep that rule.
+bool bindsAsNull(const QVariant& value);
 // The kind of a result column; `record` is the query's record when the caller already holds it (building
 // it asks the driver for every column again).
 ColumnType resultColumnType(const ConnectionState& s, const QSqlQuery& q, int column, const QSqlRecord* record = nullptr);

@@ -108,20 +108,6 @@ ColumnType layerType(const MYSQL_FIELD& f)
     }
 }
 
-// The driver binds a Null text, blob or date as SQL Null, not as an empty value.
-bool isNullValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return true;
-    switch (v.typeId()) {
-    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
-    case QMetaType::QDateTime: return static_cast<const QDateTime*>(v.constData())->isNull();
-    case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
-    case QMetaType::QTime: return static_cast<const QTime*>(v.constData())->isNull();
-    default: return false;
-    }
-}
-
 } // namespace
 
 struct MariaDbStatement {
@@ -256,7 +242,7 @@ void MariaDbQuery::execute(const QVariantList& params, bool retried)
             MYSQL_BIND& b = st.in[i];
             InValue& iv = st.inValues[i];
             b = MYSQL_BIND{};
-            iv.null = isNullValue(v) ? 1 : 0;
+            iv.null = bindsAsNull(v) ? 1 : 0;
             b.is_null = &iv.null;
             switch (v.typeId()) {
             case QMetaType::QByteArray:

@@ -23,20 +23,6 @@ bool onlyBlanks(const void* tail)
     return true;
 }
 
-// Qt's driver binds a Null QString, QByteArray or date as SQL Null, not as an empty value.
-bool isNullValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return true;
-    switch (v.typeId()) {
-    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
-    case QMetaType::QDateTime: return static_cast<const QDateTime*>(v.constData())->isNull();
-    case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
-    case QMetaType::QTime: return static_cast<const QTime*>(v.constData())->isNull();
-    default: return false;
-    }
-}
-
 int bindText(sqlite3_stmt* st, int i, const QString& text)
 {
     // ASCII text (nearly all) goes in as the UTF-8 SQLite keeps, which spares it a conversion of its own.
@@ -258,7 +244,7 @@ void SqliteQuery::bind(const QVariantList& params)
             continue;
         }
         const QVariant v = toStorage(m_s, params[i]);
-        if (isNullValue(v)) {
+        if (bindsAsNull(v)) {
             rc = sqlite3_bind_null(m_stmt, at);
         } else {
             switch (v.typeId()) {

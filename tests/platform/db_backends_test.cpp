@@ -12,6 +12,7 @@
 
 using db::Connection;
 using db::Recordset;
+using testing_support::errorOf;
 
 namespace {
 
@@ -40,18 +41,6 @@ protected:
     void TearDown() override
     {
         if (!cn.isNothing()) cn.Close();
-    }
-
-    // The error number a statement raises; 0 when it succeeds.
-    long errorOf(const std::function<void()>& f, QString* text = nullptr)
-    {
-        try {
-            f();
-        } catch (const vb::VBError& e) {
-            if (text) *text = e.description();
-            return e.number();
-        }
-        return 0;
     }
 
     // A per-year component table with the kinds the system uses; one row has Nulls.

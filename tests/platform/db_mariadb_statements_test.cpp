@@ -14,16 +14,7 @@
 
 namespace {
 
-long errorOf(const std::function<void()>& f, QString* text = nullptr)
-{
-    try {
-        f();
-    } catch (const vb::VBError& e) {
-        if (text) *text = e.description();
-        return e.number();
-    }
-    return 0;
-}
+using testing_support::errorOf;
 
 // A connection of the toolkit's own to the scratch database: the path the layer took before.
 class ToolkitConnection {

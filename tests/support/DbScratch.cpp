@@ -1,6 +1,7 @@
 #include "DbScratch.h"
 
 #include "platform/db/ConnectionString.h"
+#include "platform/vb/VBError.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -129,5 +130,16 @@ QString MariaDbScratch::connectionString() const
 }
 
 db::Connection MariaDbScratch::open() const { return db::Connection(connectionString()); }
+
+long errorOf(const std::function<void()>& call, QString* text)
+{
+    try {
+        call();
+    } catch (const vb::VBError& e) {
+        if (text) *text = e.description();
+        return e.number();
+    }
+    return 0;
+}
 
 } // namespace testing_support

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace testing_support {
 
@@ -59,5 +60,8 @@ private:
     QString m_database;
     bool m_ok = false;
 };
+
+// The number of the error a call raises (its text into `text` when given); 0 when it succeeds.
+long errorOf(const std::function<void()>& call, QString* text = nullptr);
 
 } // namespace testing_support
