@@ -11,13 +11,9 @@ constexpr int kColumnWidth = 810;
 report::LayoutDescription SummaryRows::describe(const QString& name, int printWidth, int columns)
 {
     using namespace report;
-    Control data = report::dataControl().hidden();
-    data.left = 5760;
-    data.top = 1260;
-    data.width = 270;
-    data.height = 180;
-    std::vector<Control> detail = {data, field(QStringLiteral("txtDescription"), 0, 0, kCaptionWidth, 180,
-                                               QStringLiteral("Description"), 8)};
+    std::vector<Control> detail = {yearly_summary::HiddenDataControl(),
+                                   field(QStringLiteral("txtDescription"), 0, 0, kCaptionWidth, 180,
+                                         QStringLiteral("Description"), 8)};
     std::vector<Control> footer = {label(QStringLiteral("Label1"), 0, 0, kCaptionWidth, 200,
                                          QStringLiteral("    TOTAL RESERVE FUNDS"), 8)};
     for (int n = 1; n <= columns; ++n) {

@@ -87,4 +87,27 @@ void ColorNegatives(report::Report& layout, const QString& prefix, int count)
     }
 }
 
+void AddYearCaptions(std::vector<report::Control>& header, int top, int columns)
+{
+    constexpr int captionWidth = 2430, columnWidth = 810;
+    header.push_back(report::label(QStringLiteral("Label3"), 900, top, 1530, 270, QStringLiteral("YEAR"), 8.5).bold());
+    for (int k = 0; k < columns; ++k) {
+        const int left = captionWidth + columnWidth * k - (columns == 15 && k >= 13 ? 90 : 0);
+        header.push_back(report::label(QStringLiteral("lblYear%1").arg(k), left, top, columnWidth, 270,
+                                       QStringLiteral("YYYY"), 8.5)
+                             .bold()
+                             .right());
+    }
+}
+
+report::Control HiddenDataControl()
+{
+    report::Control data = report::dataControl().hidden();
+    data.left = 5760;
+    data.top = 1260;
+    data.width = 270;
+    data.height = 180;
+    return data;
+}
+
 } // namespace yearly_summary

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <vector>
 
 namespace yearly_summary {
 
@@ -27,6 +28,14 @@ QVariantList ComponentQueryParameters();
 // projection columns first .. first + count - 1, under the aliases SumOfYear1 .. SumOfYear<count>.
 QString SummaryRowsQuery(int first, int count);
 QString EndingBalanceQuery(int first, int count);
+
+// The year-column tables' caption row at `top`: "YEAR" over the component captions, then lblYear0 ..
+// lblYear<columns - 1> over the year columns (2430 twips in, 810 wide). In a 15-column table the last two
+// captions stand 90 twips left of their columns.
+void AddYearCaptions(std::vector<report::Control>& header, int top, int columns);
+
+// The hidden data control of a year-column table or its summary rows, where their layouts place it.
+report::Control HiddenDataControl();
 
 // Sets a child's DataControl1 to read the data database with the query.
 void BindData(report::Report& child, const QString& sql, const QVariantList& params = {});

@@ -1,34 +1,24 @@
 #include "report_layouts/subYearlySummary.h"
 #include "report_layouts/subYSData.h"
+#include "report_layouts/YearlySummary.h"
 
 namespace {
 constexpr int kColumns = 15;
-constexpr int kCaptionWidth = 2430; // twips; the year columns follow, 810 wide each
-constexpr int kColumnWidth = 810;
+constexpr int kCaptionWidth = 2430; // twips; the year columns follow
 } // namespace
 
 report::LayoutDescription subYearlySummary::describe()
 {
     using namespace report;
-    std::vector<Control> header = {label(QStringLiteral("Label3"), 900, 0, 1530, 270, QStringLiteral("YEAR"), 8.5).bold()};
-    for (int k = 0; k < kColumns; ++k) {
-        // The last two captions stand 90 twips left of their columns.
-        const int left = k == 13 ? 12870 : k == 14 ? 13680 : kCaptionWidth + kColumnWidth * k;
-        header.push_back(label(QStringLiteral("lblYear%1").arg(k), left, 0, kColumnWidth, 270, QStringLiteral("YYYY"), 8.5)
-                             .bold()
-                             .right());
-    }
+    std::vector<Control> header;
+    yearly_summary::AddYearCaptions(header, 0, kColumns);
     header.push_back(subReport(QStringLiteral("subRptHead2"), 0, 270, 14580, 1080));
     header.push_back(subReport(QStringLiteral("subRptHead3"), 0, 270, 14580, 1080));
     header.push_back(label(QStringLiteral("Label2"), 0, 1350, kCaptionWidth, 270, QStringLiteral("     EXPENDITURES"), 8));
 
-    Control data = report::dataControl().hidden();
-    data.left = 5760;
-    data.top = 1260;
-    data.width = 270;
-    data.height = 180;
-    std::vector<Control> detail = {data, field(QStringLiteral("txtComponent"), 0, 0, kCaptionWidth, 270,
-                                               QStringLiteral("Component"), 8)};
+    std::vector<Control> detail = {yearly_summary::HiddenDataControl(),
+                                   field(QStringLiteral("txtComponent"), 0, 0, kCaptionWidth, 270,
+                                         QStringLiteral("Component"), 8)};
     std::vector<Control> footer = {label(QStringLiteral("Label1"), 0, 0, kCaptionWidth, 270,
                                          QStringLiteral("     TOTAL EXPENDITURES"), 8.5).bold()};
     addComponentColumns(detail, footer, kColumns, kCaptionWidth);

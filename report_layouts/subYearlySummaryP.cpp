@@ -1,11 +1,11 @@
 #include "report_layouts/subYearlySummaryP.h"
 #include "report_layouts/subYSDataP.h"
+#include "report_layouts/YearlySummary.h"
 
 namespace {
 constexpr int kColumns = 10;
 constexpr int kPrintWidth = 10530;
-constexpr int kCaptionWidth = 2430; // twips; the year columns follow, 810 wide each
-constexpr int kColumnWidth = 810;
+constexpr int kCaptionWidth = 2430; // twips; the year columns follow
 } // namespace
 
 report::LayoutDescription subYearlySummaryP::describe()
@@ -13,13 +13,8 @@ report::LayoutDescription subYearlySummaryP::describe()
     using namespace report;
     std::vector<Control> header = {
         label(QStringLiteral("lblReportHeader"), 0, 0, 10800, 630, QStringLiteral("lblReportHeader"), 12).bold().center(),
-        image(QStringLiteral("imgCompanyLogo"), 0, 0, 2520, 720),
-        label(QStringLiteral("Label3"), 900, 810, 1530, 270, QStringLiteral("YEAR"), 8.5).bold()};
-    for (int k = 0; k < kColumns; ++k)
-        header.push_back(label(QStringLiteral("lblYear%1").arg(k), kCaptionWidth + kColumnWidth * k, 810, kColumnWidth,
-                               270, QStringLiteral("YYYY"), 8.5)
-                             .bold()
-                             .right());
+        image(QStringLiteral("imgCompanyLogo"), 0, 0, 2520, 720)};
+    yearly_summary::AddYearCaptions(header, 810, kColumns);
     for (int p = 2; p <= 4; ++p)
         header.push_back(subReport(QStringLiteral("subRptHead%1").arg(p), 0, 1080, kPrintWidth, 1080));
     header.push_back(label(QStringLiteral("Label2"), 0, 2160, kCaptionWidth, 270, QStringLiteral("     EXPENDITURES"), 8));

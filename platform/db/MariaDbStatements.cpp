@@ -636,11 +636,7 @@ bool takeKeptMariaDbLayout(ConnectionState& s, RecordsetState& r, const MariaDbQ
 {
     const auto kept = s.recordsetLayouts.constFind(r.jetSql);
     if (kept == s.recordsetLayouts.cend() || kept->serverLayout != q.layoutId()) return false;
-    r.table = kept->table;
-    r.tableColumns = kept->tableColumns;
-    r.key = kept->key;
-    r.fields = kept->fields;
-    r.fieldIndex = kept->fieldIndex;
+    useLayout(r, *kept);
     return true;
 }
 

@@ -230,12 +230,7 @@ void fetch(RecordsetState& r)
                 const int version = c.schemaVersion;
                 internal::followSchema(c);
                 if (c.schemaVersion == version && q->columnCount() == layout.columns) {
-                    r.table = layout.table;
-                    r.tableColumns = layout.tableColumns;
-                    r.key = layout.key;
-                    r.rowidKey = layout.rowidKey;
-                    r.fields = layout.fields;
-                    r.fieldIndex = layout.fieldIndex;
+                    useLayout(r, layout);
                     readRows(q, row);
                     showAll();
                     keepStream();
@@ -376,12 +371,7 @@ void fetch(RecordsetState& r)
         if (!present) { r.key.clear(); break; }
     }
     if ((c.sqlite && !layout.sql.isEmpty() && layout.columns > 0) || layout.serverLayout) {
-        layout.table = r.table;
-        layout.tableColumns = r.tableColumns;
-        layout.key = r.key;
-        layout.rowidKey = r.rowidKey;
-        layout.fields = r.fields;
-        layout.fieldIndex = r.fieldIndex;
+        keepLayout(layout, r);
         if (c.recordsetLayouts.size() >= 1000) c.recordsetLayouts.clear();
         c.recordsetLayouts.insert(r.jetSql, layout);
     }

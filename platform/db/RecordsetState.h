@@ -59,4 +59,25 @@ struct RecordsetState {
     ~RecordsetState();
 };
 
+// A kept layout's table, key and fields given to a recordset opening the same text, and the recordset's
+// worked-out ones kept for the next opening.
+inline void useLayout(RecordsetState& r, const RecordsetLayout& l)
+{
+    r.table = l.table;
+    r.tableColumns = l.tableColumns;
+    r.key = l.key;
+    r.rowidKey = l.rowidKey;
+    r.fields = l.fields;
+    r.fieldIndex = l.fieldIndex;
+}
+inline void keepLayout(RecordsetLayout& l, const RecordsetState& r)
+{
+    l.table = r.table;
+    l.tableColumns = r.tableColumns;
+    l.key = r.key;
+    l.rowidKey = r.rowidKey;
+    l.fields = r.fields;
+    l.fieldIndex = r.fieldIndex;
+}
+
 } // namespace db
