@@ -36,14 +36,6 @@ protected:
         addComponent(14, 40, 1040, QStringLiteral("Mailbox Numbers"), 0.0, 2005, 10, 4);
     }
 
-    void addComponent(int id, int sequence, const QVariant& account, const QString& name, const QVariant& cost,
-                      int yearNew, int useful, int remain)
-    {
-        exec(QStringLiteral("INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, AccountNumber, Component, "
-                            "EstReplacementCost, YearNew, EstUsefulYears, EstRemainYears, ID) "
-                            "VALUES (40000, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {sequence, account, name, cost, yearNew, useful, remain, id});
-    }
     void removeComponents() { exec(QStringLiteral("DELETE FROM [2011ReserveStudy] WHERE AssociationID = 40000")); }
 
     // The report as the Reports window's View makes it, on Cedar Ridge's study: the pages laid out.

@@ -27,16 +27,6 @@ protected:
         load();
         gblnRegenerate = true;
     }
-    // Cedar Ridge's 2011 study: a component a third of the way through its life, one new, one at its end.
-    void components()
-    {
-        const QString component = QStringLiteral(
-            "INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, AccountNumber, Component, EstReplacementCost, "
-            "YearNew, EstUsefulYears, EstRemainYears, ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        exec(component, {40000, 10, 1010, QStringLiteral("Asphalt Paving"), 10000.0, 2009, 3, 2, 11});
-        exec(component, {40000, 20, 1020, QStringLiteral("Pool Heater"), 6000.0, 2011, 12, 12, 12});
-        exec(component, {40000, 30, 1030, QStringLiteral("Perimeter Fence"), 4500.0, 1996, 15, 0, 13});
-    }
     void print()
     {
         pickAssociation(40000);
@@ -51,7 +41,7 @@ protected:
 
 TEST_F(PercentFunded, EachYearPrintsTheProjectionsFiguresAndARating)
 {
-    components();
+    addThreeComponents();
     print();
 
     EXPECT_EQ(texts(pages, "lblReportHeader"), (QStringList{"Cedar Ridge", "FY2011 Reserve Percent Funded Detail"}));
@@ -99,7 +89,7 @@ TEST_F(PercentFunded, EachYearPrintsTheProjectionsFiguresAndARating)
 
 TEST_F(PercentFunded, RatingsFollowTheThresholdsInSinglePrecision)
 {
-    components();
+    addThreeComponents();
     print(); // builds the report tables; the cases then replace the stored percentages
     const struct {
         float percent;
@@ -128,9 +118,7 @@ TEST_F(PercentFunded, RatingsFollowTheThresholdsInSinglePrecision)
 TEST_F(PercentFunded, AYearWithNothingToFundYetPrintsNoPercentOrRating)
 {
     // Only a new component: nothing of it is due in the first year, a twelfth of it in the second.
-    exec(QStringLiteral("INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, AccountNumber, Component, "
-                        "EstReplacementCost, YearNew, EstUsefulYears, EstRemainYears, ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {40000, 20, 1020, QStringLiteral("Pool Heater"), 6000.0, 2011, 12, 12, 12});
+    addComponent(12, 20, 1020, QStringLiteral("Pool Heater"), 6000.0, 2011, 12, 12);
     print();
     const auto rows = detailRows(pages, "txtYear");
     ASSERT_EQ(rows.size(), 30u);
@@ -159,7 +147,7 @@ TEST_F(PercentFunded, AStudyWithoutComponentsPrintsItsHeaderAndHeadingsOnly)
 
 TEST_F(PercentFunded, ThePdfHoldsTheReport)
 {
-    components();
+    addThreeComponents();
     SetReportLayoutFactory({});
     pickAssociation(40000);
     const QString pdf = gstrAppDir + QStringLiteral("percent.pdf");

@@ -61,13 +61,7 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        // Cedar Ridge's 2011 study: a component a third of the way through its life, one new, one at its end.
-        const QString component = QStringLiteral(
-            "INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, AccountNumber, Component, EstReplacementCost, "
-            "YearNew, EstUsefulYears, EstRemainYears, ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        exec(component, {40000, 10, 1010, QStringLiteral("Asphalt Paving"), 10000.0, 2009, 3, 2, 11});
-        exec(component, {40000, 20, 1020, QStringLiteral("Pool Heater"), 6000.0, 2011, 12, 12, 12});
-        exec(component, {40000, 30, 1030, QStringLiteral("Perimeter Fence"), 4500.0, 1996, 15, 0, 13});
+        addThreeComponents();
         SetReportLayoutFactory([this](const QString& name) -> std::unique_ptr<PreparedReport> {
             EXPECT_EQ(name, QStringLiteral("rptSummary"));
             return std::make_unique<CapturedReport>(std::make_unique<rptSummary>(), &pages, printFile());

@@ -86,6 +86,22 @@ void ReportsTest::SetUp()
     gstrReportDataFiscalYear.clear();
 }
 
+void ReportsTest::addComponent(int id, int sequence, const QVariant& account, const QString& name,
+                               const QVariant& cost, int yearNew, int useful, int remain)
+{
+    exec(QStringLiteral("INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, AccountNumber, Component, "
+                        "EstReplacementCost, YearNew, EstUsefulYears, EstRemainYears, ID) "
+                        "VALUES (40000, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         {sequence, account, name, cost, yearNew, useful, remain, id});
+}
+
+void ReportsTest::addThreeComponents()
+{
+    addComponent(11, 10, 1010, QStringLiteral("Asphalt Paving"), 10000.0, 2009, 3, 2);
+    addComponent(12, 20, 1020, QStringLiteral("Pool Heater"), 6000.0, 2011, 12, 12);
+    addComponent(13, 30, 1030, QStringLiteral("Perimeter Fence"), 4500.0, 1996, 15, 0);
+}
+
 void ReportsTest::TearDown()
 {
     // A failed test shows the messages the program showed on the way (a fatal-error report among them).

@@ -73,6 +73,12 @@ protected:
     frmReports& openReports(const QString& callingWindow = QStringLiteral("MainMenu"));
     // Replaces the shipped Reports rows.
     void setReportRows(const QList<QVariantList>& rows);
+    // A component of the fixture association 40000's 2011 study: ID, sequence, account, description, cost, year
+    // new, useful years, remaining years.
+    void addComponent(int id, int sequence, const QVariant& account, const QString& name, const QVariant& cost,
+                      int yearNew, int useful, int remain);
+    // Cedar Ridge's 2011 study: a component a third of the way through its life, one new, one at its end.
+    void addThreeComponents();
 
     std::shared_ptr<QList<LayoutRecord>> layouts = std::make_shared<QList<LayoutRecord>>();
     // The window unloads itself (deleted later), so it is watched rather than owned.
