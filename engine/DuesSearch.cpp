@@ -100,6 +100,17 @@ vb::Currency CalculateEstimatedMonthlyDues()
         stage = 7;
         window.setFieldText(MainWindowField::ReserveBalanceLow, Money(result.balances.low));
         window.setFieldText(MainWindowField::ReserveBalanceHigh, Money(result.balances.high));
+        if (!result.minimumMet) {
+            // No dues the search may try keep the reserve at the minimum: suggesting any would mislead.
+            window.setFieldText(MainWindowField::EstMoDues, QString());
+            gstrMsgText = QStringLiteral("The Minimum Recommended Reserve Balance of ") + Money(minimum)
+                          + QStringLiteral(" cannot be reached with monthly dues of up to ")
+                          + Money(vb::Currency::fromTicks(engine::kUpperDuesTicks))
+                          + QStringLiteral(" per unit, so no monthly dues are suggested.  ")
+                          + QStringLiteral("The lowest and highest balances shown are those of the highest dues tried.");
+            gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+            return vb::Currency();
+        }
         window.setFieldText(MainWindowField::EstMoDues, Money(result.dues));
         gstrMsgText = QStringLiteral("Based on Reserve Funding Requirements and Monthly Expenses, monthly dues of ")
                       + Money(result.dues) + QStringLiteral(" are suggested.  ")

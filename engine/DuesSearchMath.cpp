@@ -12,7 +12,8 @@ DuesSearchResult SearchDues(const DuesSearchInput& in)
     vb::Currency lower;
     vb::Currency upper = vb::Currency::fromTicks(kUpperDuesTicks);
     std::optional<DuesSearchResult> met;     // the last candidate whose lowest balance met the minimum
-    std::optional<Balances> startBalances;   // the first pass projects the start dues
+    std::optional<Balances> highest;         // the balances of the highest dues projected
+    vb::Currency highestDues;
 
     for (;;) {
         vb::Currency gap = recorded.low - in.minimum;
@@ -23,14 +24,17 @@ DuesSearchResult SearchDues(const DuesSearchInput& in)
         if (in.progress) in.progress(result.passes);
         const std::optional<Balances> projected = in.project(dues);
         if (!projected) return result;
-        if (result.passes == 1) startBalances = projected;
+        if (!highest || dues >= highestDues) {
+            highest = projected;
+            highestDues = dues;
+        }
         if (projected->low < in.minimum) {
             // Too low: raise the dues by half the bracket.
             lower = dues;
             dues = dues + (upper - lower) / 2.0;
         } else {
             recorded = *projected;
-            met = DuesSearchResult{true, 0, dues, recorded};
+            met = DuesSearchResult{true, true, 0, dues, recorded};
             if (recorded.low > in.minimum) {
                 // Too high: lower the dues half-way towards the lower bound.
                 upper = dues;
@@ -41,17 +45,21 @@ DuesSearchResult SearchDues(const DuesSearchInput& in)
     }
 
     if (met) {
+        result.minimumMet = true;
         result.dues = met->dues;
         result.balances = met->balances;
+    } else if (highest) {
+        // No candidate met the minimum: nothing is suggested, the closest balances tried are shown.
+        result.balances = *highest;
     } else {
-        // No candidate met the minimum: the start dues, with the balances of their own projection.
+        // No pass ran: the first projection already lay within the tolerance. The estimate is the box's
+        // dues, shown with the balances of their own projection.
         vb::Currency start = in.startDues;
-        if (!startBalances) {
-            startBalances = in.project(start);
-            if (!startBalances) return result;
-        }
+        const std::optional<Balances> own = in.project(start);
+        if (!own) return result;
+        result.minimumMet = true;
         result.dues = in.startDues;
-        result.balances = *startBalances;
+        result.balances = *own;
     }
     result.completed = true;
     return result;

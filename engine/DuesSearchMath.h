@@ -27,16 +27,18 @@ struct DuesSearchInput {
 
 struct DuesSearchResult {
     bool completed = false;   // false: a projection failed and the search stopped
+    bool minimumMet = false;  // false: no dues up to the upper bound kept the lowest balance at the minimum
     int passes = 0;
     vb::Currency dues;        // the estimate: dues of the last projection that met the minimum
-    Balances balances;        // that projection's balances
+    Balances balances;        // that projection's balances; when none met it, those of the highest dues tried
 };
 
 constexpr std::int64_t kUpperDuesTicks = 99999LL * vb::Currency::kScale;
 
 // Halves the bracket [0, 99,999] until the recorded lowest balance lies within the tolerance of the
 // minimum or the bracket is narrower than a cent. The estimate is a candidate that was projected and met
-// the minimum, with its own balances; when none did, the start dues with theirs.
+// the minimum, with its own balances. When none did, there is no estimate: the dues are 0 and the balances
+// are those of the highest dues projected (the first projection's when no pass ran).
 DuesSearchResult SearchDues(const DuesSearchInput& in);
 
 } // namespace engine

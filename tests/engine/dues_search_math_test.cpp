@@ -88,6 +88,7 @@ TEST(SearchDues, NoPassGivesTheBoxDuesWithTheirOwnBalances)
     const auto r = engine::SearchDues(study.input("42", "0", 10, M("0.05")));
     ASSERT_TRUE(r.completed);
     EXPECT_EQ(r.passes, 0);
+    EXPECT_TRUE(r.minimumMet);
     EXPECT_EQ(study.progressCalls, 0);
     EXPECT_EQ(r.dues, M("42"));
     EXPECT_EQ(r.balances.low, M("777"));
@@ -103,14 +104,21 @@ TEST(SearchDues, MinimumMetEvenWithoutDuesEndsAtZero)
     EXPECT_EQ(study.projected.last(), Currency::fromTicks(10)) << "a candidate of 0 is projected as 0.001";
 }
 
-TEST(SearchDues, NeverMeetingTheMinimumKeepsTheBoxDues)
+TEST(SearchDues, NeverMeetingTheMinimumSuggestsNothing)
 {
-    FakeStudy study{[](Currency) { return M("-1"); }};
-    const auto r = engine::SearchDues(study.input("25", "0", 10, M("-1")));
+    // Higher dues raise the lowest balance, but never up to the minimum.
+    FakeStudy study{[](Currency dues) { return Currency::fromDouble(dues.toDouble() - 200000.0); }};
+    const auto r = engine::SearchDues(study.input("25", "0", 10, M("-199975")));
     ASSERT_TRUE(r.completed);
+    EXPECT_FALSE(r.minimumMet);
     EXPECT_LT(r.passes, 30);
-    EXPECT_EQ(r.dues, M("25"));
-    EXPECT_EQ(r.balances.low, M("-1"));
+    EXPECT_EQ(r.dues, Currency());
+    // The balances of the highest dues tried, a cent below the upper bound at most.
+    EXPECT_GT(r.balances.low, M("-100001.01"));
+    EXPECT_LT(r.balances.low, M("0"));
+
+    FakeStudy met{Linear};
+    EXPECT_TRUE(engine::SearchDues(met.input("10", "0", 40, Linear(M("10")))).minimumMet);
 }
 
 TEST(SearchDues, AFailedProjectionStopsTheSearch)

@@ -211,6 +211,22 @@ static void DuesSearchOnAStudy(BackEnd backEnd)
 TEST(CalculateEstimatedMonthlyDues, SearchesOnSQLite) { DuesSearchOnAStudy(BackEnd::SQLite); }
 TEST(CalculateEstimatedMonthlyDues, SearchesOnMariaDB) { DuesSearchOnAStudy(BackEnd::MariaDB); }
 
+TEST(CalculateEstimatedMonthlyDues, AnUnreachableMinimumSuggestsNoDues)
+{
+    StudyDatabase study;
+    FourComponentStudy(study);
+    study.window.fields[MainWindowField::MinReserveBalance] = QStringLiteral("999,999,999,999");
+    EXPECT_EQ(CalculateEstimatedMonthlyDues(), Currency());
+    const auto& f = study.window.fields;
+    EXPECT_EQ(f.value(MainWindowField::EstMoDues), QString());
+    ASSERT_EQ(study.services.messages.shown.size(), 1);
+    EXPECT_EQ(study.services.messages.shown[0].prompt,
+              QStringLiteral("The Minimum Recommended Reserve Balance of $999,999,999,999.00 cannot be reached with "
+                             "monthly dues of up to $99,999.00 per unit, so no monthly dues are suggested.  The lowest "
+                             "and highest balances shown are those of the highest dues tried."));
+    EXPECT_EQ(study.services.desktop.ends, 0);
+}
+
 TEST(CalculateEstimatedMonthlyDues, AverageExpensesPerUnit)
 {
     StudyDatabase study;
