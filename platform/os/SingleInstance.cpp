@@ -69,6 +69,31 @@ void startServer(const QString& folder, const QString& name)
     });
 }
 
+// A copy that is taking the lock writes its process id into the file just after creating it.
+constexpr int kStaleLooks = 5;
+constexpr int kStaleLookMs = 100;
+
+// Whether the lock file names a process (the toolkit has already found it alive, or it would have taken the
+// lock over).
+bool namesACopy(const QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.getLockInfo(&pid, &host, &application) && pid > 0;
+}
+
+// Removes a lock file that names no copy. The toolkit's own removal refuses while a live holder keeps its
+// lock on the file; a file this user cannot even open is removed when this user owns it.
+bool removeStaleLock(QLockFile& lock)
+{
+    if (lock.removeStaleLockFile()) return true;
+    const QFileInfo file(lock.fileName());
+    if (!file.exists()) return true;
+    if (file.ownerId() != ::getuid() || file.isWritable()) return false;
+    return QFile::remove(lock.fileName());
+}
+
 } // namespace
 
 bool AnotherCopyRunning(const QString& programFolder, const QString& programName)
@@ -76,7 +101,19 @@ bool AnotherCopyRunning(const QString& programFolder, const QString& programName
     if (g_lock) return false; // this copy already holds it
     auto lock = std::make_unique<QLockFile>(lockPath(programFolder, programName));
     lock->setStaleLockTime(0); // stale only when the holder is gone, however long it has run
-    if (lock->tryLock(0)) {
+    // The toolkit takes over a lock whose holder has ended; one that names no copy at all (empty, cut short,
+    // unreadable) is stale too, once a copy that is writing it has had the time to finish.
+    bool taken = lock->tryLock(0);
+    for (int look = 0; !taken && look <= kStaleLooks && lock->error() == QLockFile::LockFailedError && !namesACopy(*lock);
+         ++look) {
+        if (look == kStaleLooks) {
+            if (!removeStaleLock(*lock)) break;
+        } else {
+            QThread::msleep(kStaleLookMs);
+        }
+        taken = lock->tryLock(0);
+    }
+    if (taken) {
         // Whatever the umask: readable by the installation's users, changed only by this copy's user.
         QFile::setPermissions(lock->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -84,7 +121,8 @@ bool AnotherCopyRunning(const QString& programFolder, const QString& programName
         startServer(programFolder, programName);
         return false;
     }
-    return lock->error() == QLockFile::LockFailedError;
+    // A lock that names a live copy, or one this copy may not remove: the other copy is asked to come forward.
+    return lock->error() == QLockFile::LockFailedError && namesACopy(*lock);
 }
 
 bool HoldsInstanceLock() { return bool(g_lock); }

@@ -8,8 +8,9 @@
 namespace os {
 
 // True when another live copy holds the program folder's lock. Otherwise this copy takes the lock (kept until
-// ReleaseInstance or the end of the process) and starts answering later copies. A folder where no lock file can
-// be made counts as having no other copy.
+// ReleaseInstance or the end of the process) and starts answering later copies. A lock that names no live copy
+// (its copy has ended, or the file is empty or unreadable) is stale and taken over. A folder where no lock file
+// can be made counts as having no other copy.
 bool AnotherCopyRunning(const QString& programFolder, const QString& programName);
 // True while this copy holds the program folder's lock (it is the running copy).
 bool HoldsInstanceLock();

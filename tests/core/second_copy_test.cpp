@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -163,6 +164,47 @@ TEST_F(SecondCopyTest, WithoutAnAnswerTheCopyStillEnds)
     gstrExeName = QStringLiteral("ReserveStudy");
     testing_support::ServiceScope services;
     EXPECT_THROW(ActivatePrevInstance(), vb::ProgramEnded);
+}
+
+// A lock file that names no live copy is stale: the copy started takes it over and runs as an ordinary copy.
+TEST_F(SecondCopyTest, ALockThatNamesNoLiveCopyIsTakenOver)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForFinished(5000));
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const struct Case {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"empty", {}},
+        {"no lock's layout", "not a lock file\n"},
+        {"a copy that has ended", QByteArray::number(ended.processId()) + "\nReserveStudy\n" + host + "\n"},
+        {"a live process of another program", QByteArray::number(QCoreApplication::applicationPid()) +
+                                                  "\nReserveStudy\n" + host + "\n"},
+    };
+    const QString lockFile = folder.filePath(QStringLiteral("ReserveStudy.lock"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(folder.filePath(QStringLiteral("ReserveStudy.log")));
+        {
+            QFile lock(lockFile);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            lock.write(c.content);
+        }
+        QProcess* copy = start();
+        EXPECT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu"))) << log().toStdString();
+        EXPECT_EQ(copy->state(), QProcess::Running);
+        // The lock now names the copy that runs.
+        QLockFile held(lockFile);
+        qint64 pid = 0;
+        QString hostName;
+        QString application;
+        EXPECT_TRUE(held.getLockInfo(&pid, &hostName, &application));
+        EXPECT_EQ(pid, copy->processId());
+        copy->kill();
+        copy->waitForFinished(5000);
+    }
 }
 
 TEST_F(SecondCopyTest, TheRunningCopyNeverHandsOverToItself)
