@@ -1,5 +1,6 @@
 // Building a table of the data database from its stored definition (control database, TableDefinitions).
 #include "data/data.h"
+#include "data/modCreateTable.h"
 
 #include "core/core.h"
 #include "data/SqlNames.h"
@@ -111,15 +112,21 @@ QList<db::IndexDef> definedIndexes(const QString& strTableName)
 
 bool CreateTable(db::Connection database, const QString& strTableName)
 {
+    return CreateTableAs(database, strTableName, strTableName);
+}
+
+bool CreateTableAs(db::Connection database, const QString& strTableName, const QString& strNewName)
+{
     try {
         QuotedTableName(strTableName);
+        QuotedTableName(strNewName);
         db::TableDef table;
-        table.name = strTableName;
+        table.name = strNewName;
         table.columns = definedColumns(strTableName, fieldCount(strTableName));
         table.indexes = definedIndexes(strTableName);
         db::Catalog catalog = database.catalog();
         // An existing table stays as it is.
-        if (!catalog.hasTable(strTableName)) {
+        if (!catalog.hasTable(strNewName)) {
             try {
                 catalog.CreateTable(table);
             } catch (const vb::VBError& e) {

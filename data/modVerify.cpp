@@ -5,8 +5,10 @@
 
 #include "core/core.h"
 #include "data/SqlNames.h"
+#include "data/modCreateTable.h"
 #include "data/modVerifySchema.h"
 #include "platform/db/Catalog.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/Services.h"
 
 namespace {
@@ -15,6 +17,8 @@ const QString kAssociations = QStringLiteral("Associations");
 const QString kReserveParameters = QStringLiteral("ReserveParameters");
 const QString kIncomeItems = QStringLiteral("IncomeItems");
 const QString kINIFile = QStringLiteral("INIFile");
+// Associations while it is made and filled on a back end whose table changes commit at once.
+const QString kAssociationsWorking = QStringLiteral("AssociationsNEW");
 
 // Slots 1 to 4 hold the fixed tables; the per-year tables fill the rest of the 1,000 slots.
 const QStringList kFixedTables = {kAssociations, kReserveParameters, QStringLiteral("ExpenseItems"),
@@ -103,6 +107,7 @@ public:
                     m_schema.AddColumn(kAssociations, c);
             m_schema.RequireColumn(kAssociations, QStringLiteral("AssociationPicture"));
         }
+        completeAssociations();
 
         stage = 7;
         m_schema.RequireTable(kINIFile);
@@ -155,14 +160,52 @@ private:
         m_schema.RequireColumn(table, QStringLiteral("AssociationID"));
     }
 
-    // The table of associations, from its stored definition, with association 0 "Sample Data".
+    // The table of associations, from its stored definition, with association 0 "Sample Data", in one step
+    // (an opening that finds the table made but empty would never seed it). Where table changes are
+    // transactional the two commit together; elsewhere the table is made and filled under a working name and
+    // then takes its own, and a working table left by an interrupted opening is made again.
     void createAssociations()
     {
-        CreateTable(m_cn, kAssociations);
+        if (m_cn.backEnd() == db::BackEnd::SQLite) {
+            db::Transaction transaction(m_cn);
+            CreateTable(m_cn, kAssociations);
+            m_schema.RequireTable(kAssociations);
+            insertSampleAssociation(kAssociations);
+            transaction.commit();
+            return;
+        }
+        db::Catalog catalog = m_cn.catalog();
+        if (catalog.Tables().contains(kAssociationsWorking))
+            catalog.DropTable(kAssociationsWorking);
+        CreateTableAs(m_cn, kAssociations, kAssociationsWorking);
+        m_schema.RequireTable(kAssociationsWorking);
+        insertSampleAssociation(kAssociationsWorking);
+        catalog.RenameTable(kAssociationsWorking, kAssociations);
         m_schema.RequireTable(kAssociations);
-        m_cn.Execute(QStringLiteral("INSERT INTO Associations ( AssociationID, AssociationName, Units, UpdateDate ) ") +
+    }
+
+    void insertSampleAssociation(const QString& table)
+    {
+        m_cn.Execute(QStringLiteral("INSERT INTO ") + table +
+                     QStringLiteral(" ( AssociationID, AssociationName, Units, UpdateDate ) ") +
                      QStringLiteral("SELECT 0 AS AssociationID, 'Sample Data' AS AssociationName, ") +
                      QStringLiteral("41 AS Units, #03/05/2009# AS UpdateDate"));
+    }
+
+    // An earlier release's upgrade could be cut off between making Associations and its seed row: the
+    // study's rows then belong to an association 0 that is not there, and the selector offers none of them.
+    // The seed row is added; a database whose associations were all deleted has no such rows.
+    void completeAssociations()
+    {
+        const auto count = [this](const QString& table) {
+            return m_cn.ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                                      QStringLiteral(" WHERE AssociationID = 0"))
+                .toLongLong();
+        };
+        if (count(kAssociations) > 0 || count(kReserveParameters) == 0)
+            return;
+        WriteLog(QStringLiteral("VerifyDatabase: adding association 0, which the study's rows belong to"));
+        insertSampleAssociation(kAssociations);
     }
 
     // Stage 3: a component table without ids numbers its components by their sort sequence. The numbering is

@@ -164,8 +164,24 @@ void VerifySchema::restoreSavedTable()
 
 void VerifySchema::RecoverInterruptedRebuild()
 {
-    if (hasExactTable(kSaved) && !hasTable(kReserveParameters)) {
+    if (!hasExactTable(kSaved))
+        return;
+    db::Catalog catalog = m_cn.catalog();
+    if (!hasTable(kReserveParameters)) {
         WriteLog(QStringLiteral("VerifyDatabase: restoring ReserveParameters from ReserveParametersSAVE"));
-        m_cn.catalog().RenameTable(kSaved, kReserveParameters);
+        catalog.RenameTable(kSaved, kReserveParameters);
+        return;
+    }
+    // Cut off after the new table was made: while it is empty the rows are all in the saved table, which goes
+    // back (the rebuild runs again); once every row has arrived only the saved table is left to drop.
+    const long saved = rowCount(kSaved);
+    const long rebuilt = rowCount(kReserveParameters);
+    if (rebuilt == 0 && saved > 0) {
+        WriteLog(QStringLiteral("VerifyDatabase: restoring ReserveParameters from ReserveParametersSAVE over an "
+                                "unfilled rebuild"));
+        catalog.DropTable(kReserveParameters);
+        catalog.RenameTable(kSaved, kReserveParameters);
+    } else if (rebuilt == saved) {
+        catalog.DropTable(kSaved);
     }
 }

@@ -32,7 +32,8 @@ public:
     void RebuildReserveParametersKey();
 
     // A rebuild that was cut off on a back end whose table changes are not transactional can leave the rows
-    // in ReserveParametersSAVE alone: they go back under their own name.
+    // in ReserveParametersSAVE alone, or beside a new ReserveParameters that is still empty: they go back
+    // under their own name. A saved table whose rows have all arrived is dropped.
     void RecoverInterruptedRebuild();
 
 private:

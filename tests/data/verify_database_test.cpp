@@ -31,7 +31,8 @@ protected:
     }
     void TearDown() override
     {
-        gcnData.Close();
+        if (!gcnData.isNothing())
+            gcnData.Close();
         gcnControl.Close();
         gcnData = db::Connection();
         gcnControl = db::Connection();
@@ -40,6 +41,9 @@ protected:
 
     db::Connection& data()
     {
+        // The fatal report lets go of the data connection once an opening has registered its closing.
+        if (gcnData.isNothing())
+            gcnData = db::Connection::New();
         if (!gcnData.isOpen())
             gcnData.Open(gstrConnectionString);
         return gcnData;
@@ -244,6 +248,81 @@ TEST_P(VerifyDatabaseTest, RowsLeftInTheSavedTableByAnInterruptedRebuildComeBack
     EXPECT_TRUE(services.messages.shown.isEmpty()) << location().toStdString();
     EXPECT_FALSE(data().catalog().hasTable("ReserveParametersSAVE"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters WHERE AssociationID = 0").toInt(), 3);
+}
+
+// A rebuild cut off after the new table was made (table changes commit at once on a server): while the new
+// table is empty the saved rows go back and the rebuild runs again; once they have all arrived only the saved
+// table goes.
+TEST_P(VerifyDatabaseTest, ARebuildCutOffAfterMakingTheNewTableIsCompleted)
+{
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "filled, saved table not dropped" : "made, not filled");
+        for (const QString& t : data().catalog().Tables())
+            data().catalog().DropTable(t);
+        buildOldSchema(data());
+        // A saved table that can be copied has the columns of the current layout.
+        if (filled)
+            VerifyDatabase();
+        data().catalog().RenameTable("ReserveParameters", "ReserveParametersSAVE");
+        ASSERT_TRUE(CreateTable(data(), "ReserveParameters"));
+        const QString columns = "FYEndingDate, InflationRate, InterestRate, ReserveBalance, AnnualProvision, Units, "
+                                "LastUpdate, AssociationID, MonthlyDues, TaxRate, Contingency, InflationDues";
+        if (filled)
+            data().Execute("INSERT INTO ReserveParameters (" + columns + ") SELECT " + columns +
+                           " FROM ReserveParametersSAVE");
+
+        VerifyDatabase();
+        EXPECT_TRUE(services.messages.shown.isEmpty()) << location().toStdString();
+        EXPECT_FALSE(data().catalog().hasTable("ReserveParametersSAVE"));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters WHERE AssociationID = 0 AND MonthlyDues = 0").toInt(), 3);
+        EXPECT_TRUE(getPK("ReserveParameters").contains("AssociationID"));
+    }
+}
+
+// Associations and its seed row are made in one step: a seed row that cannot be written leaves no table
+// without it, and the next opening makes both.
+TEST_P(VerifyDatabaseTest, AnUpgradeCutOffBeforeTheSeedRowLeavesNoEmptyAssociations)
+{
+    buildOldSchema(data());
+    // A required column that the seed row does not fill: the insert fails after the table was made.
+    gcnControl.Execute("INSERT INTO TableDefinitions (TableName, FieldName, FieldType, FieldSize, IndexType, "
+                       "FieldSequence, IsLinkOnly, IsActive) VALUES ('Associations', 'Required', 4, Null, 1, 6, False, True)");
+    EXPECT_THROW(VerifyDatabase(), vb::ProgramEnded);
+    EXPECT_EQ(location(), QString("Unexpected Error in modOpenDatabases:VerifyDatabase.  Rtn:1"));
+    EXPECT_FALSE(data().catalog().hasTable("Associations"));
+
+    gcnControl.Execute("DELETE FROM TableDefinitions WHERE FieldName = 'Required'");
+    services.messages.shown.clear();
+    VerifyDatabase();
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << location().toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Associations").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT AssociationName FROM Associations WHERE AssociationID = 0").toString(), "Sample Data");
+    EXPECT_EQ(data().catalog().Tables().filter("Associations", Qt::CaseInsensitive), QStringList({"Associations"}));
+}
+
+// An earlier release could leave Associations made and empty while the study's rows belong to association 0:
+// the seed row is added at the next opening. Associations that the user deleted with their rows stay deleted.
+TEST_P(VerifyDatabaseTest, AnAssociationsTableLeftWithoutItsSeedRowIsCompleted)
+{
+    for (const bool rowsLeft : {true, false}) {
+        SCOPED_TRACE(rowsLeft ? "the study's rows under association 0" : "every association deleted with its rows");
+        for (const QString& t : data().catalog().Tables())
+            data().catalog().DropTable(t);
+        buildOldSchema(data());
+        VerifyDatabase();
+        data().Execute("DELETE FROM Associations");
+        if (!rowsLeft)
+            data().Execute("DELETE FROM ReserveParameters");
+
+        VerifyDatabase();
+        EXPECT_TRUE(services.messages.shown.isEmpty()) << location().toStdString();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Associations").toInt(), rowsLeft ? 1 : 0);
+        if (rowsLeft) {
+            EXPECT_EQ(scalar("SELECT Units FROM Associations WHERE AssociationID = 0 AND AssociationName = 'Sample Data'")
+                          .toInt(),
+                      41);
+        }
+    }
 }
 
 // A database chosen by mistake is left as it is; the opening reports it so that the user can choose again.
