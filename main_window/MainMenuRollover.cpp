@@ -130,6 +130,7 @@ struct YearCopy {
     QString source;
     Source from = Source::None;
     std::int32_t targetRows = -1;  // the association's rows already in the target; -1: no target table
+    bool targetEmpty = true;       // no association has rows in the target (or there is none)
 };
 
 YearCopy planCopy(int year, YearTable kind)
@@ -137,6 +138,11 @@ YearCopy planCopy(int year, YearTable kind)
     YearCopy copy{kind, year, YearTableName(year, kind), {}, Source::None, -1};
     WriteLog(namesOf(kind).location.mid(1) + QStringLiteral(":") + copy.target);
     copy.targetRows = countRows(copy.target);
+    if (copy.targetRows > 0)
+        copy.targetEmpty = false;
+    else if (copy.targetRows == 0)
+        copy.targetEmpty = vb::CLng(gcnData.ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM [") + copy.target +
+                                                          QStringLiteral("]"))) == 0;
     const QString prior = YearTableName(year - 1, kind);
     const QString templ = namesOf(kind).templateTable;
     if (countRows(prior) != -1) {
@@ -155,7 +161,9 @@ void copyComponents(const YearCopy& copy)
     if (copy.from == Source::None) return;
     const QString where = QStringLiteral(" FROM [") + copy.source + QStringLiteral("] WHERE AssociationID = ?");
     const QString columns = namesOf(copy.kind).columns;
-    if (copy.targetRows != -1) {
+    // A table without any rows (one that a rollover cut off on a server left behind after making it) gets the
+    // copy as a new table does.
+    if (copy.targetRows != -1 && !copy.targetEmpty) {
         // The association's components there are replaced by a fresh copy. IDs are unique over the whole
         // table, so the copy leaves them out and the tab numbers them when it is next shown.
         const QString withoutID = QString(columns).remove(QStringLiteral(", ID"));

@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "main_window/MainMenu.h"
+#include "main_window/YearTables.h"
 #include "main_window/main_window.h"
 #include "shell/RecordModeSlots.h"
 #include "shell/SetToolBar.h"
@@ -230,6 +231,29 @@ TEST_P(SaveTest, ANewYearIsRolledOverFromThePriorYear)
     EXPECT_TRUE(hasTable(QStringLiteral("2012IncomeItems")));
     // The prior year is left as it was.
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(ExpenseAmount) FROM [2011ExpenseItems]")).toDouble(), 2284.56);
+}
+
+// A rollover cut off after it made the year's tables (a server commits each CREATE TABLE at once) leaves them
+// without rows and without the year's Reserve Summary: saving that year again fills them as a rollover into
+// new tables does, the components keeping their ids.
+TEST_P(SaveTest, YearTablesLeftEmptyByACutOffRolloverAreFilledByTheNextSave)
+{
+    for (YearTable kind : {YearTable::ReserveStudy, YearTable::ExpenseItems, YearTable::IncomeItems})
+        CreateEmptyYearTable(2012, kind);
+    MainMenu& w = loadAndShow();
+    pressToolbarKey(QStringLiteral("new"));
+    fillReserveSummary(QStringLiteral("12/31/2012"));
+    pressToolbarKey(QStringLiteral("save"));
+
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
+    EXPECT_EQ(w.mstrReserveYear, QStringLiteral("2012"));
+    db::Recordset rs = rows(QStringLiteral("SELECT * FROM [2012ReserveStudy] ORDER BY Sequence"));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.value(QStringLiteral("ID")).toInt(), 1);
+    EXPECT_EQ(money(rs, "EstReplacementCost"), 25875.0);  // 25,000.00 x 1.035
+    rs.MoveNext();
+    EXPECT_EQ(rs.value(QStringLiteral("ID")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM [2012ExpenseItems] WHERE AssociationID = 7")).toInt(), 2);
 }
 
 TEST_P(SaveTest, AFirstYearComesFromTheTemplatesWithANotice)
