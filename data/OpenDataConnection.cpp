@@ -5,13 +5,18 @@
 #include "core/core.h"
 #include "data/DataWindow.h"
 #include "data/frmDatabase.h"
+#include "data/modCompact.h"
 
+#include "platform/db/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Services.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/forms/ShowModal.h"
 #include "platform/os/UserSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -68,6 +73,62 @@ void noticeReadOnly()
     vb::MsgBox(QStringLiteral("This database can only be read:\r\n") + shownText(gcnData.DatabaseName()) +
                    QStringLiteral("\r\nIts records can be viewed, but changes cannot be saved."),
                vb::vbInformation | vb::vbOKOnly, gstrMsgTitle);
+}
+
+// While the opening waits for a database file that another program holds locked, the window in front says so
+// in its status bar (the splash window shows its own for the wait) and goes on painting; the user's input waits
+// until the opening is done.
+class BusyWaitNotice {
+public:
+    ~BusyWaitNotice()
+    {
+        if (m_shownBar) m_shownBar->hide();
+    }
+    void operator()(int waitedMs)
+    {
+        if (!m_told) {
+            m_told = true;
+            WriteLog(QStringLiteral("Waiting for the database, which another program is using: ") +
+                     shownText(gstrDataDir));
+            if (vb::Form* window = frontWindow()) {
+                auto* bar = window->find<vb::StatusBar>(QStringLiteral("StatusBar1"));
+                if (bar && bar->panel(1)) {
+                    if (!bar->isVisible()) {
+                        bar->show();
+                        m_shownBar = bar;
+                    }
+                    m_panel = bar->panel(1);
+                }
+            }
+        }
+        if (m_panel)
+            m_panel->setText(QStringLiteral("The database is in use by another program. Waiting %1 s...")
+                                 .arg((waitedMs + 999) / 1000));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    static vb::Form* frontWindow()
+    {
+        if (vb::Form* active = vb::Form::activeForm()) return active;
+        const QList<vb::Form*> forms = vb::Form::loadedForms();
+        for (auto i = forms.size() - 1; i >= 0; --i)
+            if (forms[i]->isVisible()) return forms[i];
+        return nullptr;
+    }
+
+    bool m_told = false;
+    QPointer<vb::StatusBar> m_shownBar;
+    QPointer<vb::StatusPanel> m_panel;
+};
+
+// A compaction cut off (a kill, a power cut) leaves its working copy, as large as the database, beside it.
+void removeCompactionLeftovers()
+{
+    if (glngProviderID != ProviderJet351 && glngProviderID != ProviderJet40) return;
+    const QString file = UnquoteConnectionValue(ParseDBConnect(gstrConnectionString, QStringLiteral("Data Source=")));
+    for (const QString& removed : compaction::RemoveLeftovers(file))
+        WriteLog(QStringLiteral("Removed what an interrupted compaction left: ") + removed);
 }
 
 } // namespace
@@ -139,9 +200,21 @@ long OpenDataConnection()
         // The previous connection and its recordset are closed first: on a shared file they hold locks.
         closeReserveParameters();
         CloseDataConnection();
+        removeCompactionLeftovers();
         gcnData = db::Connection::New();
         gcnData.setConnectionTimeout(30);
-        gcnData.Open(gstrConnectionString);
+        {
+            // The notice goes with the wait, before any message about the opening.
+            const struct Wait {
+                Wait()
+                {
+                    auto notice = std::make_shared<BusyWaitNotice>();
+                    db::SetBusyWaitHandler(gcnData, [notice](int waitedMs) { (*notice)(waitedMs); });
+                }
+                ~Wait() { db::SetBusyWaitHandler(gcnData, nullptr); }
+            } wait;
+            gcnData.Open(gstrConnectionString);
+        }
         ReadDatabaseVersion();
         VerifyDatabase();
         grsReserveParameters = gcnData.OpenRecordset(QStringLiteral("SELECT * FROM ReserveParameters"));

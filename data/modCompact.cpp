@@ -45,6 +45,9 @@ bool compact(const QString& databasePath, QWidget* window)
         return false;
     }
 
+    for (const QString& removed : compaction::RemoveLeftovers(path))
+        WriteLog(QStringLiteral("Removed what an interrupted compaction left: ") + removed);
+
     WriteLog(QStringLiteral("Creating a database backup file: ") + backup);
     QString why;
     if (!compaction::CopyToBackup(path, backup, &why)) {

@@ -2,6 +2,7 @@
 // Inside the compaction: the file steps that rtnCompactDatabase takes, for the tests.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace compaction {
 
@@ -16,6 +17,12 @@ bool DatabaseFileHeld(const QString& databasePath, QString* holder);
 
 // Copies the file to the backup path; an older backup of that name is replaced only by a complete copy.
 bool CopyToBackup(const QString& databasePath, const QString& backupPath, QString* why);
+
+// Removes what an interrupted compaction or backup left beside the database: the hidden working copies named
+// after it (".<name>.compacting-<id>" with their journals, ".<YYYYMM><name>.partial-<id>"). Nothing is
+// removed while the database is in use or while a process has the working file open (a compaction running
+// elsewhere). Returns the files removed.
+QStringList RemoveLeftovers(const QString& databasePath);
 
 // Compacts the database into a temporary file beside it, checks that the copy opens with the same tables and
 // rows, and then puts it in the database's place in one step. On false the database is as it was.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -137,6 +138,31 @@ bool DatabaseFileHeld(const QString& databasePath, QString* holder)
         return true;
     }
     return false;
+}
+
+QStringList RemoveLeftovers(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    if (databasePath.isEmpty() || !info.isFile()) return {};
+    const QString name = QRegularExpression::escape(info.fileName());
+    static const QString id = QStringLiteral("[0-9a-f]{12}");
+    const QRegularExpression leftover(QStringLiteral("^\\.(%1\\.compacting-%2(-journal|-wal|-shm)?|[0-9]{6}%1\\.partial-%2)$")
+                                          .arg(name, id));
+    const QDir folder = info.absoluteDir();
+    QStringList found;
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (leftover.match(entry).hasMatch()) found.append(entry);
+    if (found.isEmpty()) return {};
+    // A compaction in progress has the database open, or its working copy.
+    QString holder;
+    if (DatabaseFileHeld(databasePath, &holder)) return {};
+    QStringList removed;
+    for (const QString& entry : found) {
+        const QString path = folder.filePath(entry);
+        if (!processHolding(QFileInfo(path).canonicalFilePath()).isEmpty()) continue;
+        if (QFile::remove(path)) removed.append(path);
+    }
+    return removed;
 }
 
 bool CopyToBackup(const QString& databasePath, const QString& backupPath, QString* why)

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/BusyWait.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Internal.h"
@@ -53,6 +54,11 @@ const std::shared_ptr<ConnectionState>& Connection::state() const
 
 void Connection::setConnectionTimeout(int seconds) { checked().timeout = seconds; }
 int Connection::ConnectionTimeout() const { return checked().timeout; }
+
+void SetBusyWaitHandler(Connection& connection, std::function<void(int)> handler)
+{
+    connection.state()->busyWait = std::move(handler);
+}
 
 void Connection::Open(const QString& connectionString)
 {

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -55,6 +56,8 @@ struct ConnectionState {
     std::unique_ptr<Dialect> dialect;
     bool open = false;
     int timeout = 30;
+    // Called while an opening waits for a file that another program holds locked (milliseconds waited).
+    std::function<void(int)> busyWait;
     int transactionLevel = 0;
     // MariaDB table names are case-sensitive on Linux while Jet's are not: statement names are matched to
     // the stored names through this cache (refreshed after DDL and after a "no such table").

@@ -1,5 +1,6 @@
 // File databases: an SQLite file stands for the old desktop database file. A database password is kept
 // as a salted PBKDF2 hash in the file itself; the password is never stored.
+#include "platform/db/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Internal.h"
@@ -7,6 +8,7 @@
 #include "platform/db/SqliteStatements.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -62,21 +64,67 @@ void writePasswordHash(QSqlDatabase& db, const QString& password)
     q.exec();
 }
 
-// True when the file has no password and none was given, or the given one matches the stored hash.
-bool passwordMatches(QSqlDatabase& db, const QString& password, bool* readable)
+// How the first read of a file went: the file is a database (with the password given, or not), another
+// program holds it locked, or it is no database this engine can read.
+enum class FirstRead { Matches, WrongPassword, Busy, NotADatabase, Failed };
+
+// The primary result code of the last failure (the driver reports extended codes).
+int primaryCode(const QSqlError& error)
 {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xFF : -1;
+}
+
+// Reads whether the file has a password and whether the given one matches. A lock of another program is
+// waited for in short slices, at most `waitMs` in all, calling `waiting` between them.
+FirstRead readPassword(QSqlDatabase& db, sqlite3* handle, const QString& password, int waitMs,
+                       const std::function<void(int)>& waiting, QString* why)
+{
+    QElapsedTimer waited;
+    waited.start();
     QSqlQuery q(db);
-    *readable = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(kPasswordTable)));
-    if (!*readable) return false;
-    if (!q.next()) return true; // a file without a password opens with any (or no) password, as before
+    if (handle) sqlite3_busy_timeout(handle, 100);
+    bool read = false;
+    for (;;) {
+        read = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(kPasswordTable)));
+        const int code = read ? SQLITE_OK : primaryCode(q.lastError());
+        if (read || (code != SQLITE_BUSY && code != SQLITE_LOCKED) || waited.elapsed() >= waitMs) break;
+        if (waiting) waiting(int(waited.elapsed()));
+    }
+    if (!read) {
+        *why = q.lastError().databaseText();
+        switch (primaryCode(q.lastError())) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return FirstRead::Busy;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return FirstRead::NotADatabase;
+        default: return FirstRead::Failed;
+        }
+    }
+    if (!q.next()) return FirstRead::Matches; // a file without a password opens with any (or no) password, as before
     QSqlQuery h(db);
     if (!h.exec(QStringLiteral("SELECT salt, hash, iterations FROM %1").arg(QLatin1String(kPasswordTable))) || !h.next())
-        return password.isEmpty();
+        return password.isEmpty() ? FirstRead::Matches : FirstRead::WrongPassword;
     const QByteArray salt = h.value(0).toByteArray();
     const QByteArray stored = h.value(1).toByteArray();
     const QByteArray given = passwordHash(password, salt, h.value(2).toInt());
-    return stored.size() == given.size() && CRYPTO_memcmp(stored.constData(), given.constData(), size_t(given.size())) == 0;
+    const bool same = stored.size() == given.size() &&
+                      CRYPTO_memcmp(stored.constData(), given.constData(), size_t(given.size())) == 0;
+    return same ? FirstRead::Matches : FirstRead::WrongPassword;
 }
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(handle.constData());
+    return nullptr;
+}
+
+// Another program's lock is waited for this long at the opening: long enough for another copy's save, short
+// enough that a user learns within seconds why the database does not open.
+constexpr int kOpeningWaitMs = 5000;
 
 } // namespace
 
@@ -133,22 +181,38 @@ void openSqlite(ConnectionState& s, const QString& file, const QString& password
         closeDatabase(s);
         raiseCannotOpen(file, why.isEmpty() ? QStringLiteral("The database engine cannot open the file") : why);
     }
-    bool readable = false;
-    const bool ok = passwordMatches(db, password, &readable);
-    db = QSqlDatabase();
-    if (!readable) {
+    sqlite3* handle = handleOf(db);
+    QString why;
+    FirstRead first = FirstRead::Failed;
+    try {
+        first = readPassword(db, handle, password, qMin(kOpeningWaitMs, qMax(0, s.timeout) * 1000), s.busyWait, &why);
+    } catch (...) {
+        // The wait's handler may end the program: the handle goes first.
+        db = QSqlDatabase();
         closeDatabase(s);
-        raiseCannotOpen(file, QStringLiteral("Unrecognized database format"));
+        throw;
     }
-    if (!ok) {
+    // Later statements wait for a lock as long as the connection's time-out says.
+    if (handle) sqlite3_busy_timeout(handle, qMax(0, s.timeout) * 1000);
+    db = QSqlDatabase();
+    switch (first) {
+    case FirstRead::Matches: break;
+    case FirstRead::WrongPassword:
         closeDatabase(s);
         RaiseDb(errNotValidPassword, QStringLiteral("Not a valid password."));
+    case FirstRead::Busy:
+        closeDatabase(s);
+        RaiseDb(errFileInUse, QStringLiteral("The database '%1' is in use by another program. Try again when that "
+                                             "program has finished with it.").arg(file));
+    case FirstRead::NotADatabase:
+        closeDatabase(s);
+        raiseCannotOpen(file, QStringLiteral("Unrecognized database format"));
+    case FirstRead::Failed:
+        closeDatabase(s);
+        raiseCannotOpen(file, why.isEmpty() ? QStringLiteral("The database engine cannot open the file") : why);
     }
     // The handle comes from the registered connection: `db` no longer holds it here.
-    const QVariant handle = s.db().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
-            s.sqlite = std::make_unique<internal::SqliteStatements>(h);
+    if (sqlite3* h = handleOf(s.db())) s.sqlite = std::make_unique<internal::SqliteStatements>(h);
     s.open = true;
 }
 

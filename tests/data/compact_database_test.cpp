@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace data_test;
 
@@ -174,6 +175,42 @@ TEST_F(Compaction, ADatabaseHeldByAnotherConnectionIsRefusedAndLeftAsItWas)
         CloseDataConnection();
         EXPECT_EQ(contents(database), old);
         ASSERT_EQ(OpenDataConnection(), 0);
+    }
+}
+
+// A compaction or a backup cut off (a kill, a power cut) leaves its hidden working copy beside the database:
+// the next opening or compaction removes it, but not one that a process still has open, nor anything else.
+TEST_F(Compaction, WhatAnInterruptedCompactionLeftIsRemovedByTheNextOpeningOrCompaction)
+{
+    const QStringList leftovers = {QStringLiteral(".ReserveDB.mdb.compacting-0123456789ab"),
+                                   QStringLiteral(".ReserveDB.mdb.compacting-0123456789ab-journal"),
+                                   QStringLiteral(".201212ReserveDB.mdb.partial-abcdef012345")};
+    const QStringList kept = {QStringLiteral(".ReserveDB.mdb.compacting-00000000cafe"), // open in a process
+                              QStringLiteral(".ReserveDB.mdb.notes"), QStringLiteral(".Other.mdb.compacting-0123456789ab")};
+    const auto hidden = [this] { return QDir(programDir).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")); };
+    open(jetString(database));
+    for (const bool atCompaction : {false, true}) {
+        SCOPED_TRACE(atCompaction ? "the next compaction" : "the next opening");
+        for (const QString& name : leftovers + kept) {
+            QFile::remove(programDir + name);
+            ASSERT_TRUE(QFile::copy(database, programDir + name)) << name.toStdString();
+        }
+        QProcess running;
+        running.setStandardInputFile(programDir + kept.first());
+        running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(running.waitForStarted());
+
+        if (atCompaction)
+            EXPECT_TRUE(rtnCompactDatabase(database));
+        else
+            EXPECT_EQ(OpenDataConnection(), 0);
+        running.kill();
+        running.waitForFinished();
+
+        QStringList expected = kept;
+        expected.sort();
+        EXPECT_EQ(hidden(), expected);
+        EXPECT_TRUE(gcnData.isOpen());
     }
 }
 

@@ -4,7 +4,11 @@
 
 #include "shell/RecordModeSlots.h"
 
+#include "platform/db/BusyWait.h"
+
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
 
 using namespace data_test;
 
@@ -210,4 +214,61 @@ TEST_F(StartUp, ADatabaseThatCanOnlyBeReadOpensWithANoticeOrIsRefusedWhenItNeeds
     const QString& refusal = services.messages.shown[0].prompt;
     EXPECT_TRUE(refusal.startsWith(QStringLiteral("Cannot update. Database or object is read-only."))) << refusal.toStdString();
     EXPECT_TRUE(refusal.endsWith(QStringLiteral("\r\n") + kTryAgain));
+}
+
+// Another program holds the file locked for as long as it likes (the sqlite3 shell inside BEGIN EXCLUSIVE): the
+// opening says within seconds that the database is in use, says so while it waits, and opens once the other
+// program lets go. Only a file that is no database is called an unrecognized format.
+TEST_F(StartUp, ADatabaseAnotherProgramHoldsLockedIsReportedInUseWithinSeconds)
+{
+    start();
+    const QString file = programDir + QStringLiteral("ReserveDB.mdb");
+    CloseDataConnection();
+    QProcess holder;
+    holder.start(QStringLiteral("sqlite3"), {file});
+    ASSERT_TRUE(holder.waitForStarted(5000));
+    holder.write("BEGIN EXCLUSIVE;\nSELECT 'held';\n");
+    QElapsedTimer locking;
+    locking.start();
+    for (QByteArray said; !(said += holder.readAllStandardOutput()).contains("held");) {
+        ASSERT_LT(locking.elapsed(), 10000) << "the shell did not take the lock";
+        holder.waitForReadyRead(200);
+    }
+    services.messages.shown.clear();
+    services.messages.script({vb::vbOK});
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(OpenDataConnection(), db::errFileInUse);
+    EXPECT_LT(timer.elapsed(), 10000);
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_EQ(services.messages.shown[0].prompt,
+              QStringLiteral("The database '") + file +
+                  QStringLiteral("' is in use by another program. Try again when that program has finished with it."
+                                 "\r\n") +
+                  kTryAgain);
+    QFile log(programDir + QStringLiteral("ReserveStudy.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Waiting for the database, which another program is using: "));
+
+    holder.write("ROLLBACK;\n.quit\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    services.messages.shown.clear();
+    EXPECT_EQ(OpenDataConnection(), 0) << prompts().join(u'\n').toStdString();
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+
+    // A file that is no database at all.
+    CloseDataConnection();
+    grsReserveParameters = db::Recordset();
+    {
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        text.write(QByteArray(4096, 'x'));
+    }
+    services.messages.script({vb::vbOK});
+    EXPECT_EQ(OpenDataConnection(), db::errProviderFailure);
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_TRUE(services.messages.shown[0].prompt.startsWith(QStringLiteral("Unrecognized database format '") + file +
+                                                             QStringLiteral("'.\r\n")))
+        << services.messages.shown[0].prompt.toStdString();
 }
