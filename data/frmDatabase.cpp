@@ -148,6 +148,7 @@ frmDatabase::frmDatabase(QWidget* parent) : vb::Form(kWindowName, parent)
     cmdReturn->setToolTip(QStringLiteral("Return without changing Database Location"));
 
     lblDataProvider->setBuddy(cboDataProvider);
+    cboDataProvider->setAccessibleName(QStringLiteral("Database Driver"));
     lblDataSource->setBuddy(txtDataSource);
     lblLoginID->setBuddy(txtLoginID);
     lblPassword->setBuddy(txtPassword);
@@ -196,6 +197,9 @@ void frmDatabase::setFieldColour(QLineEdit* field, unsigned colour)
 {
     QPalette p = field->palette();
     p.setColor(QPalette::Base, fromBgr(colour));
+    // The field colours are light: their text is dark in any desktop palette.
+    p.setColor(QPalette::Active, QPalette::Text, Qt::black);
+    p.setColor(QPalette::Inactive, QPalette::Text, Qt::black);
     field->setPalette(p);
 }
 

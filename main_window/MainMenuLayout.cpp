@@ -126,6 +126,7 @@ void MainMenu::buildFrame()
     cboAssociations->setFixedSize(Px(4815), Px(315));
     addControl(cboAssociations, QStringLiteral("cboAssociations"));
     lblAssociationName->setBuddy(cboAssociations);
+    cboAssociations->setAccessibleName(QStringLiteral("Select Association Name"));
     // Only the user's pick is the selector's Click; a selection made by code has no effect on the association.
     connect(cboAssociations, &QComboBox::activated, this, [this](int) { cboAssociations_Click(); });
     associationRow->addStretch(1);

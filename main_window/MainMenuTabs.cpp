@@ -62,8 +62,9 @@ QComboBox* newUnitsList(vb::Form& form, QWidget* parent, const char* name)
     return list;
 }
 
-// An amount with "per" and its unit list beside it.
-QWidget* amountPerUnit(vb::Form& form, QWidget* parent, QLineEdit* amount, QComboBox* units)
+// An amount with "per" and its unit list beside it. The "per" is the list's caption: on this desktop assistive
+// technology names a list by the label beside it, so that label carries the row's caption too.
+QWidget* amountPerUnit(vb::Form& form, QWidget* parent, QLineEdit* amount, QComboBox* units, const QString& caption)
 {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
@@ -72,6 +73,10 @@ QWidget* amountPerUnit(vb::Form& form, QWidget* parent, QLineEdit* amount, QComb
     amount->setParent(box);
     units->setParent(box);
     auto* per = new QLabel(QStringLiteral("per"), box);
+    per->setBuddy(units);
+    const QString name = QString(caption).remove(QLatin1Char(':')) + QStringLiteral(" per");
+    per->setAccessibleName(name);
+    units->setAccessibleName(name);
     row->addWidget(amount);
     row->addWidget(per);
     row->addWidget(units);
@@ -212,7 +217,8 @@ QWidget* MainMenu::buildExpenseItemsTab()
     AddFieldRow(*this, grid, f, QStringLiteral("Expense Item:"), txtExpenseItem);
     txtExpenseAmount = NewTextBox(*this, f, "txtExpenseAmount", MoneyWidth);
     cboUnits = newUnitsList(*this, f, "cboUnits");
-    AddFieldRow(*this, grid, f, QStringLiteral("Expense Amount:"), amountPerUnit(*this, f, txtExpenseAmount, cboUnits))
+    AddFieldRow(*this, grid, f, QStringLiteral("Expense Amount:"),
+                amountPerUnit(*this, f, txtExpenseAmount, cboUnits, QStringLiteral("Expense Amount:")))
         ->setBuddy(txtExpenseAmount);
     txtLastUpdate2 = NewTextBox(*this, f, "txtLastUpdate2", DateWidth);
     AddFieldRow(*this, grid, f, QStringLiteral("Date of Last Update:"), txtLastUpdate2);
@@ -293,7 +299,8 @@ void MainMenu::buildIncomeItems(QWidget* parent)
     AddFieldRow(*this, grid, f, QStringLiteral("Income Item:"), txtIncomeItem);
     txtIncomeAmount = NewTextBox(*this, f, "txtIncomeAmount", MoneyWidth);
     cboUnitsIncome = newUnitsList(*this, f, "cboUnitsIncome");
-    AddFieldRow(*this, grid, f, QStringLiteral("Income Amount:"), amountPerUnit(*this, f, txtIncomeAmount, cboUnitsIncome))
+    AddFieldRow(*this, grid, f, QStringLiteral("Income Amount:"),
+                amountPerUnit(*this, f, txtIncomeAmount, cboUnitsIncome, QStringLiteral("Income Amount:")))
         ->setBuddy(txtIncomeAmount);
     txtLastUpdate3 = NewTextBox(*this, f, "txtLastUpdate3", DateWidth);
     AddFieldRow(*this, grid, f, QStringLiteral("Date of Last Update:"), txtLastUpdate3);

@@ -2,6 +2,7 @@
 
 #include "data/data.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Currency.h"
@@ -37,6 +38,15 @@ vb::Currency firstYearInterest()
     const vb::Currency interest = vb::CCur(rs.value(QStringLiteral("Year1")));
     rs.Close();
     return interest;
+}
+
+// A year table is shared by every association and has no index, so a query that joins it to a generated table
+// reads it first, once, and looks the generated table up by its key. SQLite would put the generated table
+// first (its key on the year looks selective) and scan the year table once per row; its CROSS JOIN keeps
+// the written order. A server's planner finds that order for an inner join itself.
+QString yearTableFirstJoin()
+{
+    return gcnData.backEnd() == db::BackEnd::SQLite ? QStringLiteral("CROSS JOIN") : QStringLiteral("INNER JOIN");
 }
 
 } // namespace
@@ -89,11 +99,15 @@ ReportQuery BuildReportQuery(short number, const ReportQueryValues& v)
                     components + QStringLiteral(" WHERE AssociationID = ? ORDER BY Sequence, Component"),
                 {association}};
     case 7:
+        // The association's components first, each finding its funding row by the funding table's key: the
+        // condition on the components' AssociationID keeps only matched rows, so this is the same set as the
+        // funding rows joined to their components.
         return {QStringLiteral("SELECT [Year], [FundingDetail].[ID], AccountNumber, Component, EstUsefulYears, "
                                "FundingDetail.EstRemainYears, FundingDetail.EstReplacementCost, "
                                "FundingDetail.FullyFundedBalance, FundingDetail.CurrentFundBal, "
-                               "FundingDetail.ReserveContributions FROM FundingDetail LEFT JOIN ") +
-                    components + QStringLiteral(" ON [FundingDetail].[ID] = ") + components +
+                               "FundingDetail.ReserveContributions FROM ") +
+                    components + QLatin1Char(' ') + yearTableFirstJoin() + QStringLiteral(" FundingDetail ON [FundingDetail].[ID] = ") +
+                    components +
                     QStringLiteral(".[ID] WHERE AssociationID = ? AND [Year] = ? ORDER BY [Year], [FundingDetail].[ID]"),
                 {association, v.fiscalYear}};
     case 8: {

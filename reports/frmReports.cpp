@@ -146,6 +146,7 @@ void frmReports::buildFrame()
     cboReportNames->setEditable(false);
     cboReportNames->setGeometry(vb::TwipsRect(1320, 360, 5055, 315));
     cboReportNames->setToolTip(QStringLiteral("Select a Report Name from List"));
+    cboReportNames->setAccessibleName(QStringLiteral("Select Report"));
     Label1->setBuddy(cboReportNames);
     addControl(cboReportNames, QStringLiteral("cboReportNames"));
     connect(cboReportNames, &QComboBox::activated, this, [this] { cboReportNames_Click(); });
@@ -258,6 +259,21 @@ void frmReports::SetToolbars()
             vb::Toolbar::setDescription(button, QString::fromLatin1(b.tip));
         }
         for (QAction* command : {mnuPrint, mnuView, mnuPDF, mnuText, mnuReturn}) command->setVisible(true);
+        // The command buttons follow the report list and its calendars in the Tab order, so every command is
+        // reachable from the keyboard (Space presses the focused button).
+        QWidget* previous = cboReportNames;
+        for (QWidget* next : {static_cast<QWidget*>(calStartDate), static_cast<QWidget*>(calEndDate)}) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+        for (const char* key : {"print", "view", "pdf", "text", "return"}) {
+            QWidget* widget = Toolbar1->widgetForAction(Toolbar1->button(QString::fromLatin1(key)));
+            if (!widget) continue;
+            widget->setFocusPolicy(Qt::TabFocus);
+            widget->setAccessibleName(vb::Toolbar::description(Toolbar1->button(QString::fromLatin1(key))));
+            setTabOrder(previous, widget);
+            previous = widget;
+        }
         Toolbar1->setWrappable(false);
         Toolbar1->setAllowCustomize(false);
     } catch (const vb::VBError& e) {
@@ -315,6 +331,9 @@ bool frmReports::LoadReportNames()
         } else {
             cboReportNames->setCurrentIndex(-1);
             setHeightTwips(CompactHeight);
+            // The compact window cuts the calendars off: hidden, they take no focus until a report asks for them.
+            ShowCalendar(calStartDate, false);
+            ShowCalendar(calEndDate, false);
         }
         return true;
     } catch (const vb::VBError& e) {

@@ -121,6 +121,21 @@ void applyBackColor(QWidget* widget, ControlKind kind, OleColor color)
     }
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         for (auto role : roles) palette.setColor(group, role, c);
+    // A fixed colour takes a text colour that reads on it, whatever the desktop's palette: the desktop's own
+    // text colour of a dark scheme is light. A system colour keeps the desktop's pair.
+    if (!(color & 0x80000000u)) {
+        const bool dark = c.lightnessF() < 0.5;
+        const QColor text = dark ? QColor(Qt::white) : QColor(Qt::black);
+        const QColor disabledText = dark ? QColor(190, 190, 190) : QColor(110, 110, 110);
+        for (auto role : roles) {
+            const QPalette::ColorRole textRole = role == QPalette::Base     ? QPalette::Text
+                                                 : role == QPalette::Button ? QPalette::ButtonText
+                                                                            : QPalette::WindowText;
+            palette.setColor(QPalette::Active, textRole, text);
+            palette.setColor(QPalette::Inactive, textRole, text);
+            palette.setColor(QPalette::Disabled, textRole, disabledText);
+        }
+    }
     widget->setPalette(palette);
     if (kind == ControlKind::ComboBox && widget->style() != FlatComboStyle::instance())
         widget->setStyle(FlatComboStyle::instance());

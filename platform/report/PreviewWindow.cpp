@@ -5,10 +5,10 @@
 #include "platform/report/Report.h"
 #include "platform/vb/VBError.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -81,8 +81,12 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, const PaperSize& paper, co
     m_next = button(QStringLiteral(">"), QStringLiteral("Next Page"));
     m_last = button(QStringLiteral(">|"), QStringLiteral("Last Page"));
     bar->addSpacing(12);
+    // A visible caption as well as the name: on this desktop assistive technology names a list by its label.
+    auto* zoomCaption = new QLabel(QStringLiteral("&Zoom:"), this);
+    bar->addWidget(zoomCaption);
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setAccessibleName(QStringLiteral("Zoom"));
+    zoomCaption->setBuddy(m_zoomBox);
     m_zoomBox->addItem(QStringLiteral("Fit Width"), 0.0);
     m_zoomBox->addItem(QStringLiteral("Whole Page"), -1.0);
     for (int percent : {50, 75, 100, 125, 150, 200, 300})
@@ -112,6 +116,22 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, const PaperSize& paper, co
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { if (v != m_page) showPage(v); });
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
             [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
+
+    // The page keys turn pages wherever the focus is in the window (the page area would only scroll), and
+    // Ctrl+P prints what is previewed. A focused page-number box keeps Home and End for its own text.
+    const auto command = [this](std::initializer_list<QKeySequence> keys, auto handler) {
+        auto* action = new QAction(this);
+        action->setShortcuts(QList<QKeySequence>(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    command({QKeySequence(Qt::Key_PageDown)}, [this] { showPage(m_page + 1); });
+    command({QKeySequence(Qt::Key_PageUp)}, [this] { showPage(m_page - 1); });
+    command({QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)}, [this] { showPage(1); });
+    command({QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)}, [this] { showPage(pageCount()); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { printFromPreview(); });
+    print->setToolTip(QStringLiteral("Print (Ctrl+P)"));
     resize(900, 700);
     showPage(1);
 }
@@ -179,22 +199,6 @@ void PreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     if (m_zoom <= 0) updateView();
-}
-
-void PreviewWindow::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_PageDown: showPage(m_page + 1); return;
-    case Qt::Key_PageUp: showPage(m_page - 1); return;
-    case Qt::Key_Home:
-        if (event->modifiers() & Qt::ControlModifier) { showPage(1); return; }
-        break;
-    case Qt::Key_End:
-        if (event->modifiers() & Qt::ControlModifier) { showPage(pageCount()); return; }
-        break;
-    default: break;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void Report::Show(bool modal, QWidget* owner)

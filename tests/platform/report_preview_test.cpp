@@ -5,11 +5,16 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/vb/VBError.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -68,6 +73,71 @@ TEST(ReportPreview, ModalMaximisedWindowNavigatesPagesAndZooms)
     });
     r->Show(true);
     EXPECT_TRUE(checked);
+}
+
+TEST(ReportPreview, PageKeysTurnPagesFromThePageAreaAndCtrlPPrints)
+{
+    ItemsDatabase db(100);
+    auto r = threePages(db);
+    bool checked = false;
+    QString printAnswer;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        QApplication::setActiveWindow(w);
+        // The page area has the focus: the keys it would scroll with turn the pages instead.
+        auto* area = w->findChild<QScrollArea*>();
+        area->setFocus();
+        struct Step {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            int page;
+        };
+        for (const Step& s : {Step{Qt::Key_PageDown, {}, 2}, Step{Qt::Key_PageDown, {}, 3},
+                              Step{Qt::Key_PageDown, {}, 3}, Step{Qt::Key_PageUp, {}, 2}, Step{Qt::Key_Home, {}, 1},
+                              Step{Qt::Key_End, {}, 3}, Step{Qt::Key_Home, Qt::ControlModifier, 1},
+                              Step{Qt::Key_End, Qt::ControlModifier, 3}}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(s.key), s.modifiers);
+            EXPECT_EQ(w->currentPage(), s.page) << "after key " << s.key;
+        }
+        // The zoom list takes the page keys too, and keeps its zoom.
+        auto* zoom = w->findChild<QComboBox*>();
+        zoom->setFocus();
+        QTest::keyClick(zoom, Qt::Key_Home);
+        EXPECT_EQ(w->currentPage(), 1);
+        EXPECT_EQ(zoom->currentText(), "Fit Width");
+        // Ctrl+P goes to printing: the printer dialog, or the message that there is no printer.
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (qobject_cast<QPrintDialog*>(modal)) printAnswer = "print dialog";
+            else if (auto* box = qobject_cast<QMessageBox*>(modal)) printAnswer = box->text();
+            if (modal && modal != w) qobject_cast<QDialog*>(modal)->reject();
+        });
+        QTest::keyClick(area, Qt::Key_P, Qt::ControlModifier);
+        checked = true;
+        w->accept();
+    });
+    r->Show(true);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(printAnswer == "print dialog" || printAnswer.contains("printer")) << printAnswer.toStdString();
+}
+
+TEST(ReportPreview, TheZoomListIsNamedByItsCaption)
+{
+    ItemsDatabase db(3);
+    auto r = threePages(db);
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        auto* zoom = w->findChild<QComboBox*>();
+        EXPECT_EQ(zoom->accessibleName(), "Zoom");
+        // Assistive technology here names a list by the label that the list's relations point to.
+        const auto labels = QAccessible::queryAccessibleInterface(zoom)->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << "a caption labels the zoom list";
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Zoom:");
+        w->accept();
+    });
+    r->Show(true);
 }
 
 TEST(ReportPreview, AModelessPreviewIsRefusedWhileAModalWindowIsUp)

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
+#include "report_layouts/YearlySummary.h"
 
 #include "platform/db/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -84,6 +85,30 @@ TEST_F(ReportCatalogueTest, EachQueryRunsOnItsDatabaseForTheCurrentStudy)
     for (const QVariantMap& row : rowsOf(9)) EXPECT_LT(row["Expenditure"].toDouble(), 0);
     EXPECT_TRUE(rowsOf(15).isEmpty());
     EXPECT_TRUE(BuildReportQuery(1, values).sql.isEmpty());
+}
+
+// A year table holds every association's rows and has no index: a report that joins it to a generated table
+// reads it once, as the outermost loop or through an index built for the query, never once per row.
+TEST_F(ReportCatalogueTest, JoinsOfTheYearTableReadItOnceOnSqlite)
+{
+    MainMenu& main = load();
+    ASSERT_TRUE(rtnGenerate(main.txtFYEndingDate->text(), nullptr, false, false));
+    CreateExpenditureData();
+    const ReportQueryValues values{7, 2011, QDate(2011, 12, 31)};
+    const QList<ReportQuery> joins = {BuildReportQuery(7, values), BuildReportQuery(9, values),
+                                      {yearly_summary::ComponentQuery(2011), {7}}};
+    for (const ReportQuery& q : joins) {
+        db::Recordset plan = gcnData.OpenRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
+        QStringList loops;
+        for (; !plan.eof(); plan.MoveNext()) {
+            const QString step = plan.value(QStringLiteral("detail")).toString();
+            if (step.startsWith(QLatin1String("SCAN")) || step.startsWith(QLatin1String("SEARCH"))) loops << step;
+        }
+        ASSERT_FALSE(loops.isEmpty()) << q.sql.toStdString();
+        for (qsizetype i = 1; i < loops.size(); ++i)
+            EXPECT_FALSE(loops[i].startsWith(QLatin1String("SCAN 2011ReserveStudy")))
+                << "the year table is scanned inside " << loops[0].toStdString() << "\n" << q.sql.toStdString();
+    }
 }
 
 TEST_F(ReportCatalogueTest, TheInterestTextHasTwoPlacesAndNoSeparators)

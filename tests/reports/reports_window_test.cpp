@@ -12,12 +12,14 @@
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 namespace reports_test {
@@ -164,6 +166,61 @@ TEST_F(ReportsWindow, EachCommandSetsItsOutputModeAndStatusAndKeepsTheSelection)
     EXPECT_FALSE(w.isVisible());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(reportsWindow.isNull());
+}
+
+// What Tab reaches from the report list, once round: each stop by its accessible name (a calendar by its own
+// name: its focus is on its inner day table).
+QStringList tabStops(frmReports& w)
+{
+    QStringList stops;
+    w.cboReportNames->setFocus();
+    for (int k = 0; k < 20; ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus == w.cboReportNames) break;
+        if (w.calStartDate->isAncestorOf(focus)) focus = w.calStartDate;
+        if (w.calEndDate->isAncestorOf(focus)) focus = w.calEndDate;
+        const QString stop = focus->accessibleName().isEmpty() ? focus->objectName() : focus->accessibleName();
+        if (stops.isEmpty() || stops.last() != stop) stops << stop;
+    }
+    return stops;
+}
+
+TEST_F(ReportsWindow, TabFollowsWhatIsShownAndReachesEveryCommand)
+{
+    setReportRows({{2, "MainMenu", "A Summary", true, 0, false, false},
+                   {12, "MainMenu", "B Both Dates", true, 20, true, true}});
+    frmReports& w = openReports();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // The report list is named by its caption for assistive technology.
+    const auto labels = QAccessible::queryAccessibleInterface(w.cboReportNames)->relations(QAccessible::Label);
+    QStringList captions;
+    for (const auto& label : labels) captions << label.first->text(QAccessible::Name);
+    EXPECT_TRUE(captions.contains("Select Report:")) << captions.join(", ").toStdString();
+
+    // Nothing selected: the compact window shows no calendar, and only Return is enabled.
+    EXPECT_TRUE(w.calStartDate->isHidden());
+    EXPECT_TRUE(w.calEndDate->isHidden());
+    EXPECT_EQ(tabStops(w), QStringList{"Return"});
+
+    select(w, "B Both Dates");
+    EXPECT_EQ(tabStops(w), (QStringList{"calStartDate", "calEndDate", "Print Report", "View Report",
+                                        "Create PDF File", "Create Text File", "Return"}));
+    select(w, "A Summary");
+    EXPECT_EQ(tabStops(w), (QStringList{"Print Report", "View Report", "Create PDF File", "Create Text File", "Return"}));
+
+    // A command button takes the keyboard: Space on View asks for the report.
+    w.cboReportNames->setFocus();
+    QTest::keyClick(w.cboReportNames, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->accessibleName(), "View Report");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].outputMode, OutputModeView);
+    EXPECT_EQ(requests[0].number, 2);
 }
 
 TEST_F(ReportsWindow, CalendarsFollowTheSelectedReportsModeAndPreset)

@@ -1,6 +1,7 @@
-// Timings of the full report (not a ctest test): the main window on its fixture databases with a study of 200
-// components, the full report written as PDF through the report preparation, once with the report data rebuilt
-// first and once with it already built. Each step is printed with its target.
+// Timings of the full report (not a ctest test): the main window on its fixture databases, the full report written
+// as PDF through the report preparation for a study of 200 components, of 2,000 components, and of 200 components
+// in a year table that 19 other associations crowd with 20,000 rows. Each study is timed with its report data
+// rebuilt first and with it already built, and each figure is printed beside the one it is compared with.
 #include "reports/ReportsFixture.h"
 #include "report_layouts/CapturedLayout.h"
 
@@ -14,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 namespace reports_test {
@@ -52,43 +54,33 @@ private:
 
 using layout_capture::AnswerFile;
 
-void line(const char* step, qint64 ms, qint64 targetMs)
-{
-    if (targetMs > 0)
-        std::printf("  %-44s %6lld ms   target < %lld ms   %s\n", step, static_cast<long long>(ms),
-                    static_cast<long long>(targetMs), ms < targetMs ? "met" : "MISSED");
-    else
-        std::printf("  %-44s %6lld ms\n", step, static_cast<long long>(ms));
-}
+// One request's figures, in ms beyond the pauses that the request makes on purpose.
+struct Figures {
+    qint64 create = 0;     // the layout is created (with the report data rebuilt first, when asked)
+    qint64 layoutPdf = 0;  // the pages laid out and written as PDF
+    qint64 request = 0;    // the whole request
+    int pages = 0;
+    long long pausedMs = 0; // the pauses the request asked for
+};
 
-class FullReportBench : public ReportsTest {};
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
-TEST_F(FullReportBench, TwoHundredComponentsToPdf)
-{
-    main_window_test::RunSeedScript(controlDb, QStringLiteral("resources/control/51_ReportItems.sql"));
-    exec(QStringLiteral("DELETE FROM [2011ReserveStudy] WHERE AssociationID = 7"));
-    const QString component = QStringLiteral(
-        "INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, AccountNumber, Component, EstReplacementCost, "
-        "YearNew, EstUsefulYears, EstRemainYears, ID) VALUES (7, ?, ?, ?, ?, ?, ?, ?, ?)");
-    data.BeginTrans();
-    for (int k = 1; k <= 200; ++k) {
-        const int useful = 5 + k % 26;
-        const int age = (k * 7) % (useful + 1);
-        exec(component, {k * 10, 1000 + k, QStringLiteral("Component %1").arg(k), 500.0 + 137.25 * k, 2011 - age, useful,
-                         useful - age, 100 + k});
+class FullReportBench : public ReportsTest {
+protected:
+    // Association 7's 2011 study with `count` components.
+    void setComponents(int count)
+    {
+        exec(QStringLiteral("DELETE FROM [2011ReserveStudy] WHERE AssociationID = 7"));
+        addRows(7, count, 100);
     }
-    data.CommitTrans();
-    load();
-
-    const QString pdf = gstrAppDir + QStringLiteral("full.pdf");
-    AnswerFile answer(pdf);
-    SetExportFileDialog(&answer);
-    gintOutputMode = OutputModePDF;
-
-    // The regeneration and the status messages pause on purpose (a second after each rebuilt table, 150 ms per
-    // status text) so that the user sees the steps; those pauses are counted apart from the work.
-    std::printf("Full report of 200 components to PDF\n");
-    for (const bool regenerate : {true, false}) {
+    // Rows of other associations in the same year table: 19 associations, `rows` rows in all.
+    void crowd(int rows)
+    {
+        for (int a = 0; a < 19; ++a) addRows(1001 + a, rows / 19 + (a < rows % 19 ? 1 : 0), 100 + 10000 * (a + 1));
+    }
+    // The request's deliberate pauses are counted apart from its work.
+    Figures request(bool regenerate)
+    {
         Steps steps;
         SetReportLayoutFactory([&steps](const QString&) -> std::unique_ptr<PreparedReport> {
             return std::make_unique<TimedFullReport>(&steps);
@@ -98,16 +90,93 @@ TEST_F(FullReportBench, TwoHundredComponentsToPdf)
         steps.clock.start();
         PrintReports(15, QStringLiteral("Full Reserve Study Report"));
         const qint64 total = steps.clock.elapsed();
-        ASSERT_GT(steps.written, 0) << "the PDF was written";
-
-        std::printf(regenerate ? "With the report data rebuilt first:\n" : "With the report data already built:\n");
-        line(regenerate ? "rebuild the report data, create the layout" : "create the layout", steps.created, 0);
-        line("lay out the pages", steps.laidOut - steps.created, 0);
-        line("write the PDF", steps.written - steps.laidOut, 0);
-        line("whole request", total, regenerate ? 3000 : 2000);
-        std::printf("  %d pages, %lld KB; pauses of the request, not waited here: %lld ms\n", TimedFullReport::pages,
-                    static_cast<long long>(QFileInfo(pdf).size() / 1024), services.pauses.totalSleptMs - slept);
+        EXPECT_GT(steps.written, 0) << "the PDF was written";
+        return {steps.created, steps.written - steps.created, total, TimedFullReport::pages,
+                services.pauses.totalSleptMs - slept};
     }
+    // The best of a few requests with the report data already built (the first one rebuilds it).
+    std::pair<Figures, Figures> measure()
+    {
+        const Figures rebuilt = request(true);
+        Figures best = request(false);
+        for (int k = 0; k < 2; ++k) {
+            const Figures next = request(false);
+            if (next.request < best.request) best = next;
+        }
+        return {rebuilt, best};
+    }
+
+private:
+    void addRows(int association, int count, int firstId)
+    {
+        const QString component = QStringLiteral(
+            "INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, AccountNumber, Component, EstReplacementCost, "
+            "YearNew, EstUsefulYears, EstRemainYears, ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        data.BeginTrans();
+        for (int k = 1; k <= count; ++k) {
+            const int useful = 5 + k % 26;
+            const int age = (k * 7) % (useful + 1);
+            exec(component, {association, k * 10, 1000 + k, QStringLiteral("Component %1").arg(k), 500.0 + 137.25 * k,
+                             2011 - age, useful, useful - age, firstId + k});
+        }
+        data.CommitTrans();
+    }
+};
+
+void row(const char* study, const Figures& f)
+{
+    std::printf("  %-34s %7lld %8lld %8lld %6d\n", study, static_cast<long long>(f.create),
+                static_cast<long long>(f.layoutPdf), static_cast<long long>(f.request), f.pages);
+}
+
+void ratio(const char* what, qint64 ms, qint64 baseMs, double target)
+{
+    const double r = double(ms) / double(std::max<qint64>(1, baseMs));
+    std::printf("    %-52s %6lld ms beside %6lld ms = %5.2fx   target < %.1fx   %s\n", what, static_cast<long long>(ms),
+                static_cast<long long>(baseMs), r, target, verdict(r < target));
+}
+
+TEST_F(FullReportBench, FullReportToPdfByStudySizeAndCrowdedYearTable)
+{
+    main_window_test::RunSeedScript(controlDb, QStringLiteral("resources/control/51_ReportItems.sql"));
+    load();
+    const QString pdf = gstrAppDir + QStringLiteral("full.pdf");
+    AnswerFile answer(pdf);
+    SetExportFileDialog(&answer);
+    gintOutputMode = OutputModePDF;
+
+    // The regeneration and the status messages pause on purpose (a second after each rebuilt table, 150 ms per
+    // status text) so that the user sees the steps; those pauses are not waited here and not counted.
+    setComponents(200);
+    request(true); // the first request loads fonts and pictures for the run: not counted
+    const auto [small, smallBuilt] = measure();
+    setComponents(2000);
+    const auto [large, largeBuilt] = measure();
+    setComponents(200);
+    crowd(20000);
+    const auto [crowded, crowdedBuilt] = measure();
+
+    std::printf("Full report to PDF (ms beyond the deliberate pauses; already built: best of 3)\n");
+    std::printf("  %-34s %7s %8s %8s %6s\n", "study", "create", "lay+PDF", "request", "pages");
+    std::printf(" with the report data rebuilt first:\n");
+    row("200 components", small);
+    row("2,000 components", large);
+    row("200 components, crowded year table", crowded);
+    std::printf(" with the report data already built:\n");
+    row("200 components", smallBuilt);
+    row("2,000 components", largeBuilt);
+    row("200 components, crowded year table", crowdedBuilt);
+    std::printf(" 2,000 components beside 200 (pages %.1fx):\n", double(large.pages) / std::max(1, small.pages));
+    ratio("request, data rebuilt", large.request, small.request, 12);
+    ratio("request, data built", largeBuilt.request, smallBuilt.request, 12);
+    ratio("layout and PDF", largeBuilt.layoutPdf, smallBuilt.layoutPdf, 12);
+    std::printf(" crowded year table beside alone:\n");
+    ratio("request, data rebuilt", crowded.request, small.request, 1.2);
+    ratio("request, data built", crowdedBuilt.request, smallBuilt.request, 1.2);
+    std::printf(" 2,000 components, layout and PDF: %lld ms   target < 1500 ms   %s\n",
+                static_cast<long long>(largeBuilt.layoutPdf), verdict(largeBuilt.layoutPdf < 1500));
+    std::printf(" pauses of a request, not waited here: %lld ms with the data rebuilt, %lld ms with it built\n",
+                small.pausedMs, smallBuilt.pausedMs);
 }
 
 } // namespace
