@@ -89,7 +89,7 @@ public:
         if (!m_told) {
             m_told = true;
             WriteLog(QStringLiteral("Waiting for the database, which another program is using: ") +
-                     shownText(gstrDataDir));
+                     UnquoteConnectionValue(ParseDBConnect(shownText(gstrConnectionString), QStringLiteral("Data Source="))));
             if (vb::Form* window = frontWindow()) {
                 auto* bar = window->find<vb::StatusBar>(QStringLiteral("StatusBar1"));
                 if (bar && bar->panel(1)) {
