@@ -1,6 +1,7 @@
 // PDF and text files of a laid-out report.
 #include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
+#include "platform/report/TextMetrics.h"
 #include "platform/vb/VBError.h"
 
 #include <QPageLayout>
@@ -78,46 +79,110 @@ void Report::exportPdf(const QString& fileName)
     commit(file);
 }
 
-// Each page's texts on a character grid of 12 columns to the inch, in reading order. Texts whose tops lie
-// within half a grid line of each other share a line; a wider gap leaves blank lines at 6 lines to the
-// inch. A text that would overlap the one before it on its line moves right behind it.
+// Each page's texts on a character grid of about 12 columns to the inch, in reading order. Texts whose tops
+// lie within half a grid line of each other share a line; a wider gap leaves blank lines at 6 lines to the
+// inch. Each text keeps to the edge its box aligns it by: left-aligned texts start, right-aligned texts end,
+// centred texts centre on one character column for every text of the page so aligned at that place, so the
+// figures of a column stand right-aligned under each other. Where texts of a line would run together at
+// that grid, the columns from there on move right, keeping at least one blank between two texts.
 QString pageText(const Page& page)
 {
     constexpr double column = 120, row = 240;
-    std::vector<const PageItem*> texts;
+    struct Text {
+        const PageItem* item;
+        int anchor = 0; // index into the anchors, in their order on the page
+        int offset = 0; // characters from the text's start to its anchor
+        int length = 0;
+    };
+    std::vector<Text> texts;
     for (const PageItem& it : page.items)
-        if (it.kind == PageItem::Kind::Text && !it.text.trimmed().isEmpty()) texts.push_back(&it);
+        if (it.kind == PageItem::Kind::Text && !it.text.trimmed().isEmpty()) texts.push_back({&it});
     std::stable_sort(texts.begin(), texts.end(),
-                     [](const PageItem* a, const PageItem* b) { return a->rect.top() < b->rect.top(); });
-    QString out;
+                     [](const Text& a, const Text& b) { return a.item->rect.top() < b.item->rect.top(); });
+
+    // Where each text is held: its box's left edge, right edge or centre (at one place: ends before
+    // centres before starts, so a text ending where the next box starts comes first).
+    using AnchorKey = std::pair<long, int>; // twips, 0 end / 1 centre / 2 start
+    std::map<AnchorKey, int> anchorIndex;
+    std::vector<AnchorKey> keys(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        Text& t = texts[i];
+        const PageItem& it = *t.item;
+        t.length = int(it.text.size());
+        const double width = reportMetrics(it.font()).horizontalAdvance(it.text);
+        if (std::fabs(it.origin.x() - it.rect.left()) < 0.5 || it.rect.width() <= 0) {
+            keys[i] = {std::lround(it.origin.x()), 2};
+        } else if (std::fabs(it.origin.x() + width - it.rect.right()) < 0.5) {
+            keys[i] = {std::lround(it.rect.right()), 0};
+            t.offset = t.length;
+        } else {
+            keys[i] = {std::lround(it.rect.center().x()), 1};
+            t.offset = t.length / 2;
+        }
+        anchorIndex.emplace(keys[i], 0);
+    }
+    std::vector<AnchorKey> anchors;
+    for (auto& [key, index] : anchorIndex) {
+        index = int(anchors.size());
+        anchors.push_back(key);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) texts[i].anchor = anchorIndex[keys[i]];
+
+    // The lines, in order, and the blank lines before each.
+    std::vector<std::vector<Text*>> lines;
+    std::vector<int> blanks;
     double lineTop = 0;
-    std::vector<const PageItem*> line;
-    auto flush = [&] {
+    for (Text& t : texts) {
+        const double top = t.item->rect.top();
+        if (lines.empty() || top - lineTop >= row / 2) {
+            blanks.push_back(lines.empty() ? 0 : std::max(0, int(std::floor((top - lineTop) / row + 0.5)) - 1));
+            lines.emplace_back();
+            lineTop = top;
+        }
+        lines.back().push_back(&t);
+    }
+
+    // Each anchor's character column: its place on the grid, moved right as far as the anchors before it
+    // moved, and further where a text of a line needs room after the text before it.
+    std::vector<std::vector<std::pair<int, int>>> after(anchors.size()); // (earlier anchor, least distance)
+    std::vector<int> least(anchors.size(), 0);
+    for (auto& line : lines) {
         std::stable_sort(line.begin(), line.end(),
-                         [](const PageItem* a, const PageItem* b) { return a->origin.x() < b->origin.x(); });
+                         [](const Text* a, const Text* b) { return a->item->origin.x() < b->item->origin.x(); });
+        for (size_t k = 0; k < line.size(); ++k) {
+            least[size_t(line[k]->anchor)] = std::max(least[size_t(line[k]->anchor)], line[k]->offset);
+            if (k == 0) continue;
+            const Text& a = *line[k - 1];
+            const Text& b = *line[k];
+            if (a.anchor < b.anchor)
+                after[size_t(b.anchor)].push_back(
+                    {a.anchor, a.length - a.offset + (a.item->text.endsWith(u' ') ? 0 : 1) + b.offset});
+        }
+    }
+    std::vector<int> col(anchors.size(), 0);
+    for (size_t i = 0; i < anchors.size(); ++i) {
+        const int grid = int(std::floor(anchors[i].first / column + 0.5));
+        int c = std::max(grid, least[i]);
+        if (i > 0) c = std::max(c, col[i - 1] + grid - int(std::floor(anchors[i - 1].first / column + 0.5)));
+        for (const auto& [earlier, distance] : after[i]) c = std::max(c, col[size_t(earlier)] + distance);
+        col[i] = c;
+    }
+
+    QString out;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        out += QString(blanks[l], u'\n');
         QString text;
-        for (const PageItem* it : line) {
-            int col = std::max(0, int(std::floor(it->origin.x() / column + 0.5)));
-            if (!text.isEmpty()) {
-                if (text.endsWith(u' ') && col <= text.size() + 1) col = int(text.size());
-                else if (col <= text.size()) col = int(text.size()) + 1;
-            }
-            text += QString(col - text.size(), u' ') + it->text;
+        for (const Text* t : lines[l]) {
+            int start = std::max(0, col[size_t(t->anchor)] - t->offset);
+            // Texts whose boxes overlap on the page still keep a blank between them; a text that ends in
+            // a blank ("Page 1 of ") runs on into the next one when the grid leaves one more.
+            if (!text.isEmpty() && text.endsWith(u' ') && start <= text.size() + 1) start = int(text.size());
+            else if (!text.isEmpty() && start <= text.size()) start = int(text.size()) + 1;
+            text += QString(start - text.size(), u' ') + t->item->text;
         }
         while (text.endsWith(u' ')) text.chop(1);
         out += text + u'\n';
-        line.clear();
-    };
-    for (const PageItem* it : texts) {
-        if (!line.empty() && it->rect.top() - lineTop >= row / 2) {
-            flush();
-            const int blank = int(std::floor((it->rect.top() - lineTop) / row + 0.5)) - 1;
-            out += QString(std::max(0, blank), u'\n');
-        }
-        if (line.empty()) lineTop = it->rect.top();
-        line.push_back(it);
     }
-    if (!line.empty()) flush();
     return out;
 }
 

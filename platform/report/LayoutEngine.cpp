@@ -136,6 +136,7 @@ std::vector<Page> Paginator::run()
         if (!items.empty()) {
             target.text = items.front().text;
             target.origin = items.front().origin;
+            target.style = items.front().style;
         }
     }
     return std::move(m_pages);
@@ -174,6 +175,8 @@ void Paginator::runFrame(Report& report, double x)
         for (Control& c : s.controls)
             if (c.kind == ControlKind::Data && c.data && !data) data = c.data.get();
 
+    // A block kept together never spans a sub-report's edge.
+    m_keep = {};
     report.m_closed = false;
     report.ReportStart();
     if (report.isClosed()) return;
@@ -293,6 +296,7 @@ void Paginator::runFrame(Report& report, double x)
     }
 
     if (f.reportFooter) printSection(f, *f.reportFooter, true);
+    m_keep = {};
     if (isRoot) finishPage();
     report.ReportEnd();
 }
@@ -323,7 +327,7 @@ double Paginator::grownHeight(const Section& s)
     for (const Control& c : s.controls) {
         if (c.kind != ControlKind::Field || !c.visible || !c.canGrow) continue;
         const ControlStyle& cs = styleOf(c, s.name);
-        const auto lines = breakLines(c.printedText(), *cs.metrics, c.width, c.wordWrap);
+        const auto lines = breakLines(c.printedText(), *cs.metrics, c.width, c.wordWrap, c.wordWrap);
         h = std::max(h, c.top + lines.size() * cs.lineSpacing);
     }
     return h;
@@ -335,25 +339,132 @@ const Paginator::ControlStyle& Paginator::styleOf(const Control& c, const QStrin
     if (cs.style && cs.kind == c.kind && sameFont(cs.font, c.font) && cs.style->control == c.name
         && cs.style->section == sectionName && cs.style->lineWidth == c.lineWidth)
         return cs;
+    buildStyle(cs, c, sectionName, c.font);
+    return cs;
+}
+
+const Paginator::ControlStyle& Paginator::smallerStyleOf(const Control& c, const QString& sectionName, int halfPoints)
+{
+    Font font = c.font;
+    font.size = halfPoints / 2.0;
+    ControlStyle& cs = m_smallerStyles[{&c, halfPoints}];
+    if (cs.style && cs.kind == c.kind && sameFont(cs.font, font) && cs.style->control == c.name
+        && cs.style->section == sectionName && cs.style->lineWidth == c.lineWidth)
+        return cs;
+    buildStyle(cs, c, sectionName, font);
+    return cs;
+}
+
+void Paginator::buildStyle(ControlStyle& cs, const Control& c, const QString& sectionName, const Font& font)
+{
     auto style = std::make_shared<ItemStyle>();
     style->control = c.name;
     style->section = sectionName;
     style->lineWidth = c.lineWidth;
     if (c.kind == ControlKind::Label || c.kind == ControlKind::Field) {
-        style->font = reportFont(c.font);
-        cs.metrics = &reportMetrics(c.font);
+        style->font = reportFont(font);
+        cs.metrics = &reportMetrics(font);
         cs.lineSpacing = cs.metrics->lineSpacing();
         cs.ascent = cs.metrics->ascent();
     }
     cs.kind = c.kind;
-    cs.font = c.font;
+    cs.font = font;
     cs.style = std::move(style);
-    return cs;
 }
 
 void Paginator::ensureRoom(double height)
 {
-    if (m_pageHasBody && m_y + height > m_bottom + 0.5) newPage();
+    if (!m_pageHasBody || m_y + height <= m_bottom + 0.5) return;
+    const Place& from = m_keep.from;
+    // The block moves only when something stays behind it and the block and the section fit one page:
+    // a group longer than a page breaks where the page ends.
+    if (m_moveOnBreak && m_keep.frame && from.page + 1 == m_pages.size() && from.item > m_bodyStart
+        && from.y > m_bodyTop + 0.5 && m_y - from.y + height <= m_bottom - m_bodyTop + 0.5)
+        moveKeptBlockToNewPage();
+    else
+        newPage();
+}
+
+bool Paginator::pageHasContent() const
+{
+    return m_pageHasBody && !m_pages.empty() && m_pages.back().items.size() > m_bodyStart;
+}
+
+void Paginator::moveKeptBlockToNewPage()
+{
+    std::vector<PageItem>& old = m_pages.back().items;
+    const size_t first = m_keep.from.item;
+    std::vector<PageItem> block(std::make_move_iterator(old.begin() + std::ptrdiff_t(first)),
+                                std::make_move_iterator(old.end()));
+    old.erase(old.begin() + std::ptrdiff_t(first), old.end());
+    const size_t oldPage = m_pages.size() - 1;
+    const double oldEnd = m_y;
+    const Frame& frame = *m_keep.frame;
+    auto sections = std::move(m_keep.sections);
+    newPage();
+    std::vector<PageItem>& items = m_pages.back().items;
+    m_keep.from = {m_pages.size() - 1, items.size(), m_y};
+    for (size_t k = 0; k < sections.size(); ++k) {
+        const Section* s = sections[k].first;
+        const Place& at = sections[k].second;
+        const size_t endItem = k + 1 < sections.size() ? sections[k + 1].second.item : first + block.size();
+        const double endY = k + 1 < sections.size() ? sections[k + 1].second.y : oldEnd;
+        if (s->kind == SectionKind::GroupHeader && s->repeat == Repeat::OnPage
+            && std::find(frame.activeRepeats.begin(), frame.activeRepeats.end(), s) != frame.activeRepeats.end())
+            continue;
+        const double dy = m_y - at.y;
+        const size_t base = items.size();
+        m_keep.sections.push_back({s, {m_pages.size() - 1, base, m_y}});
+        for (size_t i = at.item; i < endItem; ++i) {
+            PageItem& it = block[i - first];
+            it.rect.translate(0, dy);
+            it.origin.ry() += dy;
+            if (it.kind == PageItem::Kind::Line) {
+                auto style = std::make_shared<ItemStyle>(*it.style);
+                style->lineEnd.ry() += dy;
+                it.style = std::move(style);
+            }
+            items.push_back(std::move(it));
+        }
+        for (PageCountRef& ref : m_pageCounts)
+            if (ref.page == oldPage && ref.item >= at.item && ref.item < endItem) {
+                ref.item = ref.item - at.item + base;
+                ref.page = m_pages.size() - 1;
+                ref.y += dy;
+            }
+        m_y += endY - at.y;
+    }
+    m_pageHasBody = true;
+}
+
+void Paginator::updateKeep(const Frame& f, const Section& s, bool sliced)
+{
+    const bool same = m_keep.frame == &f;
+    if (sliced || s.newPage != NewPage::None || !m_sectionPlaced) {
+        // Sub-reports and page breaks inside, or a page of its own: nothing carries over it. A section
+        // that placed nothing leaves the block as it stands.
+        if (sliced || s.newPage != NewPage::None) m_keep = {};
+        return;
+    }
+    auto start = [&](bool headersOnly) {
+        m_keep = {&f, headersOnly, m_sectionStart, {}};
+    };
+    switch (s.kind) {
+    case SectionKind::GroupHeader:
+        if (!(same && m_keep.headersOnly)) start(true);
+        break;
+    case SectionKind::Detail:
+        if (same && m_keep.headersOnly) m_keep.headersOnly = false;
+        else start(false);
+        break;
+    case SectionKind::GroupFooter:
+        if (!same) m_keep = {};
+        break;
+    default:
+        m_keep = {};
+        return;
+    }
+    if (m_keep.frame) m_keep.sections.push_back({&s, m_sectionStart});
 }
 
 void Paginator::newPage()
@@ -373,6 +484,8 @@ void Paginator::newPage()
     if (root.pageHeader) printSection(root, *root.pageHeader, false);
     for (Frame* f : m_frames)
         for (Section* s : std::vector<Section*>(f->activeRepeats)) printSection(*f, *s, false);
+    m_bodyStart = m_pages.back().items.size();
+    m_bodyTop = m_y;
 }
 
 void Paginator::finishPage()
@@ -400,7 +513,8 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
     if (body && !blank) {
         if (m_breakPending || s.newPage == NewPage::Before || s.newPage == NewPage::BeforeAfter) {
             m_breakPending = false;
-            if (m_pageHasBody) newPage();
+            // A page that holds nothing yet serves: a block that printed nothing leaves no blank page.
+            if (pageHasContent()) newPage();
         }
     }
 
@@ -423,6 +537,14 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
     const double height = grownHeight(s);
     std::vector<PageItem>* out = &m_pages.back().items;
 
+    if (body) {
+        m_moveOnBreak = specials.empty() && m_keep.frame == &f
+            && (s.kind == SectionKind::GroupFooter
+                || ((s.kind == SectionKind::Detail || s.kind == SectionKind::GroupHeader) && m_keep.headersOnly));
+        m_sectionPlaced = false;
+        if (!specials.empty()) m_keep = {};
+    }
+
     int local = 0; // section position already laid out
     auto placeSlice = [&](int until, int extentEnd) {
         // Controls whose top lies in [local, until) print now, measured from the current position.
@@ -437,6 +559,10 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
             ensureRoom(bottom);
             out = &m_pages.back().items;
             m_pageHasBody = true;
+            if (!m_sectionPlaced) {
+                m_sectionPlaced = true;
+                m_sectionStart = {m_pages.size() - 1, out->size(), m_y};
+            }
         }
         placeStatic(f, s, std::span<const Control* const>(slice.data(), size_t(slice.size())), m_y, local, *out);
     };
@@ -447,7 +573,7 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
         m_y += top - local;
         local = top;
         if (sp->kind == ControlKind::PageBreak) {
-            if (m_pageHasBody) newPage();
+            if (pageHasContent()) newPage();
         } else {
             std::shared_ptr<Report> child = sp->report; // kept alive while it runs
             runFrame(*child, f.x + sp->left);
@@ -457,6 +583,10 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
     }
     placeSlice(std::numeric_limits<int>::max(), int(std::ceil(height)));
     m_y += std::max(0.0, height - local);
+    if (body) {
+        m_moveOnBreak = false;
+        updateKeep(f, s, !specials.empty());
+    }
     if (body && (s.newPage == NewPage::After || s.newPage == NewPage::BeforeAfter)) m_breakPending = true;
 }
 
@@ -533,17 +663,58 @@ void Paginator::placeStatic(Frame& f, Section& s, std::span<const Control* const
     }
 }
 
+namespace {
+// The smallest size a text shrinks to before it is cut: still readable on paper.
+constexpr int kFloorHalfPoints = 12;
+// What ends a text cut at its box's edge.
+const QString& cutMark()
+{
+    static const QString mark(QChar(0x2026));
+    return mark;
+}
+bool fits(const std::vector<TextLine>& lines, double width)
+{
+    return std::all_of(lines.begin(), lines.end(), [width](const TextLine& l) { return l.width <= width + 0.01; });
+}
+} // namespace
+
 void Paginator::placeText(const Control& c, const QString& sectionName, double x, double y, int height,
                           std::vector<PageItem>& out, bool countPages)
 {
     const QString text = c.printedText();
     if (text.isEmpty() && !countPages) return;
     const ControlStyle& cs = styleOf(c, sectionName);
-    const QFontMetricsF& fm = *cs.metrics;
     const double lh = cs.lineSpacing;
-    // A box of one line never wraps: its text runs on rather than losing its second line below the box.
+    // A box of one line never wraps: a text too wide for it prints smaller, or cut, on its one line.
     const bool wrap = c.wordWrap && (c.canGrow || height >= 1.5 * lh);
-    const auto lines = breakLines(text, fm, c.width, wrap);
+    // A growing box makes room below for the rest of a word too long for its width.
+    const bool breakWords = wrap && c.canGrow;
+    auto lines = breakLines(text, *cs.metrics, c.width, wrap, breakWords);
+    const ControlStyle* use = &cs;
+    if (c.width > 0 && !fits(lines, c.width)) {
+        // Smaller sizes of the same font, by half points, down to the floor; the lines keep their places.
+        double widest = 0;
+        for (const TextLine& l : lines) widest = std::max(widest, l.width);
+        int half = std::min(int(std::ceil(c.font.size * 2)) - 1, int(std::floor(c.font.size * 2 * c.width / widest)));
+        for (half = std::max(half, kFloorHalfPoints); half >= kFloorHalfPoints && half < c.font.size * 2; --half) {
+            const ControlStyle& smaller = smallerStyleOf(c, sectionName, half);
+            lines = breakLines(text, *smaller.metrics, c.width, wrap, breakWords);
+            use = &smaller;
+            if (fits(lines, c.width)) break;
+        }
+        // Below the floor the text is cut at the box's edge, and the cut shows.
+        for (TextLine& l : lines) {
+            if (l.width <= c.width + 0.01) continue;
+            const double mark = use->metrics->horizontalAdvance(cutMark());
+            if (mark <= c.width) {
+                l = fittingStart(l.text, *use->metrics, c.width - mark);
+                l.text += cutMark();
+                l.width += mark;
+            } else {
+                l = fittingStart(l.text, *use->metrics, c.width);
+            }
+        }
+    }
     const QColor color = vb::ColorFromOle(c.foreColor);
     for (size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].text.isEmpty() && !countPages) continue;
@@ -551,11 +722,12 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
             m_pageCounts.push_back({m_pages.size() - 1, out.size(), c, x, y, sectionName});
         PageItem& it = out.emplace_back();
         it.kind = PageItem::Kind::Text;
-        it.style = cs.style;
+        it.style = use->style;
         it.rect = QRectF(x + c.left, y + c.top + k * lh, c.width, lh);
         double dx = 0;
         if (c.alignment == Alignment::Right) dx = c.width - lines[k].width;
         else if (c.alignment == Alignment::Center) dx = (c.width - lines[k].width) / 2;
+        // A smaller size stands on the baseline of the control's own size, level with its neighbours.
         it.origin = QPointF(it.rect.left() + dx, it.rect.top() + cs.ascent);
         it.text = lines[k].text;
         it.color = color;

@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 
 #include <QFontMetricsF>
+#include <map>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +36,9 @@ private:
     void placeText(const Control& c, const QString& sectionName, double x, double y, int height,
                    std::vector<PageItem>& out, bool countPages);
     void ensureRoom(double height);
+    bool pageHasContent() const;
+    void moveKeptBlockToNewPage();
+    void updateKeep(const Frame& f, const Section& s, bool sliced);
     void newPage();
     void finishPage();
     void bindFields(Frame& f, Section& s);
@@ -50,7 +54,12 @@ private:
         double lineSpacing = 0, ascent = 0;
     };
     const ControlStyle& styleOf(const Control& c, const QString& sectionName);
+    // The same in a smaller size of the control's font (`halfPoints` of a point), for a text that does not
+    // fit its box at its own size.
+    const ControlStyle& smallerStyleOf(const Control& c, const QString& sectionName, int halfPoints);
+    static void buildStyle(ControlStyle& cs, const Control& c, const QString& sectionName, const Font& font);
     std::unordered_map<const Control*, ControlStyle> m_styles;
+    std::map<std::pair<const Control*, int>, ControlStyle> m_smallerStyles;
 
     Report& m_root;
     PaperSize m_paper;
@@ -62,6 +71,29 @@ private:
     double m_top = 0, m_bottom = 0;
     bool m_pageHasBody = false;
     bool m_breakPending = false;
+    size_t m_bodyStart = 0; // first item of the page's body, after the page header and the repeated headers
+    double m_bodyTop = 0;   // where that body starts
+
+    // Keeping together: the block that goes on to the next page with the section being placed when that
+    // section does not fit. A group header waits for its first detail line (with the headers inside it);
+    // the last detail line (with the header of a one-line group, and the footers after it) waits for
+    // its group's footer.
+    struct Place {
+        size_t page = 0, item = 0;
+        double y = 0;
+    };
+    struct Keep {
+        const Frame* frame = nullptr; // null: nothing kept
+        bool headersOnly = false;     // no detail line since the group header(s)
+        Place from;
+        // Where each section of the block starts: a repeated group header is not moved, the next page
+        // prints it at its top anyway.
+        std::vector<std::pair<const Section*, Place>> sections;
+    };
+    Keep m_keep;
+    bool m_moveOnBreak = false; // the section being placed takes the kept block along
+    bool m_sectionPlaced = false;
+    Place m_sectionStart;
     bool m_inPageFrame = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/report/TextMetrics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -203,18 +204,47 @@ const QFontMetricsF& reportMetrics(const QFont& font)
     return *faces().back()->metrics;
 }
 
-std::vector<TextLine> breakLines(const QString& text, const QFont& font, double width, bool wrap)
+std::vector<TextLine> breakLines(const QString& text, const QFont& font, double width, bool wrap, bool breakWords)
 {
-    return breakLines(text, reportMetrics(font), width, wrap);
+    return breakLines(text, reportMetrics(font), width, wrap, breakWords);
 }
 
-std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& fm, double width, bool wrap)
+namespace {
+double advanceOf(QStringView t, const QFontMetricsF& fm, const GlyphCache* glyphs)
+{
+    double w = 0;
+    return glyphs && glyphs->width(t, w) ? w : fm.horizontalAdvance(t.toString());
+}
+} // namespace
+
+TextLine fittingStart(QStringView text, const QFontMetricsF& fm, double width)
 {
     const GlyphCache* glyphs = glyphCache(fm);
-    auto advance = [&](const QString& t) {
-        double w = 0;
-        return glyphs && glyphs->width(t, w) ? w : fm.horizontalAdvance(t);
-    };
+    // Widths grow with the length: halve the range of lengths. The start `lo` long always fits.
+    qsizetype lo = 0, hi = text.size();
+    double loWidth = 0;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        const double w = advanceOf(text.left(mid), fm, glyphs);
+        if (w <= width) {
+            lo = mid;
+            loWidth = w;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    // Never between the halves of a surrogate pair.
+    if (lo > 0 && lo < text.size() && text[lo].isLowSurrogate()) {
+        --lo;
+        loWidth = advanceOf(text.left(lo), fm, glyphs);
+    }
+    return {text.left(lo).toString(), loWidth};
+}
+
+std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& fm, double width, bool wrap, bool breakWords)
+{
+    const GlyphCache* glyphs = glyphCache(fm);
+    auto advance = [&](const QString& t) { return advanceOf(t, fm, glyphs); };
     std::vector<TextLine> out;
     // Most texts are one line that fits: measure once, no splitting. Line breaks are no glyphs, so a text
     // the glyph table measures has none.
@@ -243,13 +273,22 @@ std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& fm, d
         while (i < para.size()) {
             qsizetype j = para.indexOf(u' ', i);
             if (j < 0) j = para.size();
-            const QString word = para.mid(i, j - i);
+            QString word = para.mid(i, j - i);
             const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
             if (!current.isEmpty() && advance(candidate) > width) {
                 out.push_back({current, advance(current)});
                 current = word;
             } else {
                 current = candidate;
+            }
+            // A word wider than a whole line is cut where the line ends; its rest starts the next line.
+            while (breakWords && current.size() > 1 && advance(current) > width) {
+                TextLine head = fittingStart(current, fm, width);
+                if (head.text.isEmpty()) head = {current.left(current[0].isHighSurrogate() ? 2 : 1), 0};
+                if (head.text.size() >= current.size()) break;
+                head.width = advance(head.text);
+                current = current.mid(head.text.size());
+                out.push_back(std::move(head));
             }
             i = j + 1;
         }

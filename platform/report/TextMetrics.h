@@ -65,9 +65,14 @@ struct TextLine {
     QString text;
     double width = 0; // twips
 };
-// Splits a text at its line breaks and, with `wrap`, at blanks so that each line fits `width` twips
-// (a single word longer than the width stays whole).
-std::vector<TextLine> breakLines(const QString& text, const QFont& font, double width, bool wrap);
-std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& metrics, double width, bool wrap);
+// Splits a text at its line breaks and, with `wrap`, at blanks so that each line fits `width` twips. A
+// single word longer than the width stays whole, unless `breakWords`: then it is cut between characters
+// where the width ends (at least one character to a line).
+std::vector<TextLine> breakLines(const QString& text, const QFont& font, double width, bool wrap,
+                                 bool breakWords = false);
+std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& metrics, double width, bool wrap,
+                                 bool breakWords = false);
+// The longest start of `text` that fits `width` twips (may be empty), and its width.
+TextLine fittingStart(QStringView text, const QFontMetricsF& metrics, double width);
 
 } // namespace report

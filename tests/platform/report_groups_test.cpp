@@ -128,3 +128,41 @@ TEST(ReportGroups, EmptyQueryPrintsTheFrameAndTheWholeReportBandButNoRowsOrGroup
     ASSERT_EQ(r.pages().size(), 1u);
     EXPECT_EQ(pageTexts(r, 1), QStringList({"Items", "ID", "Name", "Cost", "0", "Items counted", "$0.00", "Page 1 of ", "1"}));
 }
+
+TEST(ReportGroups, AGroupHeaderKeepsWithItsFirstRowAndAFooterWithItsLastRowAcrossPageBreaks)
+{
+    // Groups of every size from 1 to 12 over 90 rows: each puts some header or footer at a page's end.
+    for (int size = 1; size <= 12; ++size) {
+        SCOPED_TRACE(size);
+        ItemsDatabase db(90, size);
+        GroupedReport r(db);
+        r.Run();
+        QStringList ids;
+        for (size_t p = 0; p < r.pages().size(); ++p) {
+            const auto& items = r.pages()[p].items;
+            double lastTop = -1;
+            bool rowSeen = false, headerWaits = false;
+            for (const PageItem& it : items) {
+                if (it.control() == "lblGrp") headerWaits = true;
+                if (it.control() == "txtID") {
+                    ids << it.text;
+                    EXPECT_GT(it.rect.top(), lastTop); // moved rows keep their order and do not overlap
+                    lastTop = it.rect.top();
+                    rowSeen = true;
+                    headerWaits = false;
+                }
+                if (it.control() == "lblEnd") {
+                    // A footer never tops a page without a row of its group before it.
+                    EXPECT_TRUE(rowSeen) << "page " << p + 1 << ": " << it.text.toStdString();
+                    EXPECT_GT(it.rect.top(), lastTop);
+                }
+            }
+            // A header never ends a page without its first row.
+            EXPECT_FALSE(headerWaits) << "page " << p + 1;
+        }
+        QStringList all;
+        for (int i = 1; i <= 90; ++i) all << QString::number(i);
+        EXPECT_EQ(ids, all);
+        EXPECT_EQ(textsOf(r, "txtTotal"), QStringList({"$4,117.50"}));
+    }
+}

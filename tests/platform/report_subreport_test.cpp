@@ -129,3 +129,32 @@ TEST(ReportSubReports, AChildClosedInItsStartEventLeavesItsSpaceEmpty)
     EXPECT_TRUE(itemsOf(root, "lblClosed").empty());
     EXPECT_DOUBLE_EQ(itemsOf(root, "lblAfter1")[0].item->rect.top(), 1440 + 300 + 400 - 270);
 }
+
+TEST(ReportSubReports, ABlockThatPrintsNothingStartsNoPageOfItsOwn)
+{
+    // The report header, then two blocks, each after a page break: the first closes itself, the second
+    // prints its line. The space between the blocks is no content.
+    struct Child : Report {
+        explicit Child(bool closes)
+            : Report({"child", 3000, {report::section(SectionKind::ReportHeader, "ReportHeader", 300,
+                                                      {label("lblChild", 0, 0, 3000, 270, "Second block")})}}),
+              m_closes(closes) {}
+        void ReportStart() override { if (m_closes) Close(); }
+        bool m_closes;
+    };
+    Report root(LayoutDescription{"root", 9000, {
+        report::section(SectionKind::ReportHeader, "ReportHeader", 300, {label("lblTitle", 0, 0, 3000, 270, "Title")}),
+        report::section(SectionKind::Detail, "Detail", 0),
+        report::section(SectionKind::PageFooter, "PageFooter", 300, {label("lblFoot", 0, 0, 3000, 270, "Footer")}),
+        report::section(SectionKind::ReportFooter, "ReportFooter", 1000,
+                        {pageBreak("Break1", 0), subReport("First", 0, 90, 3000, 270), pageBreak("Break2", 450),
+                         subReport("Second", 0, 540, 3000, 270)})}});
+    root.onFormat("ReportFooter", [&] {
+        root.control("First").report = std::make_shared<Child>(true);
+        root.control("Second").report = std::make_shared<Child>(false);
+    });
+    root.Run();
+    ASSERT_EQ(root.pages().size(), 2u);
+    EXPECT_EQ(pageTexts(root, 1), QStringList({"Title", "Footer"}));
+    EXPECT_EQ(pageTexts(root, 2), QStringList({"Second block", "Footer"}));
+}
