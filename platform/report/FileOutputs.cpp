@@ -159,13 +159,36 @@ QString pageText(const Page& page)
                     {a.anchor, a.length - a.offset + (a.item->text.endsWith(u' ') ? 0 : 1) + b.offset});
         }
     }
-    std::vector<int> col(anchors.size(), 0);
-    for (size_t i = 0; i < anchors.size(); ++i) {
-        const int grid = int(std::floor(anchors[i].first / column + 0.5));
-        int c = std::max(grid, least[i]);
-        if (i > 0) c = std::max(c, col[i - 1] + grid - int(std::floor(anchors[i - 1].first / column + 0.5)));
+    const size_t n = anchors.size();
+    std::vector<int> col(n, 0), grid(n, 0);
+    std::vector<bool> pushed(n, false);
+    auto apart = [&](size_t i, int c) {
         for (const auto& [earlier, distance] : after[i]) c = std::max(c, col[size_t(earlier)] + distance);
-        col[i] = c;
+        return c;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        grid[i] = int(std::floor(anchors[i].first / column + 0.5));
+        int c = std::max(grid[i], least[i]);
+        if (i > 0) c = std::max(c, col[i - 1] + grid[i] - grid[i - 1]);
+        const int needs = apart(i, c);
+        pushed[i] = needs > c;
+        col[i] = needs;
+    }
+    // An anchor that only moved along with those before it takes its place between the nearest pushed
+    // anchors around it, in proportion to where it stands on the page (a year caption set a little left
+    // of its column stays over that column's figures).
+    for (size_t i = 0, prev = n; i < n; ++i) {
+        if (!pushed[i]) continue;
+        if (prev < n && anchors[i].first > anchors[prev].first)
+            for (size_t j = prev + 1; j < i; ++j)
+                col[j] = col[prev] + int(std::lround(double(anchors[j].first - anchors[prev].first)
+                                                     * (col[i] - col[prev]) / double(anchors[i].first - anchors[prev].first)));
+        prev = i;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        int c = std::max(col[i], least[i]);
+        if (i > 0) c = std::max(c, col[i - 1]);
+        col[i] = apart(i, c);
     }
 
     QString out;

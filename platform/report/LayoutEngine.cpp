@@ -666,6 +666,8 @@ void Paginator::placeStatic(Frame& f, Section& s, std::span<const Control* const
 namespace {
 // The smallest size a text shrinks to before it is cut: still readable on paper.
 constexpr int kFloorHalfPoints = 12;
+// The space a one-line text leaves inside its box's edge (1.5 pt).
+constexpr double kGap = 30;
 // What ends a text cut at its box's edge.
 const QString& cutMark()
 {
@@ -691,27 +693,32 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
     const bool breakWords = wrap && c.canGrow;
     auto lines = breakLines(text, *cs.metrics, c.width, wrap, breakWords);
     const ControlStyle* use = &cs;
-    if (c.width > 0 && !fits(lines, c.width)) {
+    // A one-line text keeps a little space inside its box's edges, where the next box's text may start
+    // or end: figures in neighbouring columns never touch. Wrapped paragraphs take the whole width.
+    const double room = wrap ? c.width : std::max(c.width / 2.0, c.width - kGap);
+    if (c.width > 0 && !fits(lines, room)) {
         // Smaller sizes of the same font, by half points, down to the floor; the lines keep their places.
         double widest = 0;
         for (const TextLine& l : lines) widest = std::max(widest, l.width);
-        int half = std::min(int(std::ceil(c.font.size * 2)) - 1, int(std::floor(c.font.size * 2 * c.width / widest)));
-        for (half = std::max(half, kFloorHalfPoints); half >= kFloorHalfPoints && half < c.font.size * 2; --half) {
+        int half = std::min(int(std::ceil(c.font.size * 2)) - 1, int(std::floor(c.font.size * 2 * room / widest)));
+        // (A growing box has broken its words to fit and made its room below already.)
+        for (half = std::max(half, kFloorHalfPoints); !breakWords && half >= kFloorHalfPoints && half < c.font.size * 2;
+             --half) {
             const ControlStyle& smaller = smallerStyleOf(c, sectionName, half);
-            lines = breakLines(text, *smaller.metrics, c.width, wrap, breakWords);
+            lines = breakLines(text, *smaller.metrics, room, wrap, breakWords);
             use = &smaller;
-            if (fits(lines, c.width)) break;
+            if (fits(lines, room)) break;
         }
-        // Below the floor the text is cut at the box's edge, and the cut shows.
+        // Below the floor the text is cut, and the cut shows.
         for (TextLine& l : lines) {
-            if (l.width <= c.width + 0.01) continue;
+            if (l.width <= room + 0.01) continue;
             const double mark = use->metrics->horizontalAdvance(cutMark());
-            if (mark <= c.width) {
-                l = fittingStart(l.text, *use->metrics, c.width - mark);
+            if (mark <= room) {
+                l = fittingStart(l.text, *use->metrics, room - mark);
                 l.text += cutMark();
                 l.width += mark;
             } else {
-                l = fittingStart(l.text, *use->metrics, c.width);
+                l = fittingStart(l.text, *use->metrics, room);
             }
         }
     }
