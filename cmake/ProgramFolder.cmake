@@ -103,3 +103,35 @@ rs_seed_database(OUTPUT ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.CFG
 file(GLOB RS_DATA_SQL CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/data/*.sql)
 list(SORT RS_DATA_SQL)
 rs_seed_database(OUTPUT ${RS_PROGRAM_DIR}/ReserveDB.mdb SQL ${RS_DATA_SQL})
+
+# The help collection (HelpFiles/ with the contents page named after the program), the user manual
+# <program>.PDF and the release notes RELEASE.PDF, all generated from the Markdown sources under resources/help/.
+add_executable(build_help ${CMAKE_SOURCE_DIR}/tools/BuildHelp.cpp)
+target_link_libraries(build_help PRIVATE Qt6::Gui)
+file(GLOB RS_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/help/*.md ${CMAKE_SOURCE_DIR}/resources/help/contents.txt)
+string(LENGTH "${PROJECT_VERSION_MINOR}" rs_minor_digits)
+set(rs_help_version_minor "${PROJECT_VERSION_MINOR}")
+if(rs_minor_digits LESS 2)
+  set(rs_help_version_minor "0${PROJECT_VERSION_MINOR}")
+endif()
+string(LENGTH "${PROJECT_VERSION_PATCH}" rs_patch_digits)
+set(rs_help_version_patch "${PROJECT_VERSION_PATCH}")
+while(rs_patch_digits LESS 4)
+  set(rs_help_version_patch "0${rs_help_version_patch}")
+  math(EXPR rs_patch_digits "${rs_patch_digits} + 1")
+endwhile()
+set(RS_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${rs_help_version_minor}.${rs_help_version_patch}")
+set(RS_HELP_STAMP ${CMAKE_BINARY_DIR}/shipped/help.stamp)
+add_custom_command(OUTPUT ${RS_HELP_STAMP} ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.PDF ${RS_PROGRAM_DIR}/RELEASE.PDF
+                   COMMAND ${CMAKE_COMMAND} -E rm -rf ${RS_PROGRAM_DIR}/HelpFiles
+                   COMMAND build_help --sources ${CMAKE_SOURCE_DIR}/resources/help
+                           --help-dir ${RS_PROGRAM_DIR}/HelpFiles --contents-name ${RS_EXE_NAME}.html
+                           --manual ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.PDF
+                           --release ${CMAKE_SOURCE_DIR}/resources/help/release/release.md
+                           --release-pdf ${RS_PROGRAM_DIR}/RELEASE.PDF
+                           --title ${RS_TITLE} --version ${RS_VERSION_TEXT}
+                   COMMAND ${CMAKE_COMMAND} -E touch ${RS_HELP_STAMP}
+                   DEPENDS build_help ${RS_HELP_SOURCES} ${CMAKE_SOURCE_DIR}/resources/help/release/release.md
+                   COMMENT "Generating the help pages, the user manual and the release notes"
+                   VERBATIM)
+add_custom_target(help_documents ALL DEPENDS ${RS_HELP_STAMP})

@@ -2,11 +2,13 @@
 
 #include "core/core.h"
 #include "data/data.h"
+#include "shell/HelpTopics.h"
 #include "shell/shell.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Services.h"
+#include "platform/forms/ShowModal.h"
 #include "platform/os/Launcher.h"
 
 #include <QAction>
@@ -69,6 +71,7 @@ void frmDatabase::resetWindowState()
 frmDatabase::frmDatabase(QWidget* parent) : vb::Form(kWindowName, parent)
 {
     setWindowTitle(QStringLiteral("Configure Database"));
+    setHelpContextID(HelpConfigureDatabase);
     // A fixed single border without minimise and maximise buttons.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -189,6 +192,7 @@ frmDatabase::frmDatabase(QWidget* parent) : vb::Form(kWindowName, parent)
     connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite1, this); });
     connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite2, this); });
     connect(mnuAbout, &QAction::triggered, this, [] { ShowAbout(true); });
+    connect(mnuContents, &QAction::triggered, this, [] { vb::RunEventHandler([] { rtnHelpContents(); }); });
 
     Form_Load();
 }

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "shell/SetToolBar.h"
 #include "shell/modFormControls.h"
+#include "shell/HelpTopics.h"
 #include "shell/shell.h"
 
 #include "platform/forms/Services.h"
@@ -158,7 +159,8 @@ void MainMenu::showEvent(QShowEvent* event)
 void MainMenu::Form_Activate()
 {
     gstrMsgTitle = QStringLiteral("Main Menu");
-    gstrDefaultStatus.clear();
+    // The window's own hints replace another window's default text; the help key stays announced.
+    gstrDefaultStatus = HelpStatusText();
     reattachReserveSummary();
     if (gblnDebugMode) InitializeForm(this, FormSize1);
     // Unsaved changes stay pending: the tab switch below then keeps the edited tab as it is.

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "shell/modFormControls.h"
+#include "shell/HelpTopics.h"
 #include "shell/shell.h"
 
 #include "platform/forms/KeyPress.h"
@@ -39,6 +40,7 @@ QLabel* label(QWidget* parent, const QString& caption, const QRect& geometry)
 
 SearchScreen::SearchScreen(QWidget* parent) : vb::Form(QStringLiteral("SearchScreen"), parent)
 {
+    setHelpContextID(HelpSearchScreen);
     // No minimise and no maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);

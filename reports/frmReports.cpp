@@ -7,6 +7,7 @@
 #include "core/ControlSettings.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
+#include "shell/HelpTopics.h"
 #include "shell/shell.h"
 
 #include "platform/db/Connection.h"
@@ -66,6 +67,7 @@ void RequestReport(short number, const QString& title)
 
 frmReports::frmReports(QWidget* parent) : vb::Form(kWindowName, parent)
 {
+    setHelpContextID(HelpReportsWindow);
     // A fixed single border without minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);

@@ -1,4 +1,5 @@
 #include "shell/frmAbout.h"
+#include "shell/HelpTopics.h"
 #include "shell/shell.h"
 
 #include "core/core.h"
@@ -76,6 +77,7 @@ void ParseCompanyInfo(const QString& company)
 
 frmAbout::frmAbout(QWidget* parent) : vb::Form(QStringLiteral("frmAbout"), parent)
 {
+    setHelpContextID(HelpAbout);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("Liberation Sans"));

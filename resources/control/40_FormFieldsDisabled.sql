@@ -102,3 +102,12 @@ INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, Field
 VALUES ('MainMenu', 'txtAvgExpenses', 3, 3, Null, 50, 'Average Monthly Expenses', 'Average monthly expenses per unit');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'txtEstMoDues', 3, 3, Null, 60, 'Estimated Monthly Dues', 'Monthly dues per unit that keep the minimum balance');
+
+-- Help topics: the window's own (the "<FORM>" row, which names no control) and, for every field, the topic of its
+-- tab, so F1 on a field opens the help of the tab it is on.
+INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, HelpContextID)
+VALUES ('MainMenu', '<FORM>', -1, 3, Null, 0, 'Main Menu', 1000);
+UPDATE FormFieldsDisabled SET HelpContextID = 1010 WHERE FormName = 'MainMenu' AND TabNumber = 0;
+UPDATE FormFieldsDisabled SET HelpContextID = 1020 WHERE FormName = 'MainMenu' AND TabNumber = 1;
+UPDATE FormFieldsDisabled SET HelpContextID = 1030 WHERE FormName = 'MainMenu' AND TabNumber = 2;
+UPDATE FormFieldsDisabled SET HelpContextID = 1040 WHERE FormName = 'MainMenu' AND TabNumber = 3;

@@ -10,3 +10,7 @@ INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, Field
 VALUES ('frmAssociations', 'txtAssociationPicture', 4, 4, 255, 30, 'Association Picture File', 'Full path of a JPEG or GIF picture on this computer, printed on the full report');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('frmAssociations', 'cmdBrowse', 4, 4, Null, 40, 'Browse', 'Choose the picture file');
+
+-- The window's help topic (the "<FORM>" row names no control).
+INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, HelpContextID)
+VALUES ('frmAssociations', '<FORM>', 4, 3, Null, 0, 'Association Maintenance', 1100);

@@ -99,10 +99,12 @@ TEST_F(AssociationsTest, EveryShippedFieldRuleNamesAControlOfTheWindow)
         const QRegularExpressionMatch match = row.match(statement);
         ASSERT_TRUE(match.hasMatch()) << statement.toStdString();
         ++rules;
-        EXPECT_FALSE(w.control(match.captured(1)).isNull()) << match.captured(1).toStdString();
+        if (match.captured(1) != QStringLiteral("<FORM>")) { // the window's own row names no control
+            EXPECT_FALSE(w.control(match.captured(1)).isNull()) << match.captured(1).toStdString();
+        }
         EXPECT_EQ(match.captured(2).toInt(), AssociationsSlot);
     }
-    EXPECT_EQ(rules, 4);
+    EXPECT_EQ(rules, 5);
 }
 
 TEST_F(AssociationsTest, OpeningHidesTheMainWindowAndShowsTheFirstAssociationByName)

@@ -9,6 +9,7 @@
 #include "main_window/main_window.h"
 #include "shell/RecordModeSlots.h"
 #include "shell/SetToolBar.h"
+#include "shell/frmHelp.h"
 #include "shell/launch_recorder.h"
 #include "shell/shell.h"
 
@@ -16,6 +17,7 @@
 #include "platform/forms/Toolbar.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -131,16 +133,36 @@ TEST_F(MenuCommandsTest, WebLinksAboutAndImport)
     EXPECT_TRUE(prompts().isEmpty());
 }
 
-TEST_F(MenuCommandsTest, HelpTopicsOpensTheHelpFile)
+TEST_F(MenuCommandsTest, HelpTopicsOpensTheHelpWindowAtTheWindowsTopic)
 {
-    const QString helpFile = gstrAppDir + QStringLiteral("ReserveStudy.chm");
-    touch(helpFile);
+    // A collection of two topics; the main window's number (from its field rules) names the first.
+    touch(gstrAppDir + QStringLiteral("HelpFiles/ReserveStudy.html"),
+          "<p><a name=\"context-1000\" href=\"main.html\">Main</a></p>"
+          "<p><a name=\"context-1020\" href=\"detail.html\">Detail</a></p>");
+    touch(gstrAppDir + QStringLiteral("HelpFiles/main.html"), "<h1>Main window topic</h1>");
+    touch(gstrAppDir + QStringLiteral("HelpFiles/detail.html"), "<h1>Reserve Detail topic</h1>");
     SetHelpFile();
-    registerViewer(QStringLiteral("application/vnd.ms-htmlhelp"));
-    load();
+    loadAndShow();
     ASSERT_TRUE(window->mnuContents->isVisible());
     EXPECT_EQ(window->mnuContents->shortcut(), QKeySequence(Qt::Key_F1));
 
+    window->cboAssociations->setFocus();
+    window->mnuContents->trigger();
+    auto* help = window->findChild<frmHelp*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->currentPage(), gstrAppDir + QStringLiteral("HelpFiles/main.html"));
+    EXPECT_TRUE(recorder.calls.isEmpty());
+    EXPECT_TRUE(prompts().isEmpty());
+}
+
+TEST_F(MenuCommandsTest, HelpTopicsOpensAnOlderHelpFileWithTheDesktopsProgram)
+{
+    const QString helpFile = gstrAppDir + QStringLiteral("ReserveStudy.hlp");
+    touch(helpFile);
+    SetHelpFile();
+    registerViewer(QStringLiteral("application/winhlp"));
+    load();
     window->mnuContents->trigger();
     EXPECT_EQ(recorder.calls, (QList<StartRecorder::Call>{{QStringLiteral("process"), QStringLiteral("view"), {helpFile}}}));
     EXPECT_TRUE(prompts().isEmpty());

@@ -105,6 +105,7 @@ TEST_F(WindowTest, EveryShippedFieldRuleNamesAControlOfTheWindow)
         const QRegularExpressionMatch match = row.match(statement);
         if (!match.hasMatch()) continue;
         ++rules;
+        if (match.captured(1) == QStringLiteral("<FORM>")) continue; // the window's own row
         EXPECT_FALSE(w.control(match.captured(1)).isNull()) << match.captured(1).toStdString();
     }
     EXPECT_GT(rules, 30);

@@ -66,6 +66,7 @@ TEST(FormFieldsSeed, LoadsWithOneRowPerFieldAndTabAndRowsTheServicesAccept)
         EXPECT_FALSE(seen.contains(key)) << "twice: " << key.toStdString();
         seen.insert(key);
         EXPECT_EQ(rs.value("FormName").toString(), "MainMenu");
+        if (rs.value("FieldName").toString() == "<FORM>") continue; // the window's own row, on every tab
         tabs.insert(rs.value("TabNumber").toInt());
         if (!rs.isNull("FieldSize")) {
             EXPECT_FALSE(rs.isNull("Description")) << key.toStdString();

@@ -1,9 +1,18 @@
 #include "core/CoreFixture.h"
 #include "launch_recorder.h"
+#include "shell/frmHelp.h"
+#include "shell/HelpTopics.h"
 #include "shell/shell.h"
+
+#include "platform/forms/Form.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBrowser>
+#include <memory>
 
 using testing_support::CoreFixture;
 
@@ -53,25 +62,16 @@ protected:
     shell_test::ScopedEnvironment environment;
 };
 
-TEST_F(HelpContentsTest, OpensTheHelpFileWithTheDesktopViewerAsOneArgument)
+TEST_F(HelpContentsTest, AnOlderHelpFileOpensWithTheDesktopViewerWhateverTheTopic)
 {
-    struct Case {
-        const char* file;
-        const char* topic;
-    };
-    // An older help file always opens at its contents, whatever the topic; a compiled one without a topic opens
-    // in place of the window's context topic.
-    for (const Case& c : {Case{"HelpFiles/ReserveStudy.hlp", ""}, Case{"HelpFiles/ReserveStudy.hlp", "fields.htm"},
-                          Case{"ReserveStudy.chm", ""}}) {
-        SCOPED_TRACE(c.file + std::string(" / ") + c.topic);
-        QDir(gstrAppDir).removeRecursively();
-        QDir().mkpath(gstrAppDir + QStringLiteral("HelpFiles"));
+    for (const char* topic : {"", "fields.htm"}) {
+        SCOPED_TRACE(topic);
         launcher.calls.clear();
-        chooseHelpFile(QString::fromLatin1(c.file));
-        rtnHelpContents(QString::fromLatin1(c.topic));
+        chooseHelpFile(QStringLiteral("HelpFiles/ReserveStudy.hlp"));
+        rtnHelpContents(QString::fromLatin1(topic));
         ASSERT_EQ(launcher.calls.size(), 1);
         EXPECT_EQ(launcher.calls[0].program, QStringLiteral("helpview"));
-        EXPECT_EQ(launcher.calls[0].arguments, QStringList{gstrAppDir + QString::fromLatin1(c.file)});
+        EXPECT_EQ(launcher.calls[0].arguments, QStringList{gstrAppDir + QStringLiteral("HelpFiles/ReserveStudy.hlp")});
         EXPECT_TRUE(services.messages.shown.isEmpty());
     }
 }
@@ -86,26 +86,14 @@ TEST_F(HelpContentsTest, WithoutAHelpFileNothingHappens)
     EXPECT_TRUE(services.messages.shown.isEmpty());
 }
 
-TEST_F(HelpContentsTest, ATopicOfACompiledHelpFileEndsInTheFatalReportWithTheReason)
+TEST_F(HelpContentsTest, WithoutAProgramForOlderHelpFilesAMessageSaysSoAndTheProgramGoesOn)
 {
-    chooseHelpFile(QStringLiteral("ReserveStudy.chm"));
-    services.messages.script({vb::vbCancel});
-    EXPECT_THROW(rtnHelpContents(QStringLiteral("fields.htm")), vb::ProgramEnded);
-    EXPECT_TRUE(launcher.calls.isEmpty());
-    ASSERT_FALSE(services.messages.shown.isEmpty());
-    const QString report = services.messages.shown[0].prompt;
-    EXPECT_TRUE(report.startsWith(QStringLiteral("Unexpected Error in rtnHelpContents\r\n"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("The help topic \"fields.htm\" cannot be shown"))) << report.toStdString();
-}
-
-TEST_F(HelpContentsTest, WithoutAProgramForHelpFilesAMessageSaysSoAndTheProgramGoesOn)
-{
-    chooseHelpFile(QStringLiteral("ReserveStudy.chm"));
+    chooseHelpFile(QStringLiteral("ReserveStudy.hlp"));
     const QString notice = QStringLiteral("The help cannot be shown: no program that opens help files of this kind "
-                                          "(.chm) is installed.\r\nThe help file is ") + gstrHelpFile;
+                                          "(.hlp) is installed.\r\nThe help file is ") + gstrHelpFile;
 
-    // Nothing registered for compiled help files.
-    registerViewer(QStringLiteral("application/winhlp=viewer.desktop;\n"));
+    // Nothing registered for older help files.
+    registerViewer(QStringLiteral("application/vnd.ms-htmlhelp=viewer.desktop;\n"));
     rtnHelpContents();
     EXPECT_TRUE(launcher.calls.isEmpty());
     ASSERT_EQ(services.messages.shown.size(), 1);
@@ -114,7 +102,7 @@ TEST_F(HelpContentsTest, WithoutAProgramForHelpFilesAMessageSaysSoAndTheProgramG
     EXPECT_EQ(services.messages.shown[0].title, gstrMsgTitle);
 
     // A registered program that cannot be started: its own message, then the notice.
-    registerViewer(QStringLiteral("application/vnd.ms-htmlhelp=viewer.desktop;\n"));
+    registerViewer(QStringLiteral("application/winhlp=viewer.desktop;\n"));
     RefusingLauncher refusing;
     os::setLauncher(&refusing);
     services.messages.shown.clear();
@@ -122,6 +110,100 @@ TEST_F(HelpContentsTest, WithoutAProgramForHelpFilesAMessageSaysSoAndTheProgramG
     EXPECT_EQ(refusing.calls.size(), 1);
     ASSERT_EQ(services.messages.shown.size(), 3);
     EXPECT_EQ(services.messages.shown.back().prompt, notice);
+}
+
+// A help collection of three topics; the windows ask for them by number.
+class HelpCollectionTest : public HelpContentsTest {
+protected:
+    void SetUp() override
+    {
+        HelpContentsTest::SetUp();
+        write(QStringLiteral("HelpFiles/ReserveStudy.html"),
+              "<p><a name=\"context-1000\" href=\"main.html\">Main</a></p>\n"
+              "<p><a name=\"context-1020\" href=\"detail.html\">Detail</a></p>\n"
+              "<p><a name=\"context-1300\" href=\"missing.html\">Gone</a></p>\n");
+        write(QStringLiteral("HelpFiles/main.html"), "<h1>Main</h1><a href=\"detail.html\">detail</a>");
+        write(QStringLiteral("HelpFiles/detail.html"), "<h1>Detail</h1>");
+        write(QStringLiteral("HelpFiles/other.html"), "<h1>Other</h1>");
+        SetHelpFile();
+        ASSERT_EQ(gstrHelpFile, gstrAppDir + QStringLiteral("HelpFiles/ReserveStudy.html"));
+        window = std::make_unique<vb::Form>(QStringLiteral("MainMenu"));
+        field = new QLineEdit(window.get());
+        other = new QLineEdit(window.get());
+        window->setCentralWidget(new QWidget);
+        field->setProperty("vbHelpContextID", 1020);
+        window->setHelpContextID(1000);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        HelpContentsTest::TearDown();
+    }
+    void write(const QString& relative, const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(gstrAppDir + relative).absolutePath());
+        QFile f(gstrAppDir + relative);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QString shownPage() const
+    {
+        auto* help = window->findChild<frmHelp*>(QString(), Qt::FindDirectChildrenOnly);
+        return help && help->isVisible() ? QFileInfo(help->currentPage()).fileName() : QString();
+    }
+    std::unique_ptr<vb::Form> window;
+    QLineEdit* field = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+TEST_F(HelpCollectionTest, OpensTheHelpWindowAtTheFieldsOrTheWindowsTopic)
+{
+    EXPECT_EQ(gstrDefaultStatus, QStringLiteral("Press 'F1' for help on this Form or Highlighted Field"));
+    // The focused field's number wins; a field without one takes the window's.
+    field->setFocus();
+    EXPECT_EQ(HelpContextOfWindow(window.get()), 1020);
+    rtnHelpContents();
+    EXPECT_EQ(shownPage(), QStringLiteral("detail.html"));
+
+    other->setFocus();
+    EXPECT_EQ(HelpContextOfWindow(window.get()), 1000);
+    rtnHelpContents();
+    EXPECT_EQ(shownPage(), QStringLiteral("main.html"));
+    // One help window per window, reused.
+    EXPECT_EQ(window->findChildren<frmHelp*>().size(), 1);
+
+    // A named topic is a page of the collection.
+    rtnHelpContents(QStringLiteral("other.html"));
+    EXPECT_EQ(shownPage(), QStringLiteral("other.html"));
+    EXPECT_TRUE(launcher.calls.isEmpty());
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+}
+
+TEST_F(HelpCollectionTest, ANumberOrTopicTheCollectionLacksOpensTheContents)
+{
+    for (int number : {0, 4242, 1300}) { // none, not listed, listed but its page is missing
+        SCOPED_TRACE(number);
+        window->setHelpContextID(number);
+        other->setFocus();
+        rtnHelpContents();
+        EXPECT_EQ(shownPage(), QStringLiteral("ReserveStudy.html"));
+    }
+    rtnHelpContents(QStringLiteral("nowhere.html"));
+    EXPECT_EQ(shownPage(), QStringLiteral("ReserveStudy.html"));
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+}
+
+TEST_F(HelpCollectionTest, F1InAWindowWithoutAHelpItemOpensItsTopic)
+{
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_F1);
+    EXPECT_EQ(shownPage(), QStringLiteral("main.html"));
+    // Links between pages are followed in the help window.
+    auto* help = window->findChild<frmHelp*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(help, nullptr);
+    emit help->browser()->anchorClicked(QUrl(QStringLiteral("detail.html")));
+    EXPECT_EQ(shownPage(), QStringLiteral("detail.html"));
 }
 
 } // namespace

@@ -148,7 +148,7 @@ TEST_F(WindowSetupTest, HelpItemsFollowTheHelpFile)
     for (const char* name : {"mnuContents", "mnuIndex", "mnuSearchHelp", "mnuD30"})
         EXPECT_FALSE(form->items[QString::fromLatin1(name)]->isVisible()) << name;
 
-    gstrHelpFile = gstrAppDir + QStringLiteral("ReserveStudy.chm");
+    gstrHelpFile = gstrAppDir + QStringLiteral("ReserveStudy.html");
     QFile(gstrHelpFile).open(QIODevice::WriteOnly);
     delete form;
     form = new TestForm;
@@ -270,13 +270,13 @@ TEST_F(WindowSetupTest, HelpFileChoice)
     } cases[] = {
         {{}, ""},
         {{"HelpFiles/ReserveStudy.hlp", "ReserveStudy.hlp"}, "ReserveStudy.hlp"},
-        {{"ReserveStudy.hlp", "HelpFiles/ReserveStudy.chm"}, "HelpFiles/ReserveStudy.chm"},
-        {{"HelpFiles/ReserveStudy.chm", "ReserveStudy.chm"}, "ReserveStudy.chm"},
+        {{"ReserveStudy.hlp", "HelpFiles/ReserveStudy.html"}, "HelpFiles/ReserveStudy.html"},
+        {{"HelpFiles/ReserveStudy.html", "ReserveStudy.html"}, "ReserveStudy.html"},
     };
     QDir(gstrAppDir).mkpath(QStringLiteral("HelpFiles"));
     for (const auto& c : cases) {
-        for (const QString& f : {QStringLiteral("ReserveStudy.chm"), QStringLiteral("ReserveStudy.hlp"),
-                                 QStringLiteral("HelpFiles/ReserveStudy.chm"), QStringLiteral("HelpFiles/ReserveStudy.hlp")})
+        for (const QString& f : {QStringLiteral("ReserveStudy.html"), QStringLiteral("ReserveStudy.hlp"),
+                                 QStringLiteral("HelpFiles/ReserveStudy.html"), QStringLiteral("HelpFiles/ReserveStudy.hlp")})
             QFile::remove(gstrAppDir + f);
         for (const QString& f : c.present) QFile(gstrAppDir + f).open(QIODevice::WriteOnly);
         gstrDefaultStatus = QStringLiteral("unchanged");

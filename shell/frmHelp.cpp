@@ -1,0 +1,83 @@
+#include "shell/frmHelp.h"
+#include "core/core.h"
+#include "shell/shell.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+frmHelp::frmHelp(const QString& contentsPage, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_contentsPage(contentsPage)
+{
+    setObjectName(QStringLiteral("frmHelp"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(gstrTitle + QStringLiteral(" - Help"));
+    resize(760, 640);
+
+    auto* contents = new QToolButton(this);
+    contents->setText(QStringLiteral("&Contents"));
+    m_back = new QToolButton(this);
+    m_back->setText(QStringLiteral("&Back"));
+    m_forward = new QToolButton(this);
+    m_forward->setText(QStringLiteral("&Forward"));
+    auto* close = new QToolButton(this);
+    close->setText(QStringLiteral("C&lose"));
+    auto* bar = new QHBoxLayout;
+    for (QToolButton* b : {contents, m_back, m_forward}) bar->addWidget(b);
+    bar->addStretch();
+    bar->addWidget(close);
+
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("HelpText"));
+    m_browser->setAccessibleName(QStringLiteral("Help Text"));
+    // Pages link to each other; anything else (a web address) goes to the desktop.
+    m_browser->setOpenLinks(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_browser);
+
+    connect(contents, &QToolButton::clicked, this, [this] { showPage(m_contentsPage); });
+    connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(close, &QToolButton::clicked, this, &QWidget::close);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QToolButton::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QToolButton::setEnabled);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &frmHelp::openLink);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        const QString title = m_browser->documentTitle();
+        setWindowTitle(gstrTitle + QStringLiteral(" - Help") +
+                       (title.isEmpty() || url.toLocalFile() == m_contentsPage ? QString() : QStringLiteral(": ") + title));
+    });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+}
+
+void frmHelp::showPage(const QString& page)
+{
+    const QString file = QFileInfo::exists(page) ? page : m_contentsPage;
+    m_browser->setSource(QUrl::fromLocalFile(file));
+}
+
+QString frmHelp::currentPage() const { return m_browser->source().toLocalFile(); }
+
+void frmHelp::openLink(const QUrl& link)
+{
+    const QUrl target = m_browser->source().resolved(link);
+    if (target.isLocalFile()) {
+        // A link to a section of the page on show only scrolls.
+        if (target.adjusted(QUrl::RemoveFragment) == m_browser->source().adjusted(QUrl::RemoveFragment)) {
+            if (!target.fragment().isEmpty()) m_browser->scrollToAnchor(target.fragment());
+            return;
+        }
+        if (QFileInfo::exists(target.toLocalFile())) m_browser->setSource(target);
+        return;
+    }
+    ShellOpenDocument(target.toString(), this);
+}

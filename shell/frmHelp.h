@@ -1,0 +1,29 @@
+#pragma once
+// The help window: the pages of the help collection in a browser with Contents, Back and Forward. One help
+// window belongs to the window that asked for it (a modal window's help must take input while it is open), and
+// goes with it.
+#include <QUrl>
+#include <QWidget>
+
+class QTextBrowser;
+class QToolButton;
+
+class frmHelp : public QWidget {
+    Q_OBJECT
+public:
+    // contentsPage: the collection's contents page (the help file); page: the page to show first.
+    frmHelp(const QString& contentsPage, QWidget* owner);
+
+    void showPage(const QString& page);
+    // The page on show, as a local file path.
+    QString currentPage() const;
+    QTextBrowser* browser() const { return m_browser; }
+
+private:
+    void openLink(const QUrl& link);
+
+    QString m_contentsPage;
+    QTextBrowser* m_browser = nullptr;
+    QToolButton* m_back = nullptr;
+    QToolButton* m_forward = nullptr;
+};
