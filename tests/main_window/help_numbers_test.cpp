@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTextDocument>
 
 using namespace main_window_test;
@@ -32,6 +33,12 @@ QString topicText(int helpContextID)
 TEST_F(HelpNumbers, EveryWindowOpensItsOwnTopic)
 {
     MainMenu& w = load();
+    // The Reports window lists the reports and the Configure Database window the providers.
+    RunSeedScript(controlDb, QStringLiteral("resources/control/50_Reports.sql"));
+    QFile providers(SourcePath(QStringLiteral("resources/control/20_DataProviders.sql")));
+    ASSERT_TRUE(providers.open(QIODevice::ReadOnly));
+    for (const QString& sql : SeedStatements(QString::fromUtf8(providers.readAll()).replace(QStringLiteral("@RS_PROVIDER_IDS@"), QStringLiteral("2"))))
+        controlDb.Execute(sql);
     frmReports reports;
     frmDatabase database;
     SearchScreen search;
