@@ -155,9 +155,11 @@ void printPdf(const QString& markdown, const QString& path, const QString& docum
         }
         first = false;
     }
-    const QString temporary = path + QStringLiteral(".part");
+    // Written through a save file: a failed run leaves the previous document, never half of one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write ") + path);
     {
-        QPdfWriter writer(temporary);
+        QPdfWriter writer(&file);
         writer.setTitle(documentTitle);
         writer.setCreator(title);
         writer.setPageSize(QPageSize(QPageSize::Letter));
@@ -165,8 +167,7 @@ void printPdf(const QString& markdown, const QString& path, const QString& docum
         writer.setResolution(300);
         doc.print(&writer);
     }
-    QFile::remove(path);
-    if (!QFile::rename(temporary, path)) fail(QStringLiteral("cannot write ") + path);
+    if (!file.commit()) fail(QStringLiteral("cannot write ") + path);
 }
 
 } // namespace
