@@ -82,6 +82,8 @@ class BusyWaitNotice {
 public:
     ~BusyWaitNotice()
     {
+        // The window's own text comes back once the wait is over.
+        if (m_panel) m_panel->setText(m_before);
         if (m_shownBar) m_shownBar->hide();
     }
     void operator()(int waitedMs)
@@ -98,6 +100,7 @@ public:
                         m_shownBar = bar;
                     }
                     m_panel = bar->panel(1);
+                    m_before = m_panel->text();
                 }
             }
         }
@@ -120,6 +123,7 @@ private:
     bool m_told = false;
     QPointer<vb::StatusBar> m_shownBar;
     QPointer<vb::StatusPanel> m_panel;
+    QString m_before;
 };
 
 // A compaction cut off (a kill, a power cut) leaves its working copy, as large as the database, beside it.
