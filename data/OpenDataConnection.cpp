@@ -17,11 +17,13 @@
 #include "platform/os/UserSettings.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QStorageInfo>
+#include <QWidget>
 
 QString gstrNetworkDir;
 
@@ -76,8 +78,7 @@ void noticeReadOnly()
 }
 
 // While the opening waits for a database file that another program holds locked, the window in front says so
-// in its status bar (the splash window shows its own for the wait) and goes on painting; the user's input waits
-// until the opening is done.
+// in its status bar (the splash window shows its own for the wait), painted anew at every step of the wait.
 class BusyWaitNotice {
 public:
     ~BusyWaitNotice()
@@ -104,10 +105,13 @@ public:
                 }
             }
         }
-        if (m_panel)
-            m_panel->setText(QStringLiteral("The database is in use by another program. Waiting %1 s...")
-                                 .arg((waitedMs + 999) / 1000));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!m_panel) return;
+        m_panel->setText(QStringLiteral("The database is in use by another program. Waiting %1 s...")
+                             .arg((waitedMs + 999) / 1000));
+        // Only the window is laid out and painted: no other event runs while the connection is half open (a
+        // timer's status check or a click would use it).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QWidget* window = m_panel->window()) window->repaint();
     }
 
 private:
