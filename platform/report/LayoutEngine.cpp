@@ -401,6 +401,8 @@ void Paginator::moveKeptBlockToNewPage()
     const double oldEnd = m_y;
     const Frame& frame = *m_keep.frame;
     auto sections = std::move(m_keep.sections);
+    // Page counts of the block; the old page's footer, printed next, adds its own.
+    const size_t counts = m_pageCounts.size();
     newPage();
     std::vector<PageItem>& items = m_pages.back().items;
     m_keep.from = {m_pages.size() - 1, items.size(), m_y};
@@ -426,8 +428,8 @@ void Paginator::moveKeptBlockToNewPage()
             }
             items.push_back(std::move(it));
         }
-        for (PageCountRef& ref : m_pageCounts)
-            if (ref.page == oldPage && ref.item >= at.item && ref.item < endItem) {
+        for (size_t r = 0; r < counts; ++r)
+            if (PageCountRef& ref = m_pageCounts[r]; ref.page == oldPage && ref.item >= at.item && ref.item < endItem) {
                 ref.item = ref.item - at.item + base;
                 ref.page = m_pages.size() - 1;
                 ref.y += dy;

@@ -164,5 +164,12 @@ TEST(ReportGroups, AGroupHeaderKeepsWithItsFirstRowAndAFooterWithItsLastRowAcros
         for (int i = 1; i <= 90; ++i) all << QString::number(i);
         EXPECT_EQ(ids, all);
         EXPECT_EQ(textsOf(r, "txtTotal"), QStringList({"$4,117.50"}));
+        // Every page's footer counts all the pages, also on a page that a block moved away from.
+        const auto counts = itemsOf(r, "txtPageCount");
+        ASSERT_EQ(counts.size(), r.pages().size());
+        for (size_t p = 0; p < counts.size(); ++p) {
+            EXPECT_EQ(counts[p].page, int(p + 1));
+            EXPECT_EQ(counts[p].item->text, QString::number(r.pages().size()));
+        }
     }
 }
