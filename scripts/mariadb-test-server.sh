@@ -4,6 +4,9 @@
 #                                           port with its own socket, create the test users, write
 #                                           <folder>/server.env for the tests
 #   mariadb-test-server.sh stop <folder>    stop the server by its pid and remove its data
+#   mariadb-test-server.sh halt <folder>    stop the server by its pid, keeping its data and address (a server
+#                                           that went away under its clients)
+#   mariadb-test-server.sh resume <folder>  start a halted server again on the same port with the same data
 set -euo pipefail
 . "$(dirname "$0")/test-server-common.sh"
 action=${1:?start or stop}
@@ -24,6 +27,21 @@ stop_server() {
 
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# Starts the server on the data folder and port, detached with its own session and no inherited output so
+# that ctest does not wait for it, and waits until it answers.
+start_daemon() {
+  setsid mariadbd --no-defaults --datadir="$data" --socket="$sock" --port="$1" --bind-address=127.0.0.1 \
+    --pid-file="$pidfile" --user="$user" --skip-name-resolve --log-error="$dir/error.log" \
+    --innodb-buffer-pool-size=64M --innodb-log-file-size=16M --innodb-flush-log-at-trx-commit=2 \
+    --max-connections=500 --skip-log-bin --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+    </dev/null >"$dir/server.out" 2>&1 &
+  for _ in $(seq 1 600); do
+    if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
+  mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1 || { cat "$dir/error.log" >&2; exit 1; }
+}
+
 case "$action" in
 stop)
   stop_server
@@ -38,17 +56,7 @@ start)
     if port_free "$p"; then port=$p; break; fi
   done
   [ -n "$port" ] || { echo "no free port" >&2; exit 1; }
-  # Detached with its own session and no inherited output, so ctest does not wait for it.
-  setsid mariadbd --no-defaults --datadir="$data" --socket="$sock" --port="$port" --bind-address=127.0.0.1 \
-    --pid-file="$pidfile" --user="$user" --skip-name-resolve --log-error="$dir/error.log" \
-    --innodb-buffer-pool-size=64M --innodb-log-file-size=16M --innodb-flush-log-at-trx-commit=2 \
-    --max-connections=500 --skip-log-bin --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
-    </dev/null >"$dir/server.out" 2>&1 &
-  for _ in $(seq 1 600); do
-    if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then break; fi
-    sleep 0.1
-  done
-  mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1 || { cat "$dir/error.log" >&2; exit 1; }
+  start_daemon "$port"
   # The test user's password holds ";" and braces: connection strings must quote it to work at all.
   pw="Rs;t{e}st$RANDOM$RANDOM"
   admin_pw="admin$RANDOM$RANDOM"
@@ -73,8 +81,16 @@ SQL
   mv "$envfile.tmp" "$envfile"
   echo "MariaDB test server on 127.0.0.1:$port (pid $(cat "$pidfile"))"
   ;;
+halt)
+  stop_pid "$pidfile" 300
+  ;;
+resume)
+  port=$(sed -n 's/^PORT=//p' "$envfile")
+  [ -n "$port" ] || { echo "no halted server in $dir" >&2; exit 1; }
+  start_daemon "$port"
+  ;;
 *)
-  echo "usage: $0 start|stop <folder>" >&2
+  echo "usage: $0 start|stop|halt|resume <folder>" >&2
   exit 2
   ;;
 esac

@@ -205,8 +205,14 @@ void raiseStatementError(ConnectionState& s, const QSqlError& error, const QStri
     if (lower.contains(QLatin1String("not null constraint failed")) || (maria && (native == "1048" || native == "1364")))
         RaiseDb(3314, QStringLiteral("The field cannot contain a Null value because the Required property for this "
                                      "field is set to True. Enter a value in this field.") + detail);
+    if (lower.contains(QLatin1String("database or disk is full")) || (maria && (native == "1021" || native == "1114")))
+        RaiseDb(errDiskFull, QStringLiteral("Not enough space on disk.") + detail);
+    if (maria && (native == "2006" || native == "2013" || native == "2055" || native == "1927")) {
+        s.lost = true;
+        RaiseDb(errProviderFailure, text);
+    }
     if (lower.contains(QLatin1String("file is not a database")) || lower.contains(QLatin1String("unable to open")) ||
-        lower.contains(QLatin1String("disk i/o error")) || (maria && (native == "2006" || native == "2013")))
+        lower.contains(QLatin1String("disk i/o error")))
         RaiseDb(errProviderFailure, text);
     RaiseDb(errSyntax, text + QStringLiteral(" (in: %1)").arg(jetSql.simplified().left(500)));
 }
@@ -239,14 +245,15 @@ void rollback(ConnectionState& s)
 {
     if (!s.streams.isEmpty()) settleStreams(s);
     if (s.transactionLevel == 0) RaiseDb(errSyntax, QStringLiteral("No transaction is active."));
-    if (s.transactionLevel == 1) {
+    // The level goes down also when the back end has already undone the work (a full disk, a lost server).
+    const int level = s.transactionLevel--;
+    invalidateTables(s);
+    if (level == 1) {
         s.db().rollback();
     } else {
-        run(s, QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(s.transactionLevel - 1), {});
-        run(s, QStringLiteral("RELEASE SAVEPOINT sp%1").arg(s.transactionLevel - 1), {});
+        run(s, QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(level - 1), {});
+        run(s, QStringLiteral("RELEASE SAVEPOINT sp%1").arg(level - 1), {});
     }
-    --s.transactionLevel;
-    invalidateTables(s);
 }
 
 namespace {

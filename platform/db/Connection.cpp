@@ -105,6 +105,8 @@ void Connection::Close()
 
 bool Connection::isOpen() const { return m_state && m_state->open; }
 
+bool Connection::isConnectionLost() const { return checked().lost; }
+
 bool Connection::IsReadOnly() const
 {
     const ConnectionState& s = checked();

@@ -50,6 +50,8 @@ public:
     // The database can only be read: a file the user may not write, or one opened with Mode=Read. Servers
     // decide per statement, so a server connection is never read-only here.
     bool IsReadOnly() const;
+    // The server connection was lost (a statement failed so); Open with the same string opens it again.
+    bool isConnectionLost() const;
     // The string as given to Open (it may hold a password: never log it; see RedactedConnectionString).
     QString ConnectionString() const;
 

@@ -17,6 +17,7 @@ enum ErrorNumber : long {
     errNoCurrentRecord = vb::errNoCurrentRecord,       // 3021: at BOF/EOF or on a deleted row
     errDuplicateKey = 3022,                            // text contains "duplicate values"
     errTableInUse = 3211,                              // text contains "already in use"
+    errDiskFull = 3026,                                // "Not enough space on disk."
     errReadOnly = 3027,                                // a write to a database that can only be read
     errInputTableNotFound = vb::errInputTableNotFound, // 3078: text names the table in quotes
     errItemNotFound = vb::errItemNotFound,             // 3265: no field of that name or position

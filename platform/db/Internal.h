@@ -59,6 +59,9 @@ struct ConnectionState {
     // Called while an opening waits for a file that another program holds locked (milliseconds waited).
     std::function<void(int)> busyWait;
     int transactionLevel = 0;
+    // The server connection went away (the server stopped or the network failed); set by the failing
+    // statement and cleared by the next successful opening.
+    bool lost = false;
     // MariaDB table names are case-sensitive on Linux while Jet's are not: statement names are matched to
     // the stored names through this cache (refreshed after DDL and after a "no such table").
     QStringList tableNames;

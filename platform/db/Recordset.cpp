@@ -447,8 +447,11 @@ bool matchesFilter(const RecordsetState& r, const Criteria& c, const RecordsetRo
     return c.matches([&](const QString& name) { return fieldValue(r, row, checkedIndex(r, name)); });
 }
 
-// The condition that finds a row again, with its values appended to `params`. `shape` (when given) gets a
-// letter per condition that tells the text apart (Null, value, exact text): the same shape is the same text.
+// The condition that finds a row again, with its values appended to `params`: its key (or SQLite rowid)
+// and every column it was read with, holding the values it was read with. Changes are optimistic: a row
+// that another connection changed or deleted since is not found, and the change is refused. `shape` (when
+// given) gets a letter per condition that tells the text apart (Null, value, exact text): the same shape is
+// the same text.
 QString whereForRow(const RecordsetState& r, ConnectionState& c, const RecordsetRow& row, QVariantList& params,
                     QByteArray* shape = nullptr, bool wantText = true)
 {
@@ -457,39 +460,45 @@ QString whereForRow(const RecordsetState& r, ConnectionState& c, const Recordset
     if (r.rowidKey) {
         params << row.rowid;
         if (shape) *shape += 'r';
-        return QStringLiteral("rowid = ?");
+        if (wantText) parts << QStringLiteral("rowid = ?");
     }
     const auto columnType = [&](const QString& col) {
         for (const auto& tc : r.tableColumns)
             if (tc.name == col) return tc.type;
         return ColumnType::Unknown;
     };
-    const QStringList cols = [&] {
-        if (!r.key.isEmpty()) return r.key;
-        QStringList all;
-        for (const auto& f : r.fields)
-            if (!f.column.isEmpty() && !all.contains(f.column)) all << f.column;
-        return all;
-    }();
-    for (const QString& col : cols) {
+    // Key columns first, so that the back end finds the row by them; then the others.
+    QStringList cols = r.key;
+    for (const auto& f : r.fields)
+        if (!f.column.isEmpty() && !cols.contains(f.column, Qt::CaseInsensitive)) cols << f.column;
+    for (const QString& col : std::as_const(cols)) {
         int fi = -1;
         for (int i = 0; i < r.fields.size(); ++i)
             if (r.fields[i].column == col || r.fields[i].column.compare(col, Qt::CaseInsensitive) == 0) { fi = i; break; }
         if (fi < 0) continue;
-        const QVariant v = fieldValue(r, row, fi);
+        // SQLite rows as read are compared as they are stored, exactly; rows this recordset stored, by what it
+        // stored.
+        const bool asStored = c.sqlite && (row.cells || !row.stored.isEmpty());
+        const QVariant v = !asStored   ? fieldValue(r, row, fi)
+                           : row.cells ? internal::storedValue(r.stored, row.cells[fi])
+                                       : row.stored.value(fi);
         const ColumnType t = columnType(r.fields[fi].column);
+        const bool keyColumn = r.key.contains(r.fields[fi].column, Qt::CaseInsensitive);
         if (!v.isValid() || v.isNull()) {
             if (shape) *shape += 'n';
             if (wantText) parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" IS NULL");
-        } else if (c.backEnd == BackEnd::MariaDB && (t == ColumnType::Text || t == ColumnType::Memo) && r.key.isEmpty()) {
-            // Without a key, rows that differ only in letter case are told apart.
+        } else if ((t == ColumnType::Text || t == ColumnType::Memo) && !keyColumn) {
+            // Texts that differ only in letter case are different values.
             if (shape) *shape += 'b';
-            if (wantText) parts << QStringLiteral("BINARY %1 = BINARY ?").arg(d.quoteIdentifier(r.fields[fi].column));
-            params << internal::toStorage(c, v, t);
+            if (wantText)
+                parts << (c.backEnd == BackEnd::MariaDB ? QStringLiteral("BINARY %1 = BINARY ?")
+                                                        : QStringLiteral("%1 = ? COLLATE BINARY"))
+                             .arg(d.quoteIdentifier(r.fields[fi].column));
+            params << (asStored ? v : internal::toStorage(c, v, t));
         } else {
             if (shape) *shape += 'v';
             if (wantText) parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" = ?");
-            params << internal::toStorage(c, v, t);
+            params << (asStored ? v : internal::toStorage(c, v, t));
         }
     }
     return parts.join(QLatin1String(" AND "));
@@ -919,6 +928,16 @@ void Recordset::Update()
         if (runChange(c, *kept, params) == 0)
             RaiseDb(errUpdateConflict, QStringLiteral("Row cannot be located for updating. Some values may have been "
                                                       "changed since it was last read."));
+    }
+    if (c.sqlite) {
+        // What the table holds now, for the next change of the row.
+        if (row.stored.isEmpty()) {
+            row.stored.reserve(r.fields.size());
+            for (int i = 0; i < r.fields.size(); ++i)
+                row.stored << (row.cells ? internal::storedValue(r.stored, row.cells[i])
+                                         : internal::toStorage(c, row.values.value(i), tableColumnType(r, r.fields[i].column)));
+        }
+        for (qsizetype k = 0; k < changed.size(); ++k) row.stored[changed[k]] = params[k];
     }
     row.values = r.edit;
     row.cells = nullptr;

@@ -16,6 +16,9 @@ namespace db {
 struct RecordsetRow {
     const internal::StoredCell* cells = nullptr;
     QVariantList values;
+    // SQLite: each field as the table holds it, once the recordset changed a row it read (the stored form
+    // of the fields it did not change, what it bound for the others); the row's condition compares these.
+    QVariantList stored;
     QVariant rowid;        // SQLite rowid when the table has no primary key
     bool deleted = false;
 };

@@ -73,6 +73,7 @@ void openMariaDb(ConnectionState& s)
     db = QSqlDatabase();
     attachMariaDbStatements(s);
     s.open = true;
+    s.lost = false;
 }
 
 void openOdbc(ConnectionState& s)

@@ -11,9 +11,9 @@ Transaction::Transaction(Connection connection)
 Transaction::~Transaction() noexcept(false)
 {
     if (!m_active) return;
-    m_active = false;
     // Leaving the scope by an exception undoes the work; leaving it normally keeps it.
     if (std::uncaught_exceptions() > m_uncaught) {
+        m_active = false;
         try {
             m_connection.RollbackTrans();
         } catch (...) {
@@ -21,14 +21,23 @@ Transaction::~Transaction() noexcept(false)
         }
         return;
     }
-    m_connection.CommitTrans();
+    commit();
 }
 
 void Transaction::commit()
 {
     if (!m_active) return;
     m_active = false;
-    m_connection.CommitTrans();
+    try {
+        m_connection.CommitTrans();
+    } catch (...) {
+        // A commit that fails (a full disk) leaves nothing half done.
+        try {
+            m_connection.RollbackTrans();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void Transaction::rollback()

@@ -44,3 +44,10 @@ add_test(NAME platform.keyboard_locks_xvfb
 # It passes only when the test really ran (not skipped, not filtered away).
 set_tests_properties(platform.keyboard_locks_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS platform
                      TIMEOUT 120 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
+
+# Another copy of the program on the same database, as a process of its own (tests/support/OtherCopy.h).
+add_executable(db_other_copy ${CMAKE_CURRENT_LIST_DIR}/other_copy_main.cpp)
+target_link_libraries(db_other_copy PRIVATE reservestudy)
+target_compile_definitions(test_support PRIVATE RS_OTHER_COPY="$<TARGET_FILE:db_other_copy>"
+                           RS_MARIADB_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/mariadb-test-server.sh")
+add_dependencies(test_support db_other_copy)

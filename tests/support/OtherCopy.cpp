@@ -1,0 +1,63 @@
+#include "OtherCopy.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#ifndef RS_OTHER_COPY
+#define RS_OTHER_COPY ""
+#endif
+#ifndef RS_MARIADB_SCRIPT
+#define RS_MARIADB_SCRIPT ""
+#endif
+
+namespace testing_support {
+
+int RunOtherCopy(const QString& connectionString, const QStringList& arguments, QString* errorText)
+{
+    QProcess p;
+    p.start(QStringLiteral(RS_OTHER_COPY), QStringList{connectionString} + arguments);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (errorText) *errorText = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+PrivateMariaDbServer::PrivateMariaDbServer() : m_previousEnv(qgetenv("RS_MARIADB_ENV"))
+{
+    m_ok = m_dir.isValid() && script(QStringLiteral("start"));
+    if (!m_ok) {
+        ADD_FAILURE() << "The private MariaDB server did not start in " << m_dir.path().toStdString();
+        return;
+    }
+    // Scratch databases (DbScratch.h) are made on this server while it lives.
+    qputenv("RS_MARIADB_ENV", (m_dir.path() + QStringLiteral("/server.env")).toLocal8Bit());
+}
+
+PrivateMariaDbServer::~PrivateMariaDbServer()
+{
+    if (m_previousEnv.isEmpty()) qunsetenv("RS_MARIADB_ENV");
+    else qputenv("RS_MARIADB_ENV", m_previousEnv);
+    script(QStringLiteral("stop"));
+}
+
+bool PrivateMariaDbServer::halt() { return script(QStringLiteral("halt")); }
+bool PrivateMariaDbServer::resume() { return script(QStringLiteral("resume")); }
+
+bool PrivateMariaDbServer::script(const QString& action)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {QStringLiteral(RS_MARIADB_SCRIPT), action, m_dir.path()});
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    if (p.exitCode() != 0) ADD_FAILURE() << "mariadb-test-server.sh " << action.toStdString() << ": " << p.readAll().toStdString();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace testing_support

@@ -1,0 +1,33 @@
+#pragma once
+// Other programs on the test's databases, for tests where two copies or a server that goes away are the point.
+//   RunOtherCopy: another copy of the program as a process of its own changes (or deletes) the first row of a
+//   query through the data layer; its exit status (0 when the change was stored) and what it wrote on stderr.
+//   PrivateMariaDbServer: a MariaDB server of the test's own, in a folder of its own, that the test can stop
+//   and start again on the same port with the same data; scratch databases made while it lives are on it.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testing_support {
+
+int RunOtherCopy(const QString& connectionString, const QStringList& arguments, QString* errorText = nullptr);
+
+class PrivateMariaDbServer {
+public:
+    PrivateMariaDbServer();
+    ~PrivateMariaDbServer();
+    PrivateMariaDbServer(const PrivateMariaDbServer&) = delete;
+    PrivateMariaDbServer& operator=(const PrivateMariaDbServer&) = delete;
+    bool ok() const { return m_ok; }
+    // The server stops as if it went away under its clients, or starts again; true when it did.
+    bool halt();
+    bool resume();
+
+private:
+    bool script(const QString& action);
+    QTemporaryDir m_dir;
+    QByteArray m_previousEnv;
+    bool m_ok = false;
+};
+
+} // namespace testing_support
