@@ -7,8 +7,8 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <cstdint>
+#include <functional>
 
 // ---- Connection strings and providers ----
 
@@ -120,6 +120,17 @@ void VerifyDatabase();
 // or gone (both end the program), then the data-access components. Returns after the user chose another
 // database, or when all is well; a check started while one runs returns at once.
 void TestDatabaseStatus();
+
+// ---- Writes that fail for a reason outside the program ----
+
+enum class WriteKind { Save, Delete };
+// The message for a save or a delete that failed because another user changed or deleted the row, the server
+// connection was lost, the disk is full, or the database can only be read or is held by another program: what
+// happened and what the user can do. Empty for any other error (a fault of the program itself).
+QString WriteFailureMessage(const vb::VBError& e, WriteKind kind);
+// Opens gcnData again, on the same connection (its recordsets stay usable), when its server connection was
+// lost; nothing otherwise. A server that is still away raises its error, and the connection stays lost.
+void ReopenLostDataConnection();
 
 // ---- Table creation from stored definitions, keys ----
 

@@ -32,6 +32,7 @@ namespace vb {
 class ImageList;
 class StatusBar;
 class Toolbar;
+class VBError;
 } // namespace vb
 
 class MainMenu : public vb::Form {
@@ -267,6 +268,8 @@ private:
     // The study year's component or expense table, made empty when it is missing (an older database).
     void ensureYearTable(std::int16_t tab);
     void deleteYearRows(const QVariant& fiscalYearEnd);
+    // deleteYearRows, telling the user when a write failure outside the program keeps the rows.
+    void deleteYearRowsTelling(const QVariant& fiscalYearEnd);
     // Reserve Summary rows opened anew on another connection (the data database reopened while the window was
     // loaded) are the association's again, standing on the row on show; nothing is shown again.
     void reattachReserveSummary();
@@ -289,6 +292,13 @@ private:
     bool m_lastAssociationRead = false;
     // A missing expense table is created once per load; a second failure shows the tab empty.
     bool m_recoveringYearTable = false;
+    // A save or delete that failed for a reason outside the program: the user is told; Cancel then reads the
+    // tab's rows again (rereadTab), so that it shows the record as it is stored now.
+    void keepEditAfterWriteFailure(std::int16_t tab, const vb::VBError& e, const QString& message);
+    // Reads the tab's rows again and stands on the row that was current (the first when it is gone); false
+    // when the database cannot be read, which leaves the rows as they were.
+    bool rereadTab(std::int16_t tab);
+    std::array<bool, 3> m_rereadOnCancel{};
     // The Reserve Summary recordset this window opened last (see reattachReserveSummary).
     db::Recordset m_summaryRecordset;
     // The tab shown before the current one, for the tab control's Click.

@@ -12,6 +12,7 @@
 #include "shell/modFormControls.h"
 #include "shell/shell.h"
 
+#include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
@@ -111,6 +112,7 @@ void MainMenu::beginEditing(std::int16_t mode)
 {
     const std::int16_t tab = gintTabNumber;
     const bool adding = mode == RecordModeAdd;
+    if (tab >= 0 && tab < int(m_rereadOnCancel.size())) m_rereadOnCancel[tab] = false;
     EnableDisableFormFields(*this, true, tab, false);
     // No other association can be picked while its row is entered.
     rtnEnableDisableField(*this, vb::Control::of(cboAssociations), 3);
@@ -169,6 +171,11 @@ void MainMenu::mnuCancel_Click()
     try {
         if (gintTabNumber > 2) return;
         if (!ConfirmAbandonChanges(*this, gintTabNumber)) return;
+        // After a save that failed the record is shown as it is stored now.
+        if (gintTabNumber >= 0 && m_rereadOnCancel[gintTabNumber]) {
+            m_rereadOnCancel[gintTabNumber] = false;
+            rereadTab(gintTabNumber);
+        }
         // A tab without its recordset (its year table is missing) has no row to come back to.
         if (recordsetOf(gintTabNumber)->isNothing()) gintRecordMode[gintTabNumber] = RecordModeEmpty;
         DisplayFields(gintTabNumber);
@@ -201,16 +208,46 @@ void MainMenu::mnuDelete_Click()
         default: question += QStringLiteral("Expense Item '") + txtExpenseItem->text() + QStringLiteral("'?"); break;
         }
 
-        if (rtnDeleteRecord(rs, tab, question)) {
-            if (tab == 0) deleteYearRows(fiscalYearEnd);
+        // A server connection lost at an earlier attempt is opened again first.
+        try {
+            ReopenLostDataConnection();
+        } catch (const vb::VBError& e) {
+            const QString failure = WriteFailureMessage(e, WriteKind::Delete);
+            if (failure.isEmpty()) throw;
+            gstrMsgText = failure;
+            gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+            return;
+        }
+        long failure = 0;
+        if (rtnDeleteRecord(rs, tab, question, &failure)) {
+            if (tab == 0) deleteYearRowsTelling(fiscalYearEnd);
             glngRecordCount[tab] = rs.RecordCount();
             glngRecordPosition[tab] = rs.RecordCount() > 0 ? static_cast<std::int32_t>(std::max(rs.AbsolutePosition(), 0L)) : 0;
             if (rs.RecordCount() == 0) gintRecordMode[tab] = RecordModeEmpty;
+        } else if (failure == db::errUpdateConflict) {
+            // Another user changed or deleted the row: it is shown as it is stored now.
+            rereadTab(tab);
         }
         DisplayFields(tab);
         ShowRecordPosition(*this, tab);
     } catch (const vb::VBError&) {
         ReportUnexpectedError(objectName() + QStringLiteral(":mnuDelete_Click"));
+    }
+}
+
+void MainMenu::deleteYearRowsTelling(const QVariant& fiscalYearEnd)
+{
+    try {
+        deleteYearRows(fiscalYearEnd);
+    } catch (const vb::VBError& e) {
+        const QString failure = WriteFailureMessage(e, WriteKind::Delete);
+        if (failure.isEmpty()) throw;
+        // The summary row is gone; its year's rows stay until the year is made again.
+        WriteLog(QStringLiteral("mnuDelete_Click: the year's rows are kept: ") + e.description());
+        gstrMsgText = QStringLiteral("The Reserve Summary was deleted, but its year's components, expense items and ") +
+                      QStringLiteral("income items are still stored: the database could not be written (") + e.description() +
+                      QStringLiteral(").");
+        gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "data/data.h"
+#include "shell/shell.h"
 
 #include "platform/db/Catalog.h"
 #include "platform/db/Errors.h"
@@ -247,14 +248,32 @@ bool isDuplicateKey(const vb::VBError& e)
            text.contains(QLatin1String("duplicate values"), Qt::CaseInsensitive);
 }
 
+// The new Reserve Summary row went with the transaction that failed, while the recordset that stored it still
+// holds it: the rows are read again (when the database can be read) and the row shown before is current again.
+void forgetUnstoredSummaryRow()
+{
+    try {
+        if (!gcnData.isConnectionLost()) grsReserveParameters.Requery();
+    } catch (const vb::VBError& e) {
+        WriteLog(QStringLiteral("Rollover: the Reserve Summary rows could not be read again: ") + e.description());
+    }
+    try {
+        if (gvarBookmark[0].isValid()) grsReserveParameters.setBookmark(gvarBookmark[0]);
+    } catch (const vb::VBError&) {
+        // No row to come back to: the tab shows what the recordset stands on.
+    }
+}
+
 // Copies the kinds into the year, after storeRow (when given) has written its row; one transaction. SQLite
 // undoes table creation with the rest; a server commits each CREATE TABLE at once, so there the missing tables
 // are made first and dropped again when the transaction fails. Returns the notice for the user. A duplicate
-// key of the stored row reaches the caller; any other error ends in the fatal report.
+// key of the stored row, and a write that failed for a reason outside the program (a full disk, a lost server,
+// ...), reach the caller, which keeps the edit; any other error ends in the fatal report.
 QString rollInto(const QString& window, int year, const std::vector<YearTable>& kinds, const std::function<void()>& storeRow)
 {
     QString location = window + QStringLiteral(":UpdateFields");
     std::vector<QString> created;
+    bool stored = false;
     const bool ddlInTransaction = gcnData.backEnd() == db::BackEnd::SQLite;
     try {
         std::vector<YearCopy> copies;
@@ -274,6 +293,7 @@ QString rollInto(const QString& window, int year, const std::vector<YearTable>& 
         if (storeRow) {
             location = window + QStringLiteral(":UpdateFields");
             storeRow();
+            stored = true;
         }
         QString notice;
         for (const YearCopy& copy : copies) {
@@ -297,7 +317,10 @@ QString rollInto(const QString& window, int year, const std::vector<YearTable>& 
                 }
             }
         }
-        if (storeRow && isDuplicateKey(e)) throw;
+        if (storeRow && (isDuplicateKey(e) || !WriteFailureMessage(e, WriteKind::Save).isEmpty())) {
+            if (stored) forgetUnstoredSummaryRow();
+            throw;
+        }
         ReportUnexpectedError(location, e);
     }
 }

@@ -173,16 +173,23 @@ void MainMenu::UpdateFields()
     const bool adding = gintRecordMode[tab] == RecordModeAdd;
     const QString shownYear = mstrReserveYear;
     try {
+        // A server connection lost at an earlier attempt is opened again first.
+        ReopenLostDataConnection();
         const bool written = tab == 0 ? writeReserveSummary(adding) : tab == 1 ? writeComponent(adding) : writeExpenseItem(adding);
         if (!written) return;
     } catch (const vb::VBError& e) {
-        if (!isDuplicateKey(e)) ReportUnexpectedError(objectName() + QStringLiteral(":UpdateFields"), e);
+        const QString failure = WriteFailureMessage(e, WriteKind::Save);
+        if (!isDuplicateKey(e) && failure.isEmpty()) ReportUnexpectedError(objectName() + QStringLiteral(":UpdateFields"), e);
         // The row was not stored: the edit stays open with what was typed, on the year shown before.
         mstrReserveYear = shownYear;
         try {
             recordsetOf(tab).CancelUpdate();
         } catch (const vb::VBError&) {
             // Nothing was pending any more.
+        }
+        if (!failure.isEmpty()) {
+            keepEditAfterWriteFailure(tab, e, failure);
+            return;
         }
         const QString field = tab == 0   ? QStringLiteral("'Fiscal Year Ending Date'")
                               : tab == 1 ? QStringLiteral("'Component Description'")

@@ -1,6 +1,7 @@
 #include "shell/SetToolBar.h"
 
 #include "core/core.h"
+#include "data/data.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Services.h"
 #include "platform/forms/Toolbar.h"
@@ -191,8 +192,25 @@ void SetToolbarMode(vb::Form& window, std::int16_t mode, std::int16_t slot)
     }
 }
 
+namespace {
+
+// Commands that write to the data database: none of them is offered while it can only be read.
+constexpr std::int32_t WritingCommands = ToolbarNew | ToolbarModify | ToolbarSave | ToolbarDelete;
+
+bool dataDatabaseReadOnly()
+{
+    try {
+        return gcnData && gcnData.isOpen() && gcnData.IsReadOnly();
+    } catch (const vb::VBError&) {
+        return false;
+    }
+}
+
+} // namespace
+
 void EnableDisableToolbars(vb::Form& window, bool enable, std::int32_t buttons, std::int16_t slot)
 {
+    const bool readOnly = enable && (buttons & WritingCommands) && dataDatabaseReadOnly();
     // A slot without a record mode or a record count leaves the value at its safe default: disabled.
     const bool modifyValue = slot >= 0 && slot < RecordModeSlotCount && gintRecordMode[slot] != RecordModeEmpty
         && enable;
@@ -201,9 +219,10 @@ void EnableDisableToolbars(vb::Form& window, bool enable, std::int32_t buttons, 
 
     for (const EnableStep& step : enableSteps()) {
         if (!(buttons & step.bit)) continue;
-        const bool value = step.value == Value::Enable ? enable
-            : step.value == Value::Modify              ? modifyValue
-                                                       : navigationValue;
+        const bool value = (step.value == Value::Enable ? enable
+            : step.value == Value::Modify               ? modifyValue
+                                                        : navigationValue) &&
+                           !(readOnly && (step.bit & WritingCommands));
         for (const Member& m : step.members) {
             if (m.key) {
                 if (QAction* b = toolbar ? toolbar->button(QString::fromLatin1(m.key)) : nullptr) b->setEnabled(value);

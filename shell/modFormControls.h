@@ -93,7 +93,9 @@ void SetKeyPressTimeStore(KeyPressTimeStore store);  // empty functions: back to
 // True when nothing is pending or the user agrees to abandon the changes; then the toolbar is reset for the slot.
 bool ConfirmAbandonChanges(vb::Form& window, std::int16_t slot, const QString& question = {});
 // Asks, deletes the recordset's current row, moves to its neighbour and stores that bookmark for the tab.
-bool rtnDeleteRecord(db::Recordset& recordset, std::int16_t tab, const QString& question = {});
+// A delete that fails for a reason outside the program (another user changed the row, a lost server, a full
+// disk, ...) is told to the user and answers False, with the error's number in `writeFailure` when given.
+bool rtnDeleteRecord(db::Recordset& recordset, std::int16_t tab, const QString& question = {}, long* writeFailure = nullptr);
 // "Record n of m", or "Dataset is Empty", in the window's status bar.
 void ShowRecordPosition(vb::Form& window, std::int16_t tab);
 void ShowNoRecordsMessage();

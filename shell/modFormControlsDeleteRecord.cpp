@@ -1,5 +1,6 @@
 // Deleting the current record of a tab after the question, and standing on its neighbour.
 #include "core/core.h"
+#include "data/data.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Services.h"
@@ -9,7 +10,7 @@
 
 #include <stdexcept>
 
-bool rtnDeleteRecord(db::Recordset& recordset, std::int16_t tab, const QString& question)
+bool rtnDeleteRecord(db::Recordset& recordset, std::int16_t tab, const QString& question, long* writeFailure)
 {
     gstrMsgText = question.isEmpty() ? QStringLiteral("Are you sure you want to delete this record?") : question;
     gintReturn = static_cast<short>(
@@ -26,7 +27,21 @@ bool rtnDeleteRecord(db::Recordset& recordset, std::int16_t tab, const QString& 
         }
     };
     try {
-        step([&] { recordset.Delete(); });
+        recordset.Delete();
+    } catch (const vb::VBError& e) {
+        const QString failure = WriteFailureMessage(e, WriteKind::Delete);
+        if (!failure.isEmpty()) {
+            // Nothing was deleted: the row stays as it is shown.
+            WriteLog(QStringLiteral("rtnDeleteRecord: not deleted: ") + e.description());
+            if (writeFailure) *writeFailure = e.number();
+            gstrMsgText = failure;
+            gintReturn = static_cast<short>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+            return false;
+        }
+        if (e.number() != vb::errNoCurrentRecord) ReportUnexpectedError(QStringLiteral("rtnDeleteRecord"));
+        RecordModeOf(tab) = RecordModeEmpty;
+    }
+    try {
         step([&] {
             if (recordset.eof()) recordset.MovePrevious();
             else recordset.MoveNext();

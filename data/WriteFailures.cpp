@@ -1,0 +1,68 @@
+// Writes that fail for a reason outside the program: another user changed or deleted the row, the server
+// went away, the disk is full, the database can only be read or is held by another program. The user is
+// told what happened and what to do, and the edit stays; nothing of this ends the program.
+#include "data/data.h"
+
+#include "core/core.h"
+
+#include "platform/db/Errors.h"
+
+#include <optional>
+
+namespace {
+
+struct FailureText {
+    QString what;     // what happened
+    QString saveHint; // what the user can do with the edit
+    QString deleteHint;
+};
+
+std::optional<FailureText> failureText(const vb::VBError& e)
+{
+    if (gcnData && gcnData.isConnectionLost())
+        return FailureText{QStringLiteral("The connection to the database server was lost"),
+                           QStringLiteral("Save again once the server is available (the connection is opened again "
+                                          "then), or Cancel the changes."),
+                           QStringLiteral("Delete it again once the server is available.")};
+    switch (e.number()) {
+    case db::errUpdateConflict:
+        return FailureText{QStringLiteral("Another user changed or deleted this record after it was shown here"),
+                           QStringLiteral("Cancel shows the record as it is stored now; then make your changes again."),
+                           QStringLiteral("The record is shown as it is stored now.")};
+    case db::errDiskFull:
+        return FailureText{QStringLiteral("The disk that holds the database is full"),
+                           QStringLiteral("Free some space on it and save again, or Cancel the changes."),
+                           QStringLiteral("Free some space on it and delete the record again.")};
+    case db::errReadOnly:
+        return FailureText{QStringLiteral("The database can only be read"),
+                           QStringLiteral("Cancel the changes; they can be saved once the database may be written."),
+                           QStringLiteral("It can be deleted once the database may be written.")};
+    case db::errTableInUse:
+        return FailureText{QStringLiteral("The database is in use by another program"),
+                           QStringLiteral("Save again in a moment, or Cancel the changes."),
+                           QStringLiteral("Delete it again in a moment.")};
+    case db::errProviderFailure:
+        return FailureText{QStringLiteral("The database could not be written (") + e.description() + QStringLiteral(")"),
+                           QStringLiteral("Save again, or Cancel the changes."),
+                           QStringLiteral("Delete it again later.")};
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString WriteFailureMessage(const vb::VBError& e, WriteKind kind)
+{
+    const std::optional<FailureText> t = failureText(e);
+    if (!t) return {};
+    const bool deleting = kind == WriteKind::Delete;
+    return t->what + (deleting ? QStringLiteral(", so the record was not deleted.") : QStringLiteral(", so your changes were not saved.")) +
+           QStringLiteral("\r\n") + (deleting ? t->deleteHint : t->saveHint);
+}
+
+void ReopenLostDataConnection()
+{
+    if (!gcnData || !gcnData.isConnectionLost()) return;
+    WriteLog(QStringLiteral("Opening the data connection again after it was lost"));
+    gcnData.Open(gcnData.ConnectionString());
+}

@@ -1,0 +1,244 @@
+// Saves that fail for a reason outside the program keep the edit: another copy of the program (a process of
+// its own) changed the component first, the disk filled up during a rollover, or the server went away and
+// came back. The user is told, nothing ends, and the edit is saved on a later try or cancelled.
+#include "main_window/MainWindowFixture.h"
+
+#include "core/core.h"
+#include "data/data.h"
+#include "main_window/MainMenu.h"
+#include "main_window/frmAssociations.h"
+#include "main_window/main_window.h"
+#include "shell/RecordModeSlots.h"
+#include "shell/SetToolBar.h"
+#include "support/OtherCopy.h"
+
+#include "platform/db/Catalog.h"
+#include "platform/forms/Services.h"
+#include "platform/forms/Toolbar.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace main_window_test;
+
+namespace {
+
+enum class Backend { Sqlite, MariaDb };
+
+class WriteFailureTest : public MainWindowTest {
+protected:
+    void type(QLineEdit* box, const QString& text)
+    {
+        box->setText(text);
+        RefreshToolbar(*window, true, gintTabNumber);
+    }
+    QString lastMessage() { return services.messages.shown.isEmpty() ? QString() : services.messages.shown.last().prompt; }
+    // The Roof component of Harbor Point's 2011 study, as stored.
+    QVariant roof(const char* column)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM [2011ReserveStudy] WHERE ID = 1").arg(QLatin1String(column)));
+    }
+};
+
+class TwoCopies : public WriteFailureTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override
+    {
+        onMariaDb = GetParam() == Backend::MariaDb;
+        MainWindowTest::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, TwoCopies, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         [](const auto& info) { return info.param == Backend::Sqlite ? "Sqlite" : "MariaDb"; });
+
+TEST_P(TwoCopies, TheSecondCopyToSaveAComponentIsToldAndTheFirstCopysCostStays)
+{
+    MainMenu& w = loadAndShow();
+    w.SSTab1->setCurrentIndex(1);
+    ASSERT_EQ(w.txtComponent->text(), QStringLiteral("Roof"));
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtComponent, QStringLiteral("Roof and gutters"));
+
+    // The other copy saves a new cost of the same component first.
+    QString error;
+    ASSERT_EQ(testing_support::RunOtherCopy(gstrConnectionString,
+                                            {QStringLiteral("update"), QStringLiteral("SELECT * FROM [2011ReserveStudy] WHERE ID = 1"),
+                                             QStringLiteral("EstReplacementCost"), QStringLiteral("31000")},
+                                            &error),
+              0)
+        << error.toStdString();
+
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Another user changed or deleted this record"))) << lastMessage().toStdString();
+    EXPECT_EQ(roof("EstReplacementCost").toDouble(), 31000.0);
+    EXPECT_EQ(roof("Component").toString(), QStringLiteral("Roof"));
+    // The edit stays as typed; saving again is refused again, as the row has not been read again.
+    EXPECT_EQ(gintRecordMode[1], RecordModeModify);
+    EXPECT_EQ(w.txtComponent->text(), QStringLiteral("Roof and gutters"));
+    EXPECT_TRUE(w.mnuSave->isEnabled());
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_EQ(roof("EstReplacementCost").toDouble(), 31000.0);
+
+    // Cancel shows the component as the other copy stored it; a new edit then saves over it.
+    services.messages.script({vb::vbYes});
+    pressToolbarKey(QStringLiteral("cancel"));
+    EXPECT_EQ(gintRecordMode[1], RecordModeBrowse);
+    EXPECT_EQ(w.txtComponent->text(), QStringLiteral("Roof"));
+    EXPECT_EQ(w.txtEstReplacementCost->text(), QStringLiteral("$31,000.00"));
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtComponent, QStringLiteral("Roof and gutters"));
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_EQ(gintRecordMode[1], RecordModeBrowse);
+    EXPECT_EQ(roof("Component").toString(), QStringLiteral("Roof and gutters"));
+    EXPECT_EQ(roof("EstReplacementCost").toDouble(), 31000.0);
+}
+
+TEST_P(TwoCopies, DeletingAComponentThatTheOtherCopyChangedDeletesNothingAndShowsItAsStored)
+{
+    MainMenu& w = loadAndShow();
+    w.SSTab1->setCurrentIndex(1);
+    ASSERT_EQ(testing_support::RunOtherCopy(gstrConnectionString,
+                                            {QStringLiteral("update"), QStringLiteral("SELECT * FROM [2011ReserveStudy] WHERE ID = 1"),
+                                             QStringLiteral("Component"), QStringLiteral("Roof (new shingles)")}),
+              0);
+    services.messages.script({vb::vbYes});
+    pressToolbarKey(QStringLiteral("delete"));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Another user changed or deleted this record"))) << lastMessage().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE AssociationID = 7")).toInt(), 2);
+    EXPECT_EQ(w.txtComponent->text(), QStringLiteral("Roof (new shingles)"));
+    EXPECT_EQ(gintRecordMode[1], RecordModeBrowse);
+}
+
+// SQLite's own limit on the size of the file stands in for a full disk: its writes fail as they would there.
+TEST_F(WriteFailureTest, AFullDiskDuringARolloverKeepsTheTypedReserveSummary)
+{
+    MainMenu& w = loadAndShow();
+    pressToolbarKey(QStringLiteral("new"));
+    type(w.txtFYEndingDate, QStringLiteral("12/31/2012"));
+    type(w.txtInflationRate, QStringLiteral("3.00%"));
+    type(w.txtInflationDues, QStringLiteral("3.50%"));
+    type(w.txtInterestRate, QStringLiteral("1.00%"));
+    type(w.txtTaxRate, QStringLiteral("20.00%"));
+    type(w.txtReserveBalance, QStringLiteral("$10,000.00"));
+    type(w.txtUnits, QStringLiteral("40"));
+    type(w.txtAnnualProvision, QStringLiteral("$5,000.00"));
+    const qint64 pages = gcnData.ExecuteScalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    gcnData.ExecuteScalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The disk that holds the database is full"))) << lastMessage().toStdString();
+    EXPECT_EQ(gintRecordMode[0], RecordModeAdd);
+    EXPECT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2012"));
+    EXPECT_EQ(w.txtInflationDues->text(), QStringLiteral("3.50%"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ReserveParameters WHERE AssociationID = 7")).toInt(), 3);
+    EXPECT_FALSE(db::Catalog(data).hasTable(QStringLiteral("2012ReserveStudy")));
+
+    // Space again: the same edit is saved, with its year's tables.
+    gcnData.ExecuteScalar(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_EQ(gintRecordMode[0], RecordModeBrowse);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ReserveParameters WHERE AssociationID = 7")).toInt(), 4);
+    EXPECT_TRUE(db::Catalog(data).hasTable(QStringLiteral("2012ReserveStudy")));
+    EXPECT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2012"));
+}
+
+TEST_F(WriteFailureTest, CancellingARolloverThatFoundTheDiskFullShowsTheYearShownBefore)
+{
+    MainMenu& w = loadAndShow();
+    const QString shown = w.txtFYEndingDate->text();
+    pressToolbarKey(QStringLiteral("new"));
+    type(w.txtFYEndingDate, QStringLiteral("12/31/2012"));
+    type(w.txtInflationRate, QStringLiteral("3.00%"));
+    type(w.txtInflationDues, QStringLiteral("3.00%"));
+    const qint64 pages = gcnData.ExecuteScalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    gcnData.ExecuteScalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    pressToolbarKey(QStringLiteral("save"));
+    ASSERT_EQ(gintRecordMode[0], RecordModeAdd);
+    services.messages.script({vb::vbYes});
+    pressToolbarKey(QStringLiteral("cancel"));
+    EXPECT_EQ(gintRecordMode[0], RecordModeBrowse);
+    EXPECT_EQ(w.txtFYEndingDate->text(), shown);
+    EXPECT_EQ(glngRecordCount[0], 3);
+}
+
+// A MariaDB server of the test's own, stopped and started again while a component is being edited.
+class LostServer : public WriteFailureTest {
+protected:
+    void SetUp() override
+    {
+        own = std::make_unique<testing_support::PrivateMariaDbServer>();
+        ASSERT_TRUE(own->ok());
+        onMariaDb = true;
+        MainWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        server.reset(); // its database is dropped while the server still runs
+        own.reset();
+    }
+    std::unique_ptr<testing_support::PrivateMariaDbServer> own;
+};
+
+TEST_F(LostServer, AnEditIsSavedOnTheNextTryAfterTheServerCameBack)
+{
+    MainMenu& w = loadAndShow();
+    w.SSTab1->setCurrentIndex(1);
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtEstReplacementCost, QStringLiteral("$27,500.00"));
+
+    ASSERT_TRUE(own->halt());
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The connection to the database server was lost"))) << lastMessage().toStdString();
+    EXPECT_EQ(gintRecordMode[1], RecordModeModify);
+    EXPECT_EQ(w.txtEstReplacementCost->text(), QStringLiteral("$27,500.00"));
+
+    // Still away: told again.
+    services.messages.shown.clear();
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The connection to the database server was lost"))) << lastMessage().toStdString();
+    EXPECT_EQ(gintRecordMode[1], RecordModeModify);
+
+    ASSERT_TRUE(own->resume());
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_EQ(gintRecordMode[1], RecordModeBrowse);
+    EXPECT_EQ(reopenData().ExecuteScalar(QStringLiteral("SELECT EstReplacementCost FROM [2011ReserveStudy] WHERE ID = 1")).toDouble(),
+              27500.0);
+    EXPECT_EQ(w.txtEstReplacementCost->text(), QStringLiteral("$27,500.00"));
+}
+
+// A database that can only be read offers no command that writes, on any tab nor in the association window;
+// looking through the records still works.
+TEST_F(WriteFailureTest, ADatabaseThatCanOnlyBeReadOffersNoCommandThatWrites)
+{
+    gcnData = db::Connection(gstrConnectionString + QStringLiteral(";Mode=Read"));
+    ASSERT_TRUE(gcnData.IsReadOnly());
+    MainMenu& w = loadAndShow();
+    const auto writingOffered = [](vb::Toolbar* toolbar, std::initializer_list<QAction*> items) {
+        QStringList offered;
+        for (const char* key : {"new", "modify", "save", "delete"})
+            if (QAction* b = toolbar->button(QString::fromLatin1(key)); b && b->isEnabled()) offered << QString::fromLatin1(key);
+        for (QAction* item : items)
+            if (item->isEnabled()) offered << item->objectName();
+        return offered;
+    };
+    for (int tab : {0, 1, 2}) {
+        w.SSTab1->setCurrentIndex(tab);
+        EXPECT_EQ(writingOffered(w.Toolbar1, {w.mnuNew, w.mnuModify, w.mnuSave, w.mnuDelete}), QStringList()) << tab;
+    }
+    w.SSTab1->setCurrentIndex(0);
+    EXPECT_TRUE(w.Toolbar1->button(QStringLiteral("movefirst"))->isEnabled());
+    // The shortcuts are those of the menu items: Ctrl+N starts nothing.
+    w.mnuNew->trigger();
+    EXPECT_EQ(gintRecordMode[0], RecordModeBrowse);
+
+    w.mnuAssociations->trigger();
+    frmAssociations* associations = nullptr;
+    for (vb::Form* form : vb::Form::loadedForms())
+        if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
+    ASSERT_NE(associations, nullptr);
+    EXPECT_EQ(writingOffered(associations->Toolbar1, {associations->mnuNew, associations->mnuDelete}), QStringList());
+}
+
+} // namespace
