@@ -1,9 +1,12 @@
 // The fatal-error report: tells the user, logs the report, closes everything, offers the log and ends the
 // program. The next start finds the report in the log.
 #include "core/ProgramLog.h"
+#include "core/ControlSettings.h"
 #include "core/core.h"
+#include "main_window/main_window.h"
 #include "shell/shell.h"
 
+#include "platform/db/Connection.h"
 #include "platform/forms/Services.h"
 #include "platform/os/Launcher.h"
 #include "platform/os/SingleInstance.h"
@@ -108,9 +111,16 @@ void ReportUnexpectedError(const QString& location, const vb::VBError& error)
 
 void CloseForEndOfProgram()
 {
+    // The program-wide recordsets and connections go while everything they return memory to is still
+    // there; exit() then destroys only empty ones, in whatever order it runs its destructors.
+    attempt([] { ReleaseProgramRecordsets(); });
     attempt([] { CloseAllDatabases(); });
     attempt([] {
         if (dataConnectionCloser()) dataConnectionCloser()();
+    });
+    attempt([] {
+        gdbControl = db::Connection();
+        gcnControl = db::Connection();
     });
     attempt([] { os::ReleaseInstance(); });
 }

@@ -57,6 +57,16 @@ MainMenu* MainMenuForm()
 
 void ActivateMainMenu() { MainMenuForm()->Form_Activate(); }
 
+void ReleaseProgramRecordsets()
+{
+    grsReserveStudy = db::Recordset();
+    grsExpenseItems = db::Recordset();
+    grsAssociations = db::Recordset();
+    grsReserveParameters = db::Recordset();
+    for (vb::Form* form : vb::Form::loadedForms())
+        if (auto* main = qobject_cast<MainMenu*>(form)) main->m_summaryRecordset = db::Recordset();
+}
+
 MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), parent)
 {
     // A fixed single border without a maximise button, white, with the window font in bold.
@@ -161,6 +171,7 @@ void MainMenu::Form_Activate()
     gstrMsgTitle = QStringLiteral("Main Menu");
     // The window's own hints replace another window's default text; the help key stays announced.
     gstrDefaultStatus = HelpStatusText();
+    showAnotherAssociationIfGone();
     reattachReserveSummary();
     if (gblnDebugMode) InitializeForm(this, FormSize1);
     // Unsaved changes stay pending: the tab switch below then keeps the edited tab as it is.

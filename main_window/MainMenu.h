@@ -273,6 +273,12 @@ private:
     // Reserve Summary rows opened anew on another connection (the data database reopened while the window was
     // loaded) are the association's again, standing on the row on show; nothing is shown again.
     void reattachReserveSummary();
+    // The current association when it is no longer in the list (deleted here or by another copy): the first
+    // listed one becomes current and is stored as the last pick, or none when the list is empty. True when
+    // the current association changed.
+    bool replaceMissingAssociation();
+    // At an activation: the Reserve Summary of the association that replaced a missing one.
+    void showAnotherAssociationIfGone();
 
     // ---- Field handlers (MainMenuFieldHandlers.cpp) and calculators ----
     void connectFieldHandlers();
@@ -290,6 +296,8 @@ private:
     // The stored LastAssociationID is read once, at the load: another copy's later pick must not switch
     // this copy's association between two of its own displays.
     bool m_lastAssociationRead = false;
+    // The list of associations was found empty, and the tabs show the empty state for that.
+    bool m_noAssociationLeft = false;
     // A missing expense table is created once per load; a second failure shows the tab empty.
     bool m_recoveringYearTable = false;
     // A save or delete that failed for a reason outside the program: the user is told; Cancel then reads the
@@ -301,6 +309,7 @@ private:
     std::array<bool, 3> m_rereadOnCancel{};
     // The Reserve Summary recordset this window opened last (see reattachReserveSummary).
     db::Recordset m_summaryRecordset;
+    friend void ReleaseProgramRecordsets();
     // The tab shown before the current one, for the tab control's Click.
     int m_shownTab = 1;
 };

@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 
+#include "platform/forms/ShowModal.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "shell/SetToolBar.h"
@@ -50,7 +51,9 @@ void MainMenu::buildMenus()
     connect(mnuPrint, &QAction::triggered, this, &MainMenu::mnuPrint_Click);
     addMenuSeparator(menu);
     mnuExit = addMenuItem(menu, "mnuExit", QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+X")));
-    connect(mnuExit, &QAction::triggered, this, &MainMenu::mnuExit_Click);
+    // Exit and the toolbar's keys can end the program: as event handlers, that end never crosses the
+    // toolkit's dispatch (it is not exception-safe, and skips its own clean-up).
+    connect(mnuExit, &QAction::triggered, this, [this] { vb::RunEventHandler([this] { mnuExit_Click(); }); });
 
     mnuDatabase = topMenu(*this, bar, "mnuDatabase", QStringLiteral("&Database"), &menu);
     const QString options[3] = {QStringLiteral("Use Local Database"), QStringLiteral("Use Network Database"),
@@ -110,7 +113,8 @@ void MainMenu::buildFrame()
     Toolbar1->setIconSize(QSize(32, 32));
     addToolBar(Qt::TopToolBarArea, Toolbar1);
     addControl(Toolbar1, QStringLiteral("Toolbar1"));
-    connect(Toolbar1, &vb::Toolbar::buttonClick, this, &MainMenu::Toolbar1_ButtonClick);
+    connect(Toolbar1, &vb::Toolbar::buttonClick, this,
+            [this](QAction* button) { vb::RunEventHandler([this, button] { Toolbar1_ButtonClick(button); }); });
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);

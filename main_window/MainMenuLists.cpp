@@ -5,12 +5,16 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "engine/engine.h"
+#include "shell/RecordModeSlots.h"
+#include "shell/SetToolBar.h"
 #include "shell/modFormControls.h"
 
 #include "platform/vb/Format.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabWidget>
 
 namespace {
 
@@ -49,6 +53,8 @@ void MainMenu::LoadComboBoxes()
             glngAssociationID = vb::CLng(last.value(QStringLiteral("LastAssociationID")));
             last.Close();
             m_lastAssociationRead = true;
+            // A start whose last association is gone opens the first one listed.
+            replaceMissingAssociation();
         }
 
         // A selection made here is no pick of the user: the selector's Click does not run for it.
@@ -91,6 +97,74 @@ void MainMenu::cboAssociations_Click()
         WriteLog(QStringLiteral("Opening ") + QString::number(id) + QStringLiteral(" - ") + name);
     } catch (const vb::VBError&) {
         ReportUnexpectedError(objectName() + QStringLiteral(":cboAssociations_Click"));
+    }
+}
+
+bool MainMenu::replaceMissingAssociation()
+{
+    db::Recordset list = gcnData.OpenRecordset(
+        QStringLiteral("SELECT AssociationID, AssociationName FROM Associations ORDER BY AssociationID"));
+    for (; !list.eof(); list.MoveNext())
+        if (vb::CLng(list.value(QStringLiteral("AssociationID"))) == glngAssociationID) return false;
+    // None left: 0 names no association, and the tabs show the empty state (once: it stays so).
+    std::int32_t id = 0;
+    QString name;
+    const bool listed = list.RecordCount() > 0;
+    if (!listed && m_noAssociationLeft) return false;
+    m_noAssociationLeft = !listed;
+    if (listed) {
+        list.MoveFirst();
+        id = vb::CLng(list.value(QStringLiteral("AssociationID")));
+        name = list.value(QStringLiteral("AssociationName")).toString();
+    }
+    list.Close();
+    WriteLog(QStringLiteral("Association ") + QString::number(glngAssociationID) +
+             QStringLiteral(" is no longer listed; opening ") + QString::number(id) + QStringLiteral(" - ") + name);
+
+    try {
+        db::Recordset last = openLastAssociation();
+        if (vb::CLng(last.value(QStringLiteral("LastAssociationID"))) != id) {
+            last.setValue(QStringLiteral("LastAssociationID"), id);
+            last.Update();
+        }
+        last.Close();
+    } catch (const vb::VBError& e) {
+        // A database that cannot be written keeps its stored pick; this copy still shows the one listed.
+        WriteLog(QStringLiteral("LastAssociationID not stored: ") + e.description());
+    }
+
+    gblnRegenerate = true;
+    glngAssociationID = id;
+    gstrAssociationName = name;
+    // Nothing read for the association that went stays on show or in an edit.
+    grsReserveStudy = db::Recordset();
+    grsExpenseItems = db::Recordset();
+    grsAssociations = listed ? gcnData.OpenRecordset(
+                                   QStringLiteral("SELECT * FROM Associations WHERE AssociationID = ?"), {id})
+                             : db::Recordset();
+    return true;
+}
+
+void MainMenu::showAnotherAssociationIfGone()
+{
+    try {
+        if (!m_lastAssociationRead || !gcnData || !gcnData.isOpen()) return;
+        if (!replaceMissingAssociation()) return;
+        // The Reserve Summary of the association now current, as after a pick; an edit of a record of the
+        // association that went cannot be saved any more.
+        for (std::int16_t slot = 1; slot <= 3; ++slot)
+            if (gintRecordMode[slot] == RecordModeAdd || gintRecordMode[slot] == RecordModeModify)
+                gintRecordMode[slot] = RecordModeBrowse;
+        RefreshToolbar(*this, false, 0);
+        gintTabNumber = 0;
+        {
+            const QSignalBlocker quiet(SSTab1);
+            SSTab1->setCurrentIndex(0);
+        }
+        m_shownTab = 0;
+        LoadFields();
+    } catch (const vb::VBError&) {
+        ReportUnexpectedError(objectName() + QStringLiteral(":Form_Activate"));
     }
 }
 

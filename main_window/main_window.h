@@ -31,6 +31,10 @@ extern db::Recordset grsReserveStudy;   // the study year's components of the as
 extern db::Recordset grsExpenseItems;   // the study year's expense items of the association, by ExpenseItem
 // The picked association's row (the selector) or the whole list (the association window).
 extern db::Recordset grsAssociations;
+// Lets go of the program-wide recordsets (these three, the Reserve Summary's and the main window's own
+// reference to it) at the end of the program, so that none is left for exit() to destroy after what it
+// depends on.
+void ReleaseProgramRecordsets();
 
 // ---- Record navigation ----
 enum DataControlAction : std::int16_t {

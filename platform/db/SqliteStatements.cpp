@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace db::internal {
@@ -326,28 +327,51 @@ QVariant SqliteQuery::value(int column) const
 
 namespace {
 
-// Blocks of rows no longer read, for the next rows of this thread; a few megabytes at most.
+// Blocks of rows no longer read, for the next rows read; a few megabytes at most.
 struct BlockPool {
     static constexpr size_t kKept = 128;
+    std::mutex lock;
     std::vector<std::unique_ptr<StoredCell[]>> cells;
     std::vector<std::unique_ptr<char[]>> bytes;
 };
-thread_local BlockPool blockPool;
 
-template <typename T>
-std::unique_ptr<T[]> takeBlock(std::vector<std::unique_ptr<T[]>>& pool, qsizetype size)
+// The pool is never destroyed: rows of recordsets that live as long as the program are given back by
+// destructors that exit() runs in an order nobody controls, after thread-local and static objects may be
+// gone. What it holds stays reachable, so it reads as no leak.
+BlockPool& blockPool()
 {
-    if (pool.empty()) return std::make_unique_for_overwrite<T[]>(size_t(size));
-    std::unique_ptr<T[]> block = std::move(pool.back());
-    pool.pop_back();
-    return block;
+    static BlockPool* const pool = new BlockPool;
+    return *pool;
 }
 
 template <typename T>
-void giveBlocks(std::vector<std::unique_ptr<T[]>>& pool, std::vector<std::unique_ptr<T[]>>& blocks)
+std::unique_ptr<T[]> takeBlock(std::vector<std::unique_ptr<T[]>> BlockPool::*kind, qsizetype size)
 {
-    for (auto& block : blocks)
-        if (pool.size() < BlockPool::kKept) pool.push_back(std::move(block));
+    BlockPool& pool = blockPool();
+    {
+        const std::lock_guard guard(pool.lock);
+        auto& blocks = pool.*kind;
+        if (!blocks.empty()) {
+            std::unique_ptr<T[]> block = std::move(blocks.back());
+            blocks.pop_back();
+            return block;
+        }
+    }
+    return std::make_unique_for_overwrite<T[]>(size_t(size));
+}
+
+template <typename T>
+void giveBlocks(std::vector<std::unique_ptr<T[]>> BlockPool::*kind, std::vector<std::unique_ptr<T[]>>& blocks)
+{
+    if (blocks.empty()) return;
+    BlockPool& pool = blockPool();
+    {
+        const std::lock_guard guard(pool.lock);
+        auto& kept = pool.*kind;
+        for (auto& block : blocks)
+            if (kept.size() < BlockPool::kKept) kept.push_back(std::move(block));
+    }
+    // Blocks beyond what the pool keeps are freed outside its lock.
     blocks.clear();
 }
 
@@ -361,7 +385,7 @@ StoredCell* StoredRows::newRow(int width)
             m_wideRows.push_back(std::make_unique_for_overwrite<StoredCell[]>(size_t(width)));
             return m_wideRows.back().get();
         }
-        m_cellBlocks.push_back(takeBlock(blockPool.cells, kBlockCells));
+        m_cellBlocks.push_back(takeBlock(&BlockPool::cells, kBlockCells));
         m_cells = m_cellBlocks.back().get();
         m_cellRoom = kBlockCells;
     }
@@ -380,7 +404,7 @@ const char* StoredRows::keep(const char* data, qsizetype size)
         return m_largeBytes.back().get();
     }
     if (size > m_byteRoom) {
-        m_byteBlocks.push_back(takeBlock(blockPool.bytes, kBlockBytes));
+        m_byteBlocks.push_back(takeBlock(&BlockPool::bytes, kBlockBytes));
         m_bytes = m_byteBlocks.back().get();
         m_byteRoom = kBlockBytes;
     }
@@ -399,11 +423,11 @@ qsizetype StoredRows::addText(const QString& text)
 
 void StoredRows::clear()
 {
-    giveBlocks(blockPool.cells, m_cellBlocks);
+    giveBlocks(&BlockPool::cells, m_cellBlocks);
     m_wideRows.clear();
     m_cells = nullptr;
     m_cellRoom = 0;
-    giveBlocks(blockPool.bytes, m_byteBlocks);
+    giveBlocks(&BlockPool::bytes, m_byteBlocks);
     m_largeBytes.clear();
     m_bytes = nullptr;
     m_byteRoom = 0;

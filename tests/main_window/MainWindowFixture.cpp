@@ -8,12 +8,14 @@
 #include "shell/RecordModeSlots.h"
 #include "shell/shell.h"
 
+#include "platform/forms/ShowModal.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
 
 #ifndef RS_SOURCE_DIR
@@ -215,7 +217,17 @@ void MainWindowTest::pressToolbarKey(const QString& key)
 {
     QAction* button = window->Toolbar1->button(key);
     ASSERT_NE(button, nullptr) << key.toStdString();
-    button->trigger();
+    trigger(button);
+}
+
+void MainWindowTest::trigger(QAction* action)
+{
+    // The window's handlers hand an end of the program to this loop instead of throwing it through the
+    // toolkit; it is thrown again here, in the test.
+    QEventLoop loop;
+    vb::EventLoopScope scope(loop);
+    action->trigger();
+    scope.rethrow();
 }
 
 } // namespace main_window_test

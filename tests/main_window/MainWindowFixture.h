@@ -17,6 +17,7 @@
 #include <memory>
 
 class MainMenu;
+class QAction;
 
 namespace main_window_test {
 
@@ -44,6 +45,8 @@ protected:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     void pickAssociation(std::int32_t id);
     void pressToolbarKey(const QString& key);
+    // Triggers a menu item or toolbar key as a click does; an end of the program is thrown from here.
+    void trigger(QAction* action);
 
     // Set before SetUp: the data database is a scratch database on the MariaDB test server.
     bool onMariaDb = false;

@@ -283,6 +283,48 @@ TEST_F(AssociationsTest, DeletingAnAssociationWithStudiesRemovesAllItsRowsAndIts
     EXPECT_EQ(rows(QStringLiteral("ReserveParameters"), 40001).toInt(), 0);
 }
 
+// Deleting the association the main window shows: back there the first listed association is current (and
+// stored as the last pick) with its own records, an edit of it saves, and with none left the tabs are empty.
+TEST_F(AssociationsTest, DeletingTheShownAssociationShowsTheFirstListedOneOnReturn)
+{
+    ASSERT_EQ(loadAndShow().txtFYEndingDate->text(), QStringLiteral("12/31/2011"));
+    ASSERT_EQ(glngAssociationID, 7);
+    frmAssociations& w = open();
+    for (int i = 0; i < 4 && w.txtAssociationID->text() != QStringLiteral("7"); ++i) press(w, "movenext");
+    ASSERT_EQ(w.txtAssociationName->text(), QStringLiteral("Harbor Point"));
+    services.messages.script({vb::vbYes});
+    press(w, "delete");
+    ASSERT_EQ(rows(QStringLiteral("Associations"), 7).toInt(), 0);
+    press(w, "return");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(glngAssociationID, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LastAssociationID FROM INIFile")).toInt(), 0);
+    EXPECT_EQ(window->cboAssociations->currentText(), QStringLiteral("Sample Data"));
+    EXPECT_EQ(window->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(window->txtFYEndingDate->text(), QStringLiteral("06/30/2011"));
+    EXPECT_EQ(gintRecordMode[0], RecordModeBrowse);
+    EXPECT_EQ(glngRecordCount[0], 1);
+
+    // The record on show is the one an edit changes.
+    pressToolbarKey(QStringLiteral("modify"));
+    window->txtUnits->setText(QStringLiteral("55"));
+    window->txtInflationDues->setText(QStringLiteral("3.00%")); // not below the inflation rate
+    RefreshToolbar(*window, true, 0);
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_EQ(services.desktop.ends, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Units FROM ReserveParameters WHERE AssociationID = 0")).toInt(), 55);
+
+    // Another copy deletes every association: the next activation shows the empty state.
+    exec(QStringLiteral("DELETE FROM Associations"));
+    exec(QStringLiteral("DELETE FROM ReserveParameters"));
+    ActivateMainMenu();
+    EXPECT_EQ(window->cboAssociations->count(), 0);
+    EXPECT_TRUE(window->txtFYEndingDate->text().isEmpty());
+    EXPECT_EQ(gintRecordMode[0], RecordModeEmpty);
+    EXPECT_EQ(services.desktop.ends, 0);
+}
+
 TEST_F(AssociationsTest, TheSearchFindsTheFirstNameNotLessThanTheText)
 {
     exec(QStringLiteral("INSERT INTO Associations (AssociationID, AssociationName) VALUES (12, 'O''Hara Commons')"));

@@ -191,7 +191,7 @@ TEST_F(MenuCommandsTest, ExitClosesTheMailSession)
 {
     loadAndShow();
     ASSERT_TRUE(MapiLogon());
-    EXPECT_THROW(window->mnuExit->trigger(), vb::ProgramEnded);
+    EXPECT_THROW(trigger(window->mnuExit), vb::ProgramEnded);
     EXPECT_TRUE(MapiLogon()) << "signed off by Exit";
 }
 
