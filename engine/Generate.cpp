@@ -72,6 +72,30 @@ std::optional<CheckedFields> CheckFields(const QString& fyEndingDate, EngineWind
     return fields;
 }
 
+// A component without Estimated Years Remaining cannot be placed in the thirty years: the first such
+// component of the year (by sort sequence), named for the user, or nothing when every one has them.
+std::optional<QString> ComponentWithoutRemainingYears(const QString& components, std::int32_t associationID)
+{
+    db::Recordset rs = gcnData.OpenRecordset(
+        QStringLiteral("SELECT Component, Sequence FROM [%1] WHERE AssociationID = ? AND EstRemainYears IS NULL "
+                       "ORDER BY Sequence, Component")
+            .arg(components),
+        {associationID});
+    if (rs.eof()) return std::nullopt;
+    const QVariant name = rs.value(QStringLiteral("Component"));
+    const QVariant sequence = rs.value(QStringLiteral("Sequence"));
+    rs.Close();
+    const QString named = name.isNull() || name.toString().trimmed().isEmpty()
+        ? QStringLiteral("A component without a name")
+        : QStringLiteral("The component '") + name.toString().trimmed() + QStringLiteral("'");
+    const QString place = sequence.isNull() ? QStringLiteral(" (no sort sequence)")
+                                            : QStringLiteral(" (sort sequence ") + vb::Format(sequence, QStringLiteral("0")) +
+                                                  QStringLiteral(")");
+    return named + place + QStringLiteral(" has no Estimated Years Remaining.") + kCrLf +
+           QStringLiteral("Enter its Estimated Years Remaining on the 'Reserve Detail' tab; ") +
+           QStringLiteral("the Reserve Study data can be generated after that.");
+}
+
 QString DuplicateSequenceText()
 {
     return QStringLiteral("Records with duplicate 'sort sequence' numbers have been detected in the 'Reserve "
@@ -185,9 +209,16 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
         step = 1;
         gstrFiscalYear = vb::Format(fields->fiscalYear, QStringLiteral("0000"));
         if (!monthlyDues) {
+            const QString components = PerYearTableName(fields->fiscalYear, PerYearTable::ReserveStudy);
+            step = 3;
+            // Refused before anything is dropped or written: the last projection stays as it was.
+            if (const std::optional<QString> missing = ComponentWithoutRemainingYears(components, window.associationID())) {
+                ShowRefusal(*missing);
+                return false;
+            }
+            step = 1;
             CreateReserveOutput(gstrFiscalYear);
             step = 3;
-            const QString components = PerYearTableName(fields->fiscalYear, PerYearTable::ReserveStudy);
             db::Recordset study = gcnData.OpenRecordset(
                 QStringLiteral("SELECT * FROM [%1] WHERE AssociationID = ? ORDER BY Sequence").arg(components),
                 {window.associationID()});

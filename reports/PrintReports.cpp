@@ -67,16 +67,53 @@ void prepareLayout(PreparedReport& report, const ReportCatalogueRow& row, const 
     caption(QStringLiteral("lblReportName"), QStringLiteral("Report - ") + title);
 }
 
-// Sends the report to the output mode; true when it was printed, shown or written.
-bool output(PreparedReport& report)
+// Sends the report to the output mode. A cancelled dialog (or no printer to print on) ends the output
+// quietly, as a request that showed nothing.
+void output(PreparedReport& report)
 {
     switch (gintOutputMode) {
-    case OutputModePrintDialog: return report.print(true);
-    case OutputModePrint: return report.print(false);
-    case OutputModePDF: return CreatePDFFile(report, false, QString());
-    case OutputModeText: return CreateTextFile(report, QString());
-    default: report.preview(); return true;
+    case OutputModePrintDialog: report.print(true); break;
+    case OutputModePrint: report.print(false); break;
+    case OutputModePDF: CreatePDFFile(report, false, QString()); break;
+    case OutputModeText: CreateTextFile(report, QString()); break;
+    default: report.preview(); break;
     }
+}
+
+// The steps of a request after its log lines, from the report data to the output; a request that stops
+// early (a refused projection, a number without a catalogue row) shows and writes nothing.
+void prepareAndOutput(short reportNumber, const QString& reportTitle, QWidget* window, const QString& fyText,
+                      const QDate& fyEnding, const QString& fyPrefix)
+{
+    // The report tables hold one projection: rebuild them for another association or year too.
+    const bool otherStudy =
+        glngReportDataAssociationID != glngAssociationID || gstrReportDataFiscalYear != gstrFiscalYear;
+    if (gblnRegenerate || otherStudy) {
+        SetStatusMessage(window, QStringLiteral("Creating Report Data..."));
+        WriteLog(QStringLiteral("PrintReports: Regenerating Reporting Data"));
+        // A study the projection refuses (it has said why) gives no report on old figures.
+        if (!rtnGenerate(fyText, nullptr, false, false)) return;
+        vb::Sleep(1000);
+        vb::DoEvents();
+        CreateExpenditureData();
+        vb::Sleep(1000);
+        vb::DoEvents();
+        gblnRegenerate = false;
+        glngReportDataAssociationID = glngAssociationID;
+        gstrReportDataFiscalYear = gstrFiscalYear;
+    }
+
+    SetStatusMessage(window, QStringLiteral("Generating Report..."));
+    const ReportCatalogueRow* row = FindReportCatalogueRow(reportNumber);
+    if (!row) return;
+    const ReportQuery query = BuildReportQuery(reportNumber, {glngAssociationID, fyEnding.year(), fyEnding});
+    std::unique_ptr<PreparedReport> report = CreateReportLayout(row->layout);
+    if (!report) {
+        WriteLog(QStringLiteral("PrintReports: no layout ") + row->layout);
+        return;
+    }
+    prepareLayout(*report, *row, query, fyEnding.year(), fyPrefix, reportTitle);
+    output(*report);
 }
 
 } // namespace
@@ -113,37 +150,9 @@ void PrintReports(short reportNumber, const QString& reportTitle)
         window->repaint();
         vb::SetBusyPointer(false);
 
-        // The report tables hold one projection: rebuild them for another association or year too.
-        const bool otherStudy =
-            glngReportDataAssociationID != glngAssociationID || gstrReportDataFiscalYear != gstrFiscalYear;
-        if (gblnRegenerate || otherStudy) {
-            SetStatusMessage(window, QStringLiteral("Creating Report Data..."));
-            WriteLog(QStringLiteral("PrintReports: Regenerating Reporting Data"));
-            // A study the projection refuses (it has said why) gives no report on old figures.
-            if (!rtnGenerate(fyText, nullptr, false, false)) return;
-            vb::Sleep(1000);
-            vb::DoEvents();
-            CreateExpenditureData();
-            vb::Sleep(1000);
-            vb::DoEvents();
-            gblnRegenerate = false;
-            glngReportDataAssociationID = glngAssociationID;
-            gstrReportDataFiscalYear = gstrFiscalYear;
-        }
-
-        SetStatusMessage(window, QStringLiteral("Generating Report..."));
-        const ReportCatalogueRow* row = FindReportCatalogueRow(reportNumber);
-        if (!row) return;
-        const ReportQuery query = BuildReportQuery(reportNumber, {glngAssociationID, fyEnding.year(), fyEnding});
-        std::unique_ptr<PreparedReport> report = CreateReportLayout(row->layout);
-        if (!report) {
-            WriteLog(QStringLiteral("PrintReports: no layout ") + row->layout);
-            return;
-        }
-        prepareLayout(*report, *row, query, fyEnding.year(), fyPrefix, reportTitle);
-        const bool produced = output(*report);
-        report.reset();
-        if (produced) SetStatusMessage(window, QStringLiteral("Report Completed!"));
+        prepareAndOutput(reportNumber, reportTitle, window, fyText, fyEnding, fyPrefix);
+        // Every request that did not end the program ends so, whatever its number and output.
+        SetStatusMessage(window, QStringLiteral("Report Completed!"));
     } catch (const vb::VBError& e) {
         ReportUnexpectedError(QStringLiteral("PrintReports"), e);
     }

@@ -1,5 +1,6 @@
 #include "platform/report/Printing.h"
 
+#include "platform/forms/Services.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
 #include "platform/vb/VBError.h"
@@ -14,6 +15,8 @@
 namespace report {
 
 namespace {
+constexpr long kPrinterError = 482;
+
 void setUpPaper(QPrinter& printer, const PaperSize& paper)
 {
     const bool landscape = paper.width > paper.height;
@@ -36,7 +39,7 @@ void printPages(const std::vector<Page>& pages, const PaperSize& paper, QPrinter
     const int first = fromPage > 0 ? std::min(fromPage, count) : 1;
     const int last = toPage > 0 ? std::min(toPage, count) : count;
     QPainter painter;
-    if (!painter.begin(&printer)) vb::Raise(482, QStringLiteral("Printer error: the printer could not be started."));
+    if (!painter.begin(&printer)) vb::Raise(kPrinterError, QStringLiteral("Printer error: the printer could not be started."));
     const double scale = printer.resolution() / 1440.0;
     bool firstPage = true;
     for (int i = first; i <= last && count > 0; ++i) {
@@ -53,8 +56,15 @@ void printPages(const std::vector<Page>& pages, const PaperSize& paper, QPrinter
 bool printWithPrinter(const std::vector<Page>& pages, const PaperSize& paper, const QString& title, bool showDialog,
                       QWidget* parent)
 {
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        vb::Raise(482, QStringLiteral("Printer error: no printer is installed."));
+    // A desktop without a print queue, or whose print server is away, is common: the user is told and
+    // the request ends as a cancelled one.
+    const auto noPrinter = [&title] {
+        vb::MsgBox(QStringLiteral("No printer is available: no printer is installed, or the print server cannot "
+                                  "be reached.\r\nThe report was not printed."),
+                   vb::vbExclamation | vb::vbOKOnly, title);
+        return false;
+    };
+    if (QPrinterInfo::availablePrinters().isEmpty()) return noPrinter();
     QPrinter printer(QPrinter::HighResolution);
     setUpPaper(printer, paper);
     int from = 0, to = 0;
@@ -67,7 +77,12 @@ bool printWithPrinter(const std::vector<Page>& pages, const PaperSize& paper, co
             to = printer.toPage();
         }
     }
-    printPages(pages, paper, printer, title, from, to);
+    try {
+        printPages(pages, paper, printer, title, from, to);
+    } catch (const vb::VBError& e) {
+        if (e.number() != kPrinterError) throw;
+        return noPrinter();
+    }
     return true;
 }
 

@@ -11,11 +11,12 @@ class QWidget;
 
 namespace report {
 
-// Pages `fromPage` to `toPage` (1-based; 0 for all) on a printer that is set up already.
+// Pages `fromPage` to `toPage` (1-based; 0 for all) on a printer that is set up already; raises 482 when the
+// printer cannot be started.
 void printPages(const std::vector<Page>& pages, const PaperSize& paper, QPrinter& printer, const QString& title,
                 int fromPage = 0, int toPage = 0);
-// The printer dialog first when `showDialog`, else the default printer. False when the user cancels.
-// Raises 482 when no printer is installed.
+// The printer dialog first when `showDialog`, else the default printer. False when the user cancels, and
+// when no printer is available or the printer cannot be started (the user is told so first).
 bool printWithPrinter(const std::vector<Page>& pages, const PaperSize& paper, const QString& title, bool showDialog,
                       QWidget* parent = nullptr);
 

@@ -374,3 +374,29 @@ TEST(rtnGenerate, MissingComponentTableIsAFatalReport)
     EXPECT_TRUE(study.services.messages.shown[0].prompt.contains(QStringLiteral("Module1:rtnGenerate:3")))
         << study.services.messages.shown[0].prompt.toStdString();
 }
+
+// A component stored without Estimated Years Remaining stops the generation before anything is written,
+// naming the component; the projection of the last generation stays as it was.
+TEST(rtnGenerate, AComponentWithoutRemainingYearsIsNamedAndNothingIsGenerated)
+{
+    StudyDatabase study;
+    study.createYear(2011);
+    study.addParameters(Parameters{});
+    study.addComponents(2011, {{1, 1, "1000", 10, 2}, {2, 5, "500", 5, 1}, {3, 7, "90", 3, 0}});
+    study.openParameters(1, QStringLiteral("10"));
+    ASSERT_TRUE(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
+    const auto before = study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID"));
+
+    gcnData.Execute(QStringLiteral("UPDATE [2011ReserveStudy] SET EstRemainYears = NULL, Component = 'Pool Pump' "
+                                   "WHERE ID IN (2, 3)"));
+    EXPECT_FALSE(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
+    ASSERT_EQ(study.services.messages.shown.size(), 1);
+    const auto& box = study.services.messages.shown[0];
+    EXPECT_TRUE(box.prompt.startsWith(QStringLiteral("The component 'Pool Pump' (sort sequence 5) has no "
+                                                     "Estimated Years Remaining.")))
+        << box.prompt.toStdString();
+    EXPECT_EQ(box.style, vb::vbExclamation);
+    EXPECT_EQ(study.services.desktop.ends, 0);
+    EXPECT_EQ(study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID")), before);
+    EXPECT_FALSE(study.services.desktop.busy);
+}

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTcpServer>
 
 namespace reports_test {
 namespace {
@@ -154,22 +155,75 @@ TEST_F(PrintReportsTest, TheOutputModeAloneDecidesTheOutput)
     EXPECT_TRUE(QFileInfo::exists(gstrAppDir + QStringLiteral("out5")));
 }
 
-TEST_F(PrintReportsTest, NothingIsCompletedWithoutAReport)
+// Every request that does not end the program ends with "Report Completed!", also when it showed nothing:
+// a number without a catalogue row, a cancelled export or printer dialog, a projection refused.
+TEST_F(PrintReportsTest, EveryRequestThatGoesOnEndsCompleted)
 {
-    // Report numbers without a catalogue row.
+    const auto completed = [this] { return requestLog().count(QStringLiteral("Report Completed!")); };
     for (short number : {12, 0, 16}) PrintReports(number, QStringLiteral("No Such Report"));
     EXPECT_TRUE(layouts->isEmpty());
     EXPECT_EQ(requestLog().count(QStringLiteral("Generating Report...")), 3);
-    EXPECT_EQ(requestLog().count(QStringLiteral("Report Completed!")), 0);
+    EXPECT_EQ(completed(), 3);
     EXPECT_TRUE(requestLog().contains(QStringLiteral("Processing Report # 12")));
 
-    // A cancelled export and a cancelled printer dialog.
+    // A cancelled export.
     gintOutputMode = OutputModePDF;
     PrintReports(2, QStringLiteral("Reserve Funding Summary"));
     ASSERT_EQ(layouts->size(), 1);
     EXPECT_EQ(layouts->at(0).outputs, QStringList{QStringLiteral("run")});
-    EXPECT_EQ(requestLog().count(QStringLiteral("Report Completed!")), 0);
+    EXPECT_EQ(completed(), 4);
+
+    // A cancelled printer dialog.
+    SetReportLayoutFactory([records = layouts](const QString& layout) -> std::unique_ptr<PreparedReport> {
+        auto report = std::make_unique<RecordedReport>(layout, records, QStringList{});
+        report->printDialogAnswer = false;
+        return report;
+    });
+    gintOutputMode = OutputModePrintDialog;
+    PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    ASSERT_EQ(layouts->size(), 2);
+    EXPECT_EQ(layouts->at(1).outputs, QStringList{QStringLiteral("print-dialog")});
+    EXPECT_EQ(completed(), 5);
     EXPECT_TRUE(services.messages.shown.isEmpty());
+
+    // A projection refused: it says why, and no layout is made on the figures of the last one.
+    exec(QStringLiteral("INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, Component, EstReplacementCost, "
+                        "YearNew, EstUsefulYears, ID) VALUES (7, 99, 'Gazebo', 100, 2000, 10, 999)"));
+    gblnRegenerate = true;
+    PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    EXPECT_EQ(layouts->size(), 2);
+    EXPECT_TRUE(gblnRegenerate);
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_TRUE(services.messages.shown[0].prompt.startsWith(QStringLiteral("The component 'Gazebo' (sort sequence 99)")));
+    EXPECT_EQ(completed(), 6);
+    EXPECT_EQ(services.desktop.ends, 0);
+}
+
+// Printing with no print server reachable, through the catalogued layout itself: the user is told that no
+// printer is available, and the request ends as a cancelled one instead of ending the program.
+TEST_F(PrintReportsTest, NoReachablePrintServerIsToldAndTheRequestGoesOn)
+{
+    SetReportLayoutFactory({});
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const bool hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
+    quint16 port = 1;
+    {
+        QTcpServer closed;
+        if (closed.listen(QHostAddress::LocalHost, 0)) port = closed.serverPort();
+    }
+    qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(port));
+    for (short mode : {OutputModePrint, OutputModePrintDialog}) {
+        gintOutputMode = mode;
+        EXPECT_NO_THROW(PrintReports(2, QStringLiteral("Reserve Funding Summary"))) << mode;
+    }
+    if (hadServer) qputenv("CUPS_SERVER", server);
+    else qunsetenv("CUPS_SERVER");
+
+    ASSERT_EQ(services.messages.shown.size(), 2);
+    for (const auto& shown : services.messages.shown)
+        EXPECT_TRUE(shown.prompt.startsWith(QStringLiteral("No printer is available"))) << shown.prompt.toStdString();
+    EXPECT_EQ(requestLog().count(QStringLiteral("Report Completed!")), 2);
+    EXPECT_EQ(services.desktop.ends, 0);
 }
 
 TEST_F(PrintReportsTest, AFiscalYearBoxWithoutADateAsksForOneInsteadOfEndingTheProgram)
