@@ -29,6 +29,18 @@ QString plainNumber(const QString& text)
     return std::isfinite(value) ? vb::CStr(value) : text;
 }
 
+// A number beyond the money range is shown as typed: its save is refused as too large for the field.
+bool inMoneyRange(const QVariant& number)
+{
+    try {
+        (void)vb::CCur(number);
+        return true;
+    } catch (const vb::VBError& e) {
+        if (e.number() != vb::errOverflow) throw;
+        return false;
+    }
+}
+
 } // namespace
 
 QString FormatFieldText(FieldFormat format, const QString& text)
@@ -36,12 +48,12 @@ QString FormatFieldText(FieldFormat format, const QString& text)
     try {
         switch (format) {
         case FieldFormat::Money:
-            return vb::IsNumeric(text) ? vb::Format(QVariant(text), MoneyFieldFormat) : text;
+            return vb::IsNumeric(text) && inMoneyRange(QVariant(text)) ? vb::Format(QVariant(text), MoneyFieldFormat) : text;
         case FieldFormat::Count:
             return vb::IsNumeric(text) ? vb::Format(QVariant(text), CountFieldFormat) : text;
         case FieldFormat::CleanedMoney: {
             const QVariant cleaned = UnformatNumber(text, false);
-            if (vb::IsNumeric(cleaned)) return vb::Format(cleaned, MoneyFieldFormat);
+            if (vb::IsNumeric(cleaned)) return inMoneyRange(cleaned) ? vb::Format(cleaned, MoneyFieldFormat) : text;
             // Two points: what was typed stays, for the user to mend.
             return hasDigit(text) ? text : QString();
         }

@@ -8,8 +8,10 @@
 namespace main_window {
 
 enum class FieldFormat {
-    Money,               // "$#,##0.00;($#,##0.00)" when the text reads as a number; other text stays
-    CleanedMoney,        // the cleaned number as money; empty gives $0.00, a text without digits empties
+    Money,               // "$#,##0.00;($#,##0.00)" when the text reads as a number of the money range;
+                         // other text stays
+    CleanedMoney,        // the cleaned number as money; empty gives $0.00, a text without digits empties,
+                         // a number beyond the money range stays as typed
     Percent,             // the cleaned number / 100 as "#0.00%;-#0.00%"; empty gives 0.00%
     Count,               // "#,##0;-#,##0" when the text reads as a number; other text stays
     Whole,               // the leading number as "#0"

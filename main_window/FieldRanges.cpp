@@ -4,7 +4,6 @@
 #include "platform/vb/Currency.h"
 #include "platform/vb/VBError.h"
 
-#include <QLineEdit>
 #include <cmath>
 #include <limits>
 
@@ -67,7 +66,5 @@ bool InColumnRange(const QVariant& value, db::ColumnType type)
         return true;
     }
 }
-
-bool FitsField(const QLineEdit* field, const QString& text) { return !field || text.size() <= field->maxLength(); }
 
 } // namespace main_window

@@ -1,13 +1,11 @@
 #pragma once
-// The values a data-entry field can hold and show: the whole range of the column it is stored in, and the
-// field's own length. The display shows a stored value outside them as "out of range" (never wrapped or cut);
-// entry refuses such a value with the same checks.
+// The values a data-entry field can hold and show: the whole range of the column it is stored in. The display
+// shows a stored value outside it as "out of range" (never wrapped or cut); entry refuses such a value with
+// the same checks. A field's maximum length limits typing only: a value of the range is always shown whole.
 #include "platform/db/Types.h"
 
 #include <QString>
 #include <QVariant>
-
-class QLineEdit;
 
 namespace main_window {
 
@@ -18,7 +16,5 @@ extern const QString OutOfRangeText;
 // (-922,337,203,685,477.5808 to 922,337,203,685,477.5807), single precision, a date the calendar knows.
 // A Null value is in every range; text and memo columns take any value.
 bool InColumnRange(const QVariant& value, db::ColumnType type);
-// True when the field can hold the whole text (its maximum length).
-bool FitsField(const QLineEdit* field, const QString& text);
 
 } // namespace main_window

@@ -174,11 +174,13 @@ void MainMenu::Form_Activate()
     showAnotherAssociationIfGone();
     reattachReserveSummary();
     if (gblnDebugMode) InitializeForm(this, FormSize1);
+    // Another window (the association window) may have loaded its own field rules: this window's rules come
+    // back before the tab switch below applies them, so the fields take the colours of their mode.
+    LoadFieldsDisabled(*this);
     // Unsaved changes stay pending: the tab switch below then keeps the edited tab as it is.
     RefreshToolbar(*this, gblnChangesPending, gintTabNumber);
     SSTab1_Click(gintTabNumber);
     ShowLoadingMessage(gstrMsgTitle);
-    LoadFieldsDisabled(*this);
     LoadComboBoxes();
     vb::SetBusyPointer(false);
 }

@@ -191,7 +191,9 @@ public:
 
     // ---- Calculators (MainMenuCalculators.cpp) ----
     // Monthly and annual reserve contribution from the dues per unit, the units and the monthly expenses.
-    void CalculateAnnualContribution();
+    // While a Reserve Summary is added, the expenses are those of the year typed, once that year has expense
+    // items; until then no contribution is worked out, and the Calculate button (asked) says why.
+    void CalculateAnnualContribution(bool asked = true);
     // Years remaining from the year new, the useful years and the study year; never below 0.
     void CalculateRemainingYears();
     // Estimate Monthly Dues: the projection and the dues search, with the progress bar.
@@ -286,8 +288,23 @@ private:
     void fieldGotFocus(const QString& name, bool selects, const QString& hint);
     void fieldLostFocus(const QString& name, main_window::FieldFormat format);
     void txtYearNew_LostFocus();
+    // Puts the monthly expenses of the Reserve Summary being added into its box; false when its year has no
+    // expense items yet (the box and the results are emptied, and when asked a message says so).
+    bool showEnteredYearExpenses(bool asked);
     void txtReserveContribution_Change();
     bool m_duesRunning = false;
+    // Above 0 while code writes fields or refills lists: what code writes marks no tab as changed.
+    int m_codeWrites = 0;
+    class CodeWrites {
+    public:
+        explicit CodeWrites(MainMenu& window) : m_window(window) { ++m_window.m_codeWrites; }
+        ~CodeWrites() { --m_window.m_codeWrites; }
+        CodeWrites(const CodeWrites&) = delete;
+        CodeWrites& operator=(const CodeWrites&) = delete;
+
+    private:
+        MainMenu& m_window;
+    };
     // Connects the menu commands other than the record commands and Exit; after the load built the toolbar.
     void connectMenuCommands();
     void reloadAfterCompaction();

@@ -3,8 +3,10 @@
 // the Dues Calculator's estimate of the monthly dues. They only fill fields; saving a record decides what is
 // stored. A text a calculator cannot compute with is named in a message, and the fields keep their text.
 #include "main_window/FieldFormats.h"
+#include "main_window/FieldNumbers.h"
 #include "main_window/MainMenu.h"
 #include "main_window/MainMenuEngineFields.h"
+#include "main_window/YearTables.h"
 #include "main_window/main_window.h"
 
 #include "core/CommonRoutines.h"
@@ -17,6 +19,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VBError.h"
+#include "platform/forms/WriteText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -61,9 +64,37 @@ bool rangeWarning(const QString& caption, const QString& text)
 
 } // namespace
 
-void MainMenu::CalculateAnnualContribution()
+bool MainMenu::showEnteredYearExpenses(bool asked)
+{
+    const QVariant ending(txtFYEndingDate->text());
+    const int year = vb::IsDate(ending) ? vb::Year(vb::CDate(ending)) : -1;
+    const CodeWrites writing(*this);
+    if (year >= 0 && year <= 9999 && getHOARecordCount(YearTableName(year, YearTable::ExpenseItems), glngAssociationID) > 0) {
+        vb::WriteText(txtMonthlyExpenses,
+                      vb::Format(QVariant::fromValue(CalculateMonthlyExpense(vb::Format(year, QStringLiteral("0000")))),
+                                 MoneyFieldFormat));
+        return true;
+    }
+    // Worked out without the year's expenses, the contribution would be offered far too high.
+    txtMonthlyExpenses->clear();
+    txtMOReserveContribution->clear();
+    txtReserveContribution->clear();
+    if (asked) {
+        warn(year < 0 ? QStringLiteral("Please enter the Fiscal Year Ending Date first: the calculation needs the Monthly "
+                                       "Expenses of that study year.")
+                      : QStringLiteral("The study year ") + vb::Format(year, QStringLiteral("0000")) +
+                            QStringLiteral(" has no expense items yet, so its Monthly Expenses are not known.  ") +
+                            QStringLiteral("Save the Reserve Summary first (its expense items are made then), and "
+                                           "calculate again."));
+    }
+    return false;
+}
+
+void MainMenu::CalculateAnnualContribution(bool asked)
 {
     try {
+        // A Reserve Summary being added shows no Monthly Expenses of its own yet.
+        if (gintRecordMode[0] == RecordModeAdd && !showEnteredYearExpenses(asked)) return;
         QVariant units, dues, expenses;
         if (!cleanedNumber(txtUnits, QStringLiteral("Number of Units in Complex:"), units)) return;
         const double unitCount = vb::CDbl(units);
@@ -116,7 +147,7 @@ void MainMenu::txtReserveContribution_Change()
                   QStringLiteral("value with the calculated value?");
     gintReturn = static_cast<std::int16_t>(
         vb::MsgBox(gstrMsgText, vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton1, gstrMsgTitle));
-    if (gintReturn == vb::vbYes) txtAnnualProvision->setText(txtReserveContribution->text());
+    if (gintReturn == vb::vbYes) vb::WriteText(txtAnnualProvision, txtReserveContribution->text());
 }
 
 void MainMenu::CalculateRemainingYears()
@@ -140,6 +171,8 @@ void MainMenu::txtYearNew_LostFocus()
 {
     if (!isVisible()) return;
     try {
+        // A text that is no year (a word, a date) stays as typed; saving the component refuses it.
+        if (ParseFieldNumber(txtYearNew->text(), FieldNumberKind::Year).problem != FieldNumberProblem::None) return;
         std::int16_t years = 0;
         if (!LeadingInt16(txtYearNew->text(), years)) {
             rangeWarning(QStringLiteral("Year Item was New:"), txtYearNew->text());

@@ -2,6 +2,7 @@
 
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
+#include "platform/forms/WriteText.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -34,7 +35,7 @@ QString MainMenuEngineFields::fieldText(MainWindowField field) const
 
 void MainMenuEngineFields::setFieldText(MainWindowField field, const QString& text)
 {
-    if (QLineEdit* edit = box(m_window, field)) edit->setText(text);
+    if (QLineEdit* edit = box(m_window, field)) vb::WriteText(edit, text);
     if (field == MainWindowField::EstMoDues) estimateWritten = true;
 }
 

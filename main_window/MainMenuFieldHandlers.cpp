@@ -14,6 +14,7 @@
 
 #include "platform/forms/KeyPress.h"
 #include "platform/vb/VBError.h"
+#include "platform/forms/WriteText.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -156,7 +157,7 @@ void MainMenu::connectFieldHandlers()
                 case Leave::None: break;
                 case Leave::Format: fieldLostFocus(name, row.format); break;
                 case Leave::Contribution:
-                    CalculateAnnualContribution();
+                    CalculateAnnualContribution(false);
                     fieldLostFocus(name, FieldFormat::CleanedMoney);
                     break;
                 case Leave::YearNew: txtYearNew_LostFocus(); break;
@@ -210,7 +211,7 @@ void MainMenu::connectFieldHandlers()
 void MainMenu::markFieldChanged()
 {
     // The slot is that of the tab on show; text written by code while a tab is browsed or empty marks nothing.
-    if (!isVisible()) return;
+    if (!isVisible() || m_codeWrites > 0) return;
     const std::int16_t mode = gintRecordMode[gintTabNumber];
     if (mode == RecordModeBrowse || mode == RecordModeEmpty) return;
     RefreshToolbar(*this, true, gintTabNumber);
@@ -236,5 +237,7 @@ void MainMenu::fieldLostFocus(const QString& name, FieldFormat format)
     auto* edit = find<QLineEdit>(name);
     if (!edit) return;
     const QString shown = FormatFieldText(format, edit->text());
-    if (shown != edit->text()) edit->setText(shown);
+    // Showing the same value in the field's format is no change of the record.
+    const CodeWrites writing(*this);
+    if (shown != edit->text()) vb::WriteText(edit, shown);
 }

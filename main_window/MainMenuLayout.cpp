@@ -80,6 +80,9 @@ void MainMenu::buildMenus()
     addControl(mnuAssociations, QStringLiteral("mnuAssociations"), -1, vb::ControlKind::Menu);
     mnuAssociations->setVisible(false);
     connect(mnuAssociations, &QAction::triggered, this, &MainMenu::mnuAssociations_Click);
+    // It leaves the record on show, like the commands of browse mode: offered exactly while Cancel is not,
+    // so never while a record is added or modified.
+    connect(mnuCancel, &QAction::changed, this, [this] { mnuAssociations->setEnabled(!mnuCancel->isEnabled()); });
 
     mnuHelp = topMenu(*this, bar, "mnuHelp", QStringLiteral("&Help"), &menu);
     mnuContents = addMenuItem(menu, "mnuContents", QStringLiteral("Help &Topics"), QKeySequence(Qt::Key_F1));

@@ -27,6 +27,8 @@ db::Recordset openLastAssociation() { return gcnData.OpenRecordset(QStringLitera
 
 void MainMenu::LoadComboBoxes()
 {
+    // Refilling the lists is no change of the record on show.
+    const CodeWrites writing(*this);
     try {
         vb::Control units = vb::Control::of(cboUnits);
         vb::Control associations = vb::Control::of(cboAssociations);

@@ -17,6 +17,7 @@
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/forms/WriteText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -113,6 +114,9 @@ void MainMenu::beginEditing(std::int16_t mode)
     const std::int16_t tab = gintTabNumber;
     const bool adding = mode == RecordModeAdd;
     if (tab >= 0 && tab < int(m_rereadOnCancel.size())) m_rereadOnCancel[tab] = false;
+    // What is written here (the study year, the refilled unit list) is no change typed by the user: only the
+    // accepted offer of the calculated contribution below marks the record as changed.
+    const CodeWrites writing(*this);
     EnableDisableFormFields(*this, true, tab, false);
     // No other association can be picked while its row is entered.
     rtnEnableDisableField(*this, vb::Control::of(cboAssociations), 3);
@@ -141,7 +145,7 @@ void MainMenu::beginEditing(std::int16_t mode)
                 gintReturn = static_cast<std::int16_t>(
                     vb::MsgBox(gstrMsgText, vb::vbQuestion | vb::vbYesNo, gstrMsgTitle));
                 if (gintReturn == vb::vbYes) {
-                    txtAnnualProvision->setText(txtReserveContribution->text());
+                    vb::WriteText(txtAnnualProvision, txtReserveContribution->text());
                     // A changed field: Save becomes available.
                     RefreshToolbar(*this, true, tab);
                 }

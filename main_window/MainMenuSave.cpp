@@ -45,13 +45,19 @@ void warn(const QString& text, QLineEdit* focus)
     if (focus && focus->isEnabled() && focus->isVisible()) focus->setFocus();
 }
 
-// Each of the fields, or nothing after the first refusal.
-#define READ(target, box, kind, description)                                          \
-    do {                                                                              \
-        const std::optional<QVariant> value = ReadFieldNumber(box, kind, description); \
-        if (!value) return std::nullopt;                                              \
-        target = *value;                                                              \
+// Each of the fields, or nothing after the first refusal. A range names what the projection can work with.
+#define READ(target, box, kind, description, ...)                                               \
+    do {                                                                                        \
+        const std::optional<QVariant> value =                                                   \
+            ReadFieldNumber(box, kind, description __VA_OPT__(, ) __VA_ARGS__);                 \
+        if (!value) return std::nullopt;                                                        \
+        target = *value;                                                                        \
     } while (false)
+
+// The projection takes the units as a 16-bit count of at least one, and compounds every rate for thirty
+// years: a rate above 100% a year (1e308 typed reads 1308%) is no rate it can use.
+const FieldNumberRange UnitsRange{1, 32767, true, QStringLiteral("must be a whole number from 1 to 32,767.")};
+const FieldNumberRange RateRange{0, 1, false, QStringLiteral("must be a rate from 0.00% to 100.00%.")};
 
 std::optional<SummaryValues> readSummary(MainMenu& w, bool adding)
 {
@@ -67,12 +73,12 @@ std::optional<SummaryValues> readSummary(MainMenu& w, bool adding)
     }
     if (adding) v.fiscalYearEnd = vb::CDate(date);
     using K = FieldNumberKind;
-    READ(v.inflationRate, w.txtInflationRate, K::Rate, QStringLiteral("Estimated Inflation Rate"));
-    READ(v.inflationDues, w.txtInflationDues, K::Rate, QStringLiteral("Monthly Dues Increase Rate"));
-    READ(v.interestRate, w.txtInterestRate, K::Rate, QStringLiteral("Estimated Interest Rate"));
-    READ(v.taxRate, w.txtTaxRate, K::Rate, QStringLiteral("Tax Rate on Accrued Interest"));
+    READ(v.inflationRate, w.txtInflationRate, K::Rate, QStringLiteral("Estimated Inflation Rate"), RateRange);
+    READ(v.inflationDues, w.txtInflationDues, K::Rate, QStringLiteral("Monthly Dues Increase Rate"), RateRange);
+    READ(v.interestRate, w.txtInterestRate, K::Rate, QStringLiteral("Estimated Interest Rate"), RateRange);
+    READ(v.taxRate, w.txtTaxRate, K::Rate, QStringLiteral("Tax Rate on Accrued Interest"), RateRange);
     READ(v.reserveBalance, w.txtReserveBalance, K::Money, QStringLiteral("Current Reserve Balance"));
-    READ(v.units, w.txtUnits, K::Count, QStringLiteral("Number of Units in Complex"));
+    READ(v.units, w.txtUnits, K::Count, QStringLiteral("Number of Units in Complex"), UnitsRange);
     READ(v.annualProvision, w.txtAnnualProvision, K::Money, QStringLiteral("Current Annual Provision Contribution"));
     READ(v.monthlyDues, w.txtMonthlyDues, K::Money, QStringLiteral("Monthly Dues/Unit"));
     return v;
@@ -85,7 +91,7 @@ std::optional<ComponentValues> readComponent(MainMenu& w)
     READ(v.sequence, w.txtSequence, K::Whole16, QStringLiteral("Sort Sequence"));
     READ(v.accountNumber, w.txtAccountNumber, K::Number, QStringLiteral("Account Number"));
     READ(v.cost, w.txtEstReplacementCost, K::Money, QStringLiteral("Estimated Replacement Cost"));
-    READ(v.yearNew, w.txtYearNew, K::Whole16, QStringLiteral("Year Item was New"));
+    READ(v.yearNew, w.txtYearNew, K::Year, QStringLiteral("Year Item was New"));
     READ(v.usefulYears, w.txtEstUsefulYears, K::Whole16, QStringLiteral("Estimated Useful Years"));
     return v;
 }
@@ -134,11 +140,28 @@ void MainMenu::mnuSave_Click()
 
 bool MainMenu::saveTestsPass(std::int16_t tab)
 {
+    // The numbers are read first: their refusal names what must be mended, where the length test of the
+    // field rules would only count the characters of a number shown in its display format.
+    std::optional<SummaryValues> summary;
+    std::optional<ComponentValues> component;
+    switch (tab) {
+    case 0:
+        summary = readSummary(*this, gintRecordMode[0] == RecordModeAdd);
+        if (!summary) return false;
+        break;
+    case 1:
+        component = readComponent(*this);
+        if (!component) return false;
+        break;
+    case 2:
+        if (!readExpense(*this)) return false;
+        break;
+    default: break;
+    }
     if (!ValidFields(*this, tab)) return false;
     switch (tab) {
     case 0: {
-        const std::optional<SummaryValues> v = readSummary(*this, gintRecordMode[0] == RecordModeAdd);
-        if (!v) return false;
+        const std::optional<SummaryValues>& v = summary;
         if (numberOf(v->inflationDues) < numberOf(v->inflationRate)) {
             warn(QStringLiteral("The Inflation Rate for Dues must be greater than or equal to ") +
                      QStringLiteral("the specified Inflation Rate."),
@@ -148,8 +171,7 @@ bool MainMenu::saveTestsPass(std::int16_t tab)
         return true;
     }
     case 1: {
-        const std::optional<ComponentValues> v = readComponent(*this);
-        if (!v) return false;
+        const std::optional<ComponentValues>& v = component;
         if (numberOf(v->usefulYears) <= 0) {
             warn(QStringLiteral("The number of Estimated Useful Years must be set to a value of 1 or more.") +
                      QStringLiteral("\r\n") + QStringLiteral("Please enter a value greater than 0."),
@@ -158,7 +180,6 @@ bool MainMenu::saveTestsPass(std::int16_t tab)
         }
         return true;
     }
-    case 2: return readExpense(*this).has_value();
     default: return true;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/vb/Currency.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VBError.h"
+#include "platform/forms/WriteText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -126,8 +127,7 @@ void StoredValueDisplay::put(QLineEdit* field, const db::Recordset& rs, const QS
             if (!isUnshowableError(e)) throw;
             return refuse(field, type != db::ColumnType::DateTime);
         }
-        if (!FitsField(field, text)) return refuse(field, true);
-        field->setText(text);
+        vb::WriteText(field, text);
     } catch (const vb::VBError& e) {
         if (!isSkippedFieldError(e)) throw;
     }
@@ -144,9 +144,7 @@ void StoredValueDisplay::putMoney(QLineEdit* field, const db::Recordset& rs, con
             if (!isUnshowableError(e)) throw;
             return refuse(field, true);
         }
-        const QString text = vb::Format(QVariant::fromValue(money), MoneyFormat);
-        if (!FitsField(field, text)) return refuse(field, true);
-        field->setText(text);
+        vb::WriteText(field, vb::Format(QVariant::fromValue(money), MoneyFormat));
     } catch (const vb::VBError& e) {
         if (!isSkippedFieldError(e)) throw;
     }

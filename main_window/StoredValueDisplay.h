@@ -1,8 +1,8 @@
 #pragma once
-// Puts the stored values of a tab's current record into its fields. A value the field cannot show (a date
-// that is no date, a number outside its column's range or longer than the field) leaves the field empty,
-// numbers with "out of range" in grey in it, and the display goes on; once the command that displays the
-// record has written its own status text, the status bar names the field and the record.
+// Puts the stored values of a tab's current record into its fields, whole (a field's maximum length limits
+// typing only). A value the field cannot show (a date that is no date, a number outside its column's range)
+// leaves the field empty, numbers with "out of range" in grey in it, and the display goes on; once the command
+// that displays the record has written its own status text, the status bar names the field and the record.
 #include "platform/db/Recordset.h"
 
 #include <QPointer>

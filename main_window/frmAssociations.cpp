@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "reports/reports.h"
+#include "shell/RecordModeSlots.h"
 #include "shell/SetToolBar.h"
 #include "shell/modFormControls.h"
 #include "shell/shell.h"
@@ -346,4 +347,16 @@ void ShowAssociations()
     window->show();
 }
 
-void MainMenu::mnuAssociations_Click() { ShowAssociations(); }
+void MainMenu::mnuAssociations_Click()
+{
+    // The association window keeps its records in slot 0 and its own field rules: an edit under way here
+    // would be lost. The command is not offered then; reached all the same, it is refused.
+    for (std::int16_t slot = 0; slot <= 2; ++slot) {
+        if (gintRecordMode[slot] != RecordModeAdd && gintRecordMode[slot] != RecordModeModify) continue;
+        vb::Beep();
+        gstrMsgText = QStringLiteral("Please SAVE your work, or CANCEL your changes before maintaining the associations.");
+        gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle));
+        return;
+    }
+    ShowAssociations();
+}

@@ -1,6 +1,7 @@
 #include "platform/forms/Control.h"
 
 #include "platform/forms/FlatComboStyle.h"
+#include "platform/forms/WriteText.h"
 #include "platform/forms/Form.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace vb {
 
@@ -146,6 +149,31 @@ QLineEdit* lineEditOf(QWidget* widget)
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit;
     if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
     return nullptr;
+}
+
+// The toolkit's maximum length of a line edit also cuts what code writes into it. The user's limit is kept
+// in a property; the toolkit's maximum is never below the length of the text in the box, and it returns to
+// the user's limit once the text fits that again.
+void applyLineLimit(QLineEdit* edit)
+{
+    const int limit = edit->property(kMaxLength).toInt();
+    const int wanted = limit > 0 ? std::max(limit, int(edit->text().size())) : 32767;
+    if (edit->maxLength() == wanted) return;
+    const int cursor = edit->cursorPosition();
+    const bool modified = edit->isModified();
+    edit->setMaxLength(wanted);
+    edit->setCursorPosition(cursor);
+    edit->setModified(modified);
+}
+
+void setLineLimit(QLineEdit* edit, int limit)
+{
+    edit->setProperty(kMaxLength, qMax(0, limit));
+    if (!edit->property("vbMaxLengthHooked").toBool()) {
+        edit->setProperty("vbMaxLengthHooked", true);
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { applyLineLimit(edit); });
+    }
+    applyLineLimit(edit);
 }
 
 void enforcePlainMaxLength(QPlainTextEdit* edit)
@@ -363,7 +391,7 @@ void Control::setText(const QString& text)
 {
     QObject* o = m_object.data();
     if (!o) return;
-    if (auto* edit = qobject_cast<QLineEdit*>(o)) return edit->setText(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(o)) return WriteText(edit, text);
     if (auto* edit = qobject_cast<QPlainTextEdit*>(o)) return edit->setPlainText(text);
     if (auto* edit = qobject_cast<QTextEdit*>(o)) return edit->setPlainText(text);
     if (auto* combo = qobject_cast<QComboBox*>(o)) {
@@ -531,7 +559,10 @@ void Control::setSelLength(int length)
 
 int Control::maxLength() const
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(m_object)) return edit->maxLength() >= 32767 ? 0 : edit->maxLength();
+    if (auto* edit = qobject_cast<QLineEdit*>(m_object)) {
+        if (edit->property("vbMaxLengthHooked").toBool()) return edit->property(kMaxLength).toInt();
+        return edit->maxLength() >= 32767 ? 0 : edit->maxLength();
+    }
     if (auto* edit = qobject_cast<QPlainTextEdit*>(m_object)) return edit->property(kMaxLength).toInt();
     return 0;
 }
@@ -539,7 +570,7 @@ int Control::maxLength() const
 void Control::setMaxLength(int length)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(m_object)) {
-        edit->setMaxLength(length > 0 ? length : 32767);
+        setLineLimit(edit, length);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(m_object)) {
         edit->setProperty(kMaxLength, qMax(0, length));
         enforcePlainMaxLength(edit);
@@ -597,6 +628,14 @@ bool Control::setFocus()
     if (!w || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) return false;
     w->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void WriteText(QLineEdit* box, const QString& text)
+{
+    if (!box) return;
+    if (!box->property("vbMaxLengthHooked").toBool() && box->maxLength() < 32767) setLineLimit(box, box->maxLength());
+    if (text.size() > box->maxLength()) box->setMaxLength(int(text.size()));
+    box->setText(text);
 }
 
 } // namespace vb

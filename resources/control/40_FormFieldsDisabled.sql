@@ -5,7 +5,8 @@
 --                   3 always read-only                  4 editable in modify and add, highlighted, optional
 --                   12 always editable, highlighted (inputs of the Dues Calculator, which has no record)
 --                 Codes 0 and 2 are required where editable; highlighted codes never are.
---   FieldSize     the longest text the field takes; Null leaves the field out of validation.
+--   FieldSize     the longest text the field takes; Null leaves the field out of validation. Amounts take 25,
+--                 the longest amount of the money range as shown: ($922,337,203,685,477.58).
 --   FieldSequence the order in which a tab's fields are validated.
 --   Description   the field's name in validation messages.
 -- Fields without a row stay locked; buttons and the association selector are set by the window itself.
@@ -34,17 +35,17 @@ VALUES ('MainMenu', 'txtInterestRate', 0, 0, 8, 40, 'Estimated Interest Rate', '
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'txtTaxRate', 0, 0, 8, 50, 'Tax Rate on Accrued Interest', 'Tax taken from the interest earned, in percent');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
-VALUES ('MainMenu', 'txtReserveBalance', 0, 0, 18, 60, 'Current Reserve Balance', 'Reserve funds on hand at the start of the study');
+VALUES ('MainMenu', 'txtReserveBalance', 0, 0, 25, 60, 'Current Reserve Balance', 'Reserve funds on hand at the start of the study');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'txtUnits', 0, 0, 9, 70, 'Number of Units in Complex', 'Number of dwelling units that pay dues');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
-VALUES ('MainMenu', 'txtAnnualProvision', 0, 0, 18, 80, 'Current Annual Provision Contribution', 'Amount paid into the reserve each year');
+VALUES ('MainMenu', 'txtAnnualProvision', 0, 0, 25, 80, 'Current Annual Provision Contribution', 'Amount paid into the reserve each year');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'txtLastUpdate0', 0, 3, Null, 90, 'Date of Last Update', 'Date this record was last saved');
 -- The optional annual provision calculator of the same tab: the monthly dues are stored with the row; the
 -- monthly expenses and the two results are computed.
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
-VALUES ('MainMenu', 'txtMonthlyDues', 0, 4, 18, 100, 'Monthly Dues/Unit', 'Monthly dues paid by each unit');
+VALUES ('MainMenu', 'txtMonthlyDues', 0, 4, 25, 100, 'Monthly Dues/Unit', 'Monthly dues paid by each unit');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'txtMonthlyExpenses', 0, 3, Null, 110, 'Monthly Expenses', 'Monthly total of the expense items of this year');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
@@ -63,7 +64,7 @@ VALUES ('MainMenu', 'txtAccountNumber', 1, 4, 15, 30, 'Account Number', 'Account
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'txtComponent', 1, 0, 60, 40, 'Component Description', 'What the component is, as the reports name it');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
-VALUES ('MainMenu', 'txtEstReplacementCost', 1, 0, 18, 50, 'Estimated Replacement Cost', 'Cost of replacing the component at today''s prices');
+VALUES ('MainMenu', 'txtEstReplacementCost', 1, 0, 25, 50, 'Estimated Replacement Cost', 'Cost of replacing the component at today''s prices');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'txtYearNew', 1, 0, 4, 60, 'Year Item was New', 'Year the component was new; up to 100 is taken as the years remaining');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
@@ -82,7 +83,7 @@ VALUES ('MainMenu', 'txtAccountNumberExpense', 2, 4, 15, 20, 'Account Number', '
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'txtExpenseItem', 2, 2, 60, 30, 'Expense Item', 'What the expense is for');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
-VALUES ('MainMenu', 'txtExpenseAmount', 2, 0, 18, 40, 'Expense Amount', 'Amount paid each period');
+VALUES ('MainMenu', 'txtExpenseAmount', 2, 0, 25, 40, 'Expense Amount', 'Amount paid each period');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'cboUnits', 2, 0, 10, 50, 'Frequency of Payment', 'How often the amount is paid');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
@@ -93,7 +94,7 @@ VALUES ('MainMenu', 'txtLastUpdate2', 2, 3, Null, 60, 'Date of Last Update', 'Da
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'txtBeginningBalance', 3, 3, Null, 10, 'Beginning Reserve Balance', 'Reserve balance at the start of the projection');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
-VALUES ('MainMenu', 'txtMinReserveBalance', 3, 12, 18, 20, 'Minimum Recommended Reserve Balance', 'Lowest reserve balance the dues must keep');
+VALUES ('MainMenu', 'txtMinReserveBalance', 3, 12, 25, 20, 'Minimum Recommended Reserve Balance', 'Lowest reserve balance the dues must keep');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)
 VALUES ('MainMenu', 'txtReserveBalanceLow', 3, 3, Null, 30, 'Lowest Calculated Reserve Balance', 'Lowest ending balance of the projection');
 INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description, ToolTipText)

@@ -15,6 +15,7 @@
 #include "shell/shell.h"
 #include "support/DbScratch.h"
 
+#include "platform/forms/Control.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 
@@ -363,6 +364,52 @@ TEST_F(AssociationsTest, TheSearchFindsTheFirstNameNotLessThanTheText)
     }
     press(w, "findnext");
     EXPECT_EQ(w.txtAssociationName->text(), QStringLiteral("Sample Data"));
+}
+
+TEST_F(AssociationsTest, NotOfferedWhileARecordIsEditedAndTheFieldsMatchTheirModeOnReturn)
+{
+    MainMenu& main = loadAndShow();
+    ASSERT_TRUE(main.mnuAssociations->isEnabled());
+    pressToolbarKey(QStringLiteral("modify"));
+    EXPECT_FALSE(main.mnuAssociations->isEnabled());
+    main.txtReserveBalance->setText(QStringLiteral("$77.00"));
+    EXPECT_FALSE(main.mnuAssociations->isEnabled());
+    // Reached all the same, the command is refused and the typed value stays.
+    main.mnuAssociations_Click();
+    EXPECT_FALSE(IsFormLoaded(QStringLiteral("frmAssociations")));
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_EQ(services.messages.shown[0].prompt,
+              QStringLiteral("Please SAVE your work, or CANCEL your changes before maintaining the associations."));
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(gintRecordMode[0], RecordModeModify);
+    EXPECT_TRUE(gblnChangesPending);
+    EXPECT_EQ(main.txtReserveBalance->text(), QStringLiteral("$77.00"));
+
+    services.messages.script({vb::vbYes});
+    pressToolbarKey(QStringLiteral("cancel"));
+    EXPECT_TRUE(main.mnuAssociations->isEnabled());
+    main.SSTab1->setCurrentIndex(1);
+    pressToolbarKey(QStringLiteral("new"));
+    EXPECT_FALSE(main.mnuAssociations->isEnabled());
+    pressToolbarKey(QStringLiteral("cancel"));
+    EXPECT_TRUE(main.mnuAssociations->isEnabled());
+
+    // Back from the association window, whose own field rules were loaded meanwhile, the tab's fields are
+    // locked in the browse colour, and New unlocks them in the edit colour.
+    frmAssociations& w = open();
+    press(w, "new");
+    press(w, "cancel");
+    press(w, "return");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(main.isVisible());
+    ASSERT_EQ(gintTabNumber, 1);
+    for (QLineEdit* field : {main.txtComponent, main.txtEstReplacementCost}) {
+        EXPECT_TRUE(field->isReadOnly()) << field->objectName().toStdString();
+        EXPECT_EQ(vb::Control::of(field).backColor(), glngColorDisabled) << field->objectName().toStdString();
+    }
+    pressToolbarKey(QStringLiteral("new"));
+    EXPECT_FALSE(main.txtComponent->isReadOnly());
+    EXPECT_EQ(vb::Control::of(main.txtComponent).backColor(), glngColorEnabled);
 }
 
 TEST_F(AssociationsTest, PendingChangesAreAskedForByReturnAndTheCloseBox)

@@ -3,6 +3,7 @@
 #include "main_window/MainWindowFixture.h"
 
 #include "core/core.h"
+#include "core/CommonRoutines.h"
 #include "engine/engine.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cmath>
 
 using namespace main_window_test;
 
@@ -112,6 +114,48 @@ TEST_F(CalculatorsTest, NoUnitsOrATextThatIsNoNumberIsRefusedAndTheResultsStay)
     EXPECT_EQ(services.desktop.ends, 0);
 }
 
+TEST_F(CalculatorsTest, ANewReserveSummaryIsCalculatedWithTheExpensesOfItsOwnYear)
+{
+    MainMenu& w = showActive();
+    const QString shownExpenses = w.txtMonthlyExpenses->text();
+    ASSERT_NE(UnformatNumber(shownExpenses, false).toString(), QStringLiteral("0.00"));
+    pressToolbarKey(QStringLiteral("new"));
+    ASSERT_EQ(gintRecordMode[0], RecordModeAdd);
+    ASSERT_TRUE(w.txtMonthlyExpenses->text().isEmpty());
+    w.txtMonthlyDues->setText(QStringLiteral("$150.00"));
+    w.txtUnits->setText(QStringLiteral("40"));
+
+    // A year without expense items yet: no contribution is offered without them.
+    for (const char* date : {"12/31/2012", ""}) {
+        SCOPED_TRACE(date);
+        services.messages.shown.clear();
+        w.txtFYEndingDate->setText(QString::fromLatin1(date));
+        w.cmdCalculate->click();
+        ASSERT_EQ(services.messages.shown.size(), 1);
+        EXPECT_TRUE(services.messages.shown[0].prompt.contains(*date ? QStringLiteral("The study year 2012 has no expense items yet")
+                                                                     : QStringLiteral("Fiscal Year Ending Date first")))
+            << services.messages.shown[0].prompt.toStdString();
+        EXPECT_TRUE(w.txtReserveContribution->text().isEmpty());
+        EXPECT_TRUE(w.txtMOReserveContribution->text().isEmpty());
+    }
+    // Leaving the dues asks nothing; the results stay empty.
+    services.messages.shown.clear();
+    leave(w.txtMonthlyDues, w.txtUnits);
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+    EXPECT_TRUE(w.txtReserveContribution->text().isEmpty());
+
+    // A year whose expense items are there: those are the ones used.
+    w.txtFYEndingDate->setText(QStringLiteral("12/31/2011"));
+    services.messages.script({vb::vbNo});  // the offer to copy the figure
+    w.cmdCalculate->click();
+    EXPECT_EQ(w.txtMonthlyExpenses->text(), shownExpenses);
+    const double monthly = 150.0 * 40 - UnformatNumber(shownExpenses, false).toDouble();
+    EXPECT_DOUBLE_EQ(UnformatNumber(w.txtMOReserveContribution->text(), false).toDouble(), std::abs(monthly));
+    services.messages.script({vb::vbYes});
+    pressToolbarKey(QStringLiteral("cancel"));
+    EXPECT_EQ(gintRecordMode[0], RecordModeBrowse);
+}
+
 TEST_F(CalculatorsTest, InModifyModeTheCalculatedFigureIsOfferedForTheProvision)
 {
     MainMenu& w = showActive();
@@ -158,6 +202,10 @@ TEST_F(CalculatorsTest, YearNewAndUsefulYearsGiveTheYearsRemaining)
         {"1995", "25", "1995", "9"},
         {"1980", "15", "1980", "0"},    // replaced before the study year: never below 0
         {"5", "", "2016", "keep"},      // no useful years: the years remaining keep their text
+        {"100", "20", "2091", "100"},   // up to 100 inclusive is the years remaining
+        {"101", "20", "101", "0"},      // above it, a year
+        {"abcd", "20", "abcd", "keep"}, // no year: kept as typed for the save to refuse, nothing worked out
+        {"2/30", "20", "2/30", "keep"},
     };
     for (const Case& c : cases) {
         w.txtYearNew->setText(QString::fromLatin1(c.yearNew));

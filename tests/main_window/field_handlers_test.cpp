@@ -10,6 +10,7 @@
 #include "shell/SetToolBar.h"
 #include "shell/modFormControls.h"
 
+#include "platform/forms/Control.h"
 #include "platform/forms/Toolbar.h"
 
 #include <QAccessible>
@@ -60,6 +61,8 @@ TEST(FieldFormatTest, TypedTextsAndWhatTheFieldShowsAfterwards)
         {FieldFormat::Money, "$1,234.50", "$1,234.50"},
         {FieldFormat::Money, "(5)", "($5.00)"},
         {FieldFormat::Money, "12abc", "12abc"},
+        {FieldFormat::Money, "99999999999999.99", "$99,999,999,999,999.99"},
+        {FieldFormat::Money, "1e308", "1e308"},  // beyond the money range: kept for the save to refuse
         {FieldFormat::Money, "", ""},
         // The calculator's dues and expenses read their cleaned number.
         {FieldFormat::CleanedMoney, "150", "$150.00"},
@@ -131,6 +134,35 @@ TEST_F(FieldHandlersTest, LeavingAFieldInBrowseModeFormatsItWithoutEnablingSave)
     EXPECT_EQ(w.txtFYEndingDate->text(), QString());
     // The status bar keeps one of the two blanks, and logs what it shows.
     EXPECT_TRUE(logText().contains(QStringLiteral("Invalid Date Entered. Please try again.")));
+}
+
+TEST_F(FieldHandlersTest, NumbersShownInTheirFormatAreNeverCutByTheFieldLength)
+{
+    MainMenu& w = showActive();
+    pressToolbarKey(QStringLiteral("modify"));
+    ASSERT_EQ(w.txtAnnualProvision->maxLength(), 25);
+    w.txtAnnualProvision->setText(QStringLiteral("99999999999999.99"));
+    enterAndLeave(w.txtAnnualProvision);
+    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$99,999,999,999,999.99"));
+    w.txtUnits->setText(QStringLiteral("999999999"));
+    enterAndLeave(w.txtUnits);
+    EXPECT_EQ(w.txtUnits->text(), QStringLiteral("999,999,999"));
+    // Loading the field rules again (every activation does) keeps the whole text.
+    vb::Control::of(w.txtUnits).setMaxLength(9);
+    EXPECT_EQ(w.txtUnits->text(), QStringLiteral("999,999,999"));
+    // The user still types no more than the field takes.
+    w.txtUnits->clear();
+    QTest::keyClicks(w.txtUnits, QStringLiteral("12345678901"));
+    EXPECT_EQ(w.txtUnits->text(), QStringLiteral("123456789"));
+
+    w.txtUnits->setText(QStringLiteral("1,200"));
+    w.txtInflationDues->setText(QStringLiteral("10.00%"));
+    pressToolbarKey(QStringLiteral("save"));
+    ASSERT_EQ(gintRecordMode[0], RecordModeBrowse) << (services.messages.shown.isEmpty() ? "" : services.messages.shown.last().prompt.toStdString());
+    EXPECT_NEAR(scalar(QStringLiteral("SELECT MAX(AnnualProvision) FROM ReserveParameters WHERE AssociationID = 7")).toDouble(),
+                99999999999999.99, 0.01);
+    // Shown again whole, not as out of range.
+    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$99,999,999,999,999.99"));
 }
 
 TEST_F(FieldHandlersTest, InModifyModeTypingMarksTheTabAndOnSomeFieldsAClickAlready)

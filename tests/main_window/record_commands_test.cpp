@@ -70,14 +70,38 @@ TEST_F(RecordCommandsTest, CancelOfANewRowOnAnEmptyTabEmptiesItAgain)
     ASSERT_EQ(gintRecordMode[2], RecordModeEmpty);
     pressToolbarKey(QStringLiteral("new"));
     EXPECT_EQ(gintRecordMode[2], RecordModeAdd);
-    // The new row's first values mark the tab changed: Cancel asks before it abandons them.
-    services.messages.script({vb::vbYes});
+    // The year and the unit list that New writes are nothing typed: Cancel has nothing to ask about.
     pressToolbarKey(QStringLiteral("cancel"));
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
     EXPECT_EQ(gintRecordMode[2], RecordModeEmpty);
     EXPECT_TRUE(enabled("new"));
     EXPECT_FALSE(enabled("modify"));
     EXPECT_FALSE(enabled("delete"));
     EXPECT_TRUE(w.txtExpenseItem->isReadOnly());
+}
+
+TEST_F(RecordCommandsTest, NewWithoutTypingLeavesTheTabUnchangedAndAnotherTabOpens)
+{
+    MainMenu& w = loadAndShow();
+    for (int tab : {1, 2}) {
+        SCOPED_TRACE(tab);
+        w.SSTab1->setCurrentIndex(tab);
+        ASSERT_EQ(gintTabNumber, tab);
+        pressToolbarKey(QStringLiteral("new"));
+        ASSERT_EQ(gintRecordMode[tab], RecordModeAdd);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_FALSE(enabled("save"));
+        w.SSTab1->setCurrentIndex(0);
+        EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
+        EXPECT_EQ(gintTabNumber, 0);
+        EXPECT_EQ(gintRecordMode[tab], RecordModeBrowse);
+    }
+    // Typing still marks the new row.
+    w.SSTab1->setCurrentIndex(2);
+    pressToolbarKey(QStringLiteral("new"));
+    w.txtExpenseItem->setText(QStringLiteral("Snow"));
+    EXPECT_TRUE(gblnChangesPending);
+    EXPECT_TRUE(enabled("save"));
 }
 
 TEST_F(RecordCommandsTest, CancelAsksOnlyWhenSomethingChanged)
@@ -220,8 +244,27 @@ TEST_F(RecordCommandsTest, RefusedTextsKeepTheEditOpenAndStoreNothing)
          "The value entered for 'Current Reserve Balance' (1.2.3) is not a number."},
         {0, [](MainMenu& w) { return w.txtAnnualProvision; }, "999999999999999999",
          "The value entered for 'Current Annual Provision Contribution' (999999999999999999) is too large for this field."},
+        {0, [](MainMenu& w) { return w.txtAnnualProvision; }, "1e308",
+         "The value entered for 'Current Annual Provision Contribution' (1e308) is too large for this field."},
         {0, [](MainMenu& w) { return w.txtInflationDues; }, "2.5",
          "The Inflation Rate for Dues must be greater than or equal to the specified Inflation Rate."},
+        // What the projection refuses is refused here, naming the range.
+        {0, [](MainMenu& w) { return w.txtUnits; }, "-5",
+         "The value entered for 'Number of Units in Complex' (-5) must be a whole number from 1 to 32,767."},
+        {0, [](MainMenu& w) { return w.txtUnits; }, "0",
+         "The value entered for 'Number of Units in Complex' (0) must be a whole number from 1 to 32,767."},
+        {0, [](MainMenu& w) { return w.txtUnits; }, "12.5",
+         "The value entered for 'Number of Units in Complex' (12.5) must be a whole number from 1 to 32,767."},
+        {0, [](MainMenu& w) { return w.txtUnits; }, "40,000",
+         "The value entered for 'Number of Units in Complex' (40,000) must be a whole number from 1 to 32,767."},
+        {0, [](MainMenu& w) { return w.txtInterestRate; }, "1308.00%",
+         "The value entered for 'Estimated Interest Rate' (1308.00%) must be a rate from 0.00% to 100.00%."},
+        {0, [](MainMenu& w) { return w.txtTaxRate; }, "100.01%",
+         "The value entered for 'Tax Rate on Accrued Interest' (100.01%) must be a rate from 0.00% to 100.00%."},
+        {1, [](MainMenu& w) { return w.txtYearNew; }, "abcd",
+         "The value entered for 'Year Item was New' (abcd) is not a year."},
+        {1, [](MainMenu& w) { return w.txtYearNew; }, "2/30",
+         "The value entered for 'Year Item was New' (2/30) is not a year."},
         {1, [](MainMenu& w) { return w.txtEstReplacementCost; }, "12a",
          "The value entered for 'Estimated Replacement Cost' (12a) is not a number."},
         {1, [](MainMenu& w) { return w.txtSequence; }, "40,000",

@@ -59,12 +59,15 @@ TEST_P(BrokenEndingDateTest, ShowsTheRecordWithAnEmptyDateAndGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(NoDate, BrokenEndingDateTest, ::testing::Values("2011-02-30", "02/30/2011", "soon"));
 
-TEST_F(StoredValuesTest, NumbersBeyondTheirFieldsAreOutOfRangeNeverWrappedOrCut)
+TEST_F(StoredValuesTest, NumbersBeyondTheirColumnsAreOutOfRangeNeverWrappedOrCut)
 {
     exec(QStringLiteral("UPDATE [2011ReserveStudy] SET Sequence = 32768, EstUsefulYears = 70000, "
                         "EstRemainYears = 1000000000000, EstReplacementCost = 1e16 WHERE Component = 'Roof'"));
-    exec(QStringLiteral("UPDATE ReserveParameters SET ReserveBalance = 900000000000000 WHERE AssociationID = 7"));
+    // Beyond the money range; an amount of the range, however long, is shown whole.
+    exec(QStringLiteral("UPDATE ReserveParameters SET ReserveBalance = 1e16, AnnualProvision = 900000000000000 "
+                        "WHERE AssociationID = 7"));
     MainMenu& w = loadAndShow();
+    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$900,000,000,000,000.00"));
     EXPECT_TRUE(w.txtReserveBalance->text().isEmpty());
     EXPECT_EQ(w.txtReserveBalance->placeholderText(), main_window::OutOfRangeText);
     EXPECT_EQ(settledStatus(),

@@ -192,6 +192,31 @@ TEST_F(WindowTest, TheTimerSwitchesItselfOffForADatabaseInTheProgramFolder)
     EXPECT_FALSE(w.Timer1->isActive());
 }
 
+TEST_F(WindowTest, TheStatusCheckOfASharedDatabaseWaitsWhileChangesArePending)
+{
+    MainMenu& w = loadAndShow();
+    QTemporaryDir elsewhere;
+    gstrDataDir = elsewhere.path() + QLatin1Char('/');
+    gintRecordMode[0] = RecordModeModify;
+    RefreshToolbar(w, true, 0);
+    w.Timer1_Timer();
+    // The tick found the database elsewhere (the timer stays on) and left the check for later.
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_FALSE(logText().contains(QStringLiteral("Testing Database Status")));
+}
+
+TEST_F(WindowTest, EveryActivationShowsTheLoadingText)
+{
+    MainMenu& w = loadAndShow();
+    const int before = logText().count(QStringLiteral("Loading Main Menu Screen"));
+    EXPECT_GE(before, 1);
+    ActivateMainMenu();
+    EXPECT_EQ(logText().count(QStringLiteral("Loading Main Menu Screen")), before + 1);
+    // The default status text follows it.
+    EXPECT_EQ(statusText(), QString());
+    EXPECT_EQ(&w, MainMenuForm());
+}
+
 TEST_F(WindowTest, TheEngineReadsAndWritesTheDuesFields)
 {
     MainMenu& w = load();
