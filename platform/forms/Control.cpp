@@ -152,18 +152,27 @@ QLineEdit* lineEditOf(QWidget* widget)
 }
 
 // The toolkit's maximum length of a line edit also cuts what code writes into it. The user's limit is kept
-// in a property; the toolkit's maximum is never below the length of the text in the box, and it returns to
-// the user's limit once the text fits that again.
-void applyLineLimit(QLineEdit* edit)
+// in a property; text written by code raises the toolkit's maximum to its length, and the limit comes back
+// once the text fits it again. A smaller maximum never cuts a text already in the box.
+constexpr char kRaised[] = "vbMaxLengthRaised";
+
+void setToolkitMaxLength(QLineEdit* edit, int length)
 {
-    const int limit = edit->property(kMaxLength).toInt();
-    const int wanted = limit > 0 ? std::max(limit, int(edit->text().size())) : 32767;
-    if (edit->maxLength() == wanted) return;
+    if (edit->maxLength() == length) return;
     const int cursor = edit->cursorPosition();
     const bool modified = edit->isModified();
-    edit->setMaxLength(wanted);
+    edit->setMaxLength(length);
     edit->setCursorPosition(cursor);
     edit->setModified(modified);
+}
+
+void lowerRaisedLimit(QLineEdit* edit)
+{
+    if (!edit->property(kRaised).toBool()) return;
+    const int limit = edit->property(kMaxLength).toInt();
+    if (limit > 0 && edit->text().size() > limit) return;
+    edit->setProperty(kRaised, false);
+    setToolkitMaxLength(edit, limit > 0 ? limit : 32767);
 }
 
 void setLineLimit(QLineEdit* edit, int limit)
@@ -171,9 +180,11 @@ void setLineLimit(QLineEdit* edit, int limit)
     edit->setProperty(kMaxLength, qMax(0, limit));
     if (!edit->property("vbMaxLengthHooked").toBool()) {
         edit->setProperty("vbMaxLengthHooked", true);
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { applyLineLimit(edit); });
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { lowerRaisedLimit(edit); });
     }
-    applyLineLimit(edit);
+    const bool longer = limit > 0 && edit->text().size() > limit;
+    edit->setProperty(kRaised, longer);
+    setToolkitMaxLength(edit, limit <= 0 ? 32767 : longer ? int(edit->text().size()) : limit);
 }
 
 void enforcePlainMaxLength(QPlainTextEdit* edit)
@@ -560,7 +571,7 @@ void Control::setSelLength(int length)
 int Control::maxLength() const
 {
     if (auto* edit = qobject_cast<QLineEdit*>(m_object)) {
-        if (edit->property("vbMaxLengthHooked").toBool()) return edit->property(kMaxLength).toInt();
+        if (edit->property(kRaised).toBool()) return edit->property(kMaxLength).toInt();
         return edit->maxLength() >= 32767 ? 0 : edit->maxLength();
     }
     if (auto* edit = qobject_cast<QPlainTextEdit*>(m_object)) return edit->property(kMaxLength).toInt();
@@ -633,8 +644,11 @@ bool Control::setFocus()
 void WriteText(QLineEdit* box, const QString& text)
 {
     if (!box) return;
-    if (!box->property("vbMaxLengthHooked").toBool() && box->maxLength() < 32767) setLineLimit(box, box->maxLength());
-    if (text.size() > box->maxLength()) box->setMaxLength(int(text.size()));
+    if (text.size() > box->maxLength()) {
+        if (!box->property("vbMaxLengthHooked").toBool()) setLineLimit(box, box->maxLength());
+        box->setProperty(kRaised, true);
+        box->setMaxLength(int(text.size()));
+    }
     box->setText(text);
 }
 
