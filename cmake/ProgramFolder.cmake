@@ -135,3 +135,11 @@ add_custom_command(OUTPUT ${RS_HELP_STAMP} ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.PDF 
                    COMMENT "Generating the help pages, the user manual and the release notes"
                    VERBATIM)
 add_custom_target(help_documents ALL DEPENDS ${RS_HELP_STAMP})
+
+# The licence, shown by the About window when it lies in the program folder.
+add_custom_command(OUTPUT ${RS_PROGRAM_DIR}/License.txt
+                   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/License.txt ${RS_PROGRAM_DIR}/License.txt
+                   DEPENDS ${CMAKE_SOURCE_DIR}/resources/License.txt
+                   COMMENT "Copying License.txt into the program folder"
+                   VERBATIM)
+add_custom_target(program_licence ALL DEPENDS ${RS_PROGRAM_DIR}/License.txt)

@@ -77,6 +77,10 @@ bool ensureOpen()
     gintLogFile = std::move(file);
     if (writeHeader) {
         QString head = headerLine() + CRLF + QStringLiteral("OS: ") + GetOSDescription() + CRLF;
+        // Which folder holds the program's files, when it is not the program folder.
+        if (WritingInUserDataFolder())
+            head += QStringLiteral("Files: '") + WritableFolder() + QStringLiteral("' (the program folder '") +
+                    gstrAppDir + QStringLiteral("' cannot be written)") + CRLF;
         if (!gstrLogPreamble.isEmpty()) head += gstrLogPreamble + CRLF;
         writeText(head);
     }
@@ -101,8 +105,8 @@ QString osReleaseValue(const QString& key)
 
 } // namespace
 
-QString LogFilePath() { return gstrAppDir + gstrExeName + QStringLiteral(".log"); }
-QString CrashLogFilePath() { return gstrAppDir + gstrExeName + QStringLiteral("Error.log"); }
+QString LogFilePath() { return WritableFolder() + gstrExeName + QStringLiteral(".log"); }
+QString CrashLogFilePath() { return WritableFolder() + gstrExeName + QStringLiteral("Error.log"); }
 
 QString LogTimeText(const QTime& time)
 {

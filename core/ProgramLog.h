@@ -1,11 +1,10 @@
 #pragma once
 // Inside the program log: what the start-up and the tests need beyond core.h.
+#include "core/core.h"
+
 #include <QString>
 #include <QTime>
 
-// gstrAppDir + gstrExeName + ".log" and + "Error.log".
-QString LogFilePath();
-QString CrashLogFilePath();
 // A time of day as the log writes it (the system's long time format, without time zone).
 QString LogTimeText(const QTime& time);
 // The text with the values of PWD= and Password= keys removed.

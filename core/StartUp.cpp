@@ -115,7 +115,9 @@ void SetApplicationGlobals()
     gblnDebugMode = !programFile.exists();
 
     os::SetActivationHandler(BringThisCopyToFront);
-    if (os::AnotherCopyRunning(gstrAppDir, gstrExeName)) ActivatePrevInstance();
+    // The lock lies with the program's other files: a copy run from a read-only installation locks its user's.
+    CheckWritableFolder();
+    if (os::AnotherCopyRunning(WritableFolder(), gstrExeName)) ActivatePrevInstance();
     SetHelpFile();
 }
 
@@ -123,10 +125,10 @@ void ActivatePrevInstance()
 {
     // The copy holding the program folder's lock is the only one that runs: it never hands over to itself.
     // A copy that finds the lock free takes it, and is that copy.
-    if (os::HoldsInstanceLock() || !os::AnotherCopyRunning(gstrAppDir, gstrExeName)) return;
+    if (os::HoldsInstanceLock() || !os::AnotherCopyRunning(WritableFolder(), gstrExeName)) return;
     // The copy holding the lock brings its window to the front; this copy ends, whether or not that copy
     // answered in time (one that is stuck must not let a second copy write the same log and databases).
-    os::HandOverToRunningCopy(gstrAppDir, gstrExeName);
+    os::HandOverToRunningCopy(WritableFolder(), gstrExeName);
     vb::EndProgram(0);
 }
 

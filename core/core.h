@@ -28,6 +28,35 @@ extern bool gblnDebugMode;   // development mode: only when the program file is 
 extern QString gstrVendorKey;
 extern std::array<QString, 6> gstrVendorLines;
 
+// ---- Where the program's files go ----
+// The folder of every file the program writes (its log and crash log, its copies of the control database and of
+// the default data database, Updates, the single-instance lock, the default folder of exports): the program
+// folder when this user can write it, else the user's data folder. "/"-terminated; decided once per program
+// folder. Nothing else builds the paths of those files.
+QString WritableFolder();
+// $XDG_DATA_HOME/<program name> (by default ~/.local/share/<program name>), without a trailing "/".
+QString UserDataFolder();
+// True when the program folder cannot be written and its files live in the user's data folder.
+bool WritingInUserDataFolder();
+// Ends the program with a message naming the folder when neither folder can take the program's files (a full
+// disk, a folder that cannot be made); returns when one can.
+void CheckWritableFolder();
+[[noreturn]] void ReportUnwritableFolder(const QString& message);
+// The file of that name in the writable folder. When that is the user's data folder and the file is not there
+// yet, the program folder's shipped file of the name is copied there first (a full disk ends the program with a
+// message naming the folder).
+QString WritableCopy(const QString& fileName);
+// A path that names a file of the program folder while the program writes in the user's data folder: the path
+// of the user's copy (made as WritableCopy makes it). Any other path unchanged.
+QString RedirectShippedFile(const QString& path);
+// The program log and the saved crash log: WritableFolder() + gstrExeName + ".log" and + "Error.log".
+QString LogFilePath();
+QString CrashLogFilePath();
+// WritableFolder() + "Updates/": where update files are downloaded.
+QString UpdatesFolder();
+// Decides the folder again at its next use (tests that change the program folder's access).
+void ForgetWritableFolder();
+
 // ---- Start-up values, set by Main ----
 extern bool gblnRegenerate;            // the report data must be rebuilt before the next report
 extern std::uint32_t glngColorDisabled; // 0x00BBGGRR back colour of read-only fields

@@ -74,7 +74,9 @@ void UpdateApplication(bool fullSetup)
         const QString programFile = gstrExeName;
         const QString updater = gstrAppDir + UpdaterName;
 
-        if (!fullSetup && QFileInfo(folder + programFile).isFile() && QFileInfo(updater).isFile()) {
+        // The updater copies into the program folder: one this user cannot write takes the setup's way.
+        if (!fullSetup && !WritingInUserDataFolder() && QFileInfo(folder + programFile).isFile() &&
+            QFileInfo(updater).isFile()) {
             QStringList sources{folder + programFile};
             QStringList targets{gstrAppDir + programFile};
             const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);

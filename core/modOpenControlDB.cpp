@@ -84,9 +84,10 @@ QVariant OpenControlDatabase()
         LoadINIFileArrays();
         gstrMsgTitle = gstrTitle + QStringLiteral(" - Initialization");
 
-        gstrControlDBFile = gstrAppDir + gstrExeName + QStringLiteral(".CFG");
+        // In the user's data folder the shipped control database is copied there at the first start.
+        gstrControlDBFile = WritableCopy(gstrExeName + QStringLiteral(".CFG"));
         if (!QFileInfo::exists(gstrControlDBFile))
-            gstrControlDBFile = gstrAppDir + gstrExeName + QStringLiteral(".mdb");
+            gstrControlDBFile = WritableCopy(gstrExeName + QStringLiteral(".mdb"));
 
         const QString password = installationSetting(QStringLiteral("ControlDatabase/Password"));
         gcnControl = db::Connection::New();
@@ -147,7 +148,7 @@ QVariant OpenControlDatabase()
         gstrDataDir.clear();
         if (!gINI.dbConnect.isEmpty()) {
             // The row keeps a server connection without its password; the user's credentials file has it.
-            gINI.dbConnect = MergeConnectionPassword(gINI.ProviderIndex, gINI.dbConnect);
+            gINI.dbConnect = RedirectDataSource(MergeConnectionPassword(gINI.ProviderIndex, gINI.dbConnect));
             gstrConnectionString = gINI.dbConnect;
             glngProviderID = gINI.ProviderIndex;
         } else {

@@ -1,5 +1,7 @@
 #pragma once
 // Inside the update check: what its routines share and the tests look at beyond core.h.
+#include "core/core.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,8 +15,8 @@ int CompareVersions(const QString& a, const QString& b);
 
 // The update host's folder of this program: gstrWebSite2, "/", the program name in capitals, "/".
 QString BaseAddress();
-// gstrAppDir + "Updates/"
-QString UpdatesFolder();
+// The Updates folder of the writable folder (core.h).
+inline QString UpdatesFolder() { return ::UpdatesFolder(); }
 
 // The installation setting that names the vendor's update signing key: the base64 of the 32-byte Ed25519
 // public key, under this key of the installation settings file <program folder><program name>.ini.

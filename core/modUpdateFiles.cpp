@@ -51,7 +51,6 @@ QString BaseAddress()
     return site + QLatin1Char('/') + gstrExeName.toUpper() + QLatin1Char('/');
 }
 
-QString UpdatesFolder() { return gstrAppDir + QStringLiteral("Updates/"); }
 
 QByteArray InstalledPublicKey()
 {

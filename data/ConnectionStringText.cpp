@@ -1,6 +1,7 @@
 // The text of connection strings: building one per provider and reading single values back.
 #include "data/data.h"
 
+#include "core/core.h"
 #include "platform/db/ConnectionString.h"
 
 #include <utility>
@@ -66,4 +67,19 @@ QString ParseDBConnect(const QString& connectionString, const QString& key)
 QString MaskPasswords(const QString& text)
 {
     return db::MaskConnectionPasswords(text, QStringLiteral("****"));
+}
+
+QString RedirectDataSource(const QString& connectionString)
+{
+    if (!connectionString.contains(QLatin1String("Provider=Microsoft.Jet."), Qt::CaseInsensitive))
+        return connectionString;
+    const QString key = QStringLiteral("Data Source=");
+    const QString stored = ParseDBConnect(connectionString, key);
+    const QString file = UnquoteConnectionValue(stored);
+    const QString redirected = RedirectShippedFile(file);
+    if (stored.isEmpty() || redirected == file) return connectionString;
+    const qsizetype at = connectionString.indexOf(key, 0, Qt::CaseInsensitive) + key.size();
+    QString result = connectionString;
+    result.replace(at, stored.size(), db::QuoteConnectionValue(redirected, false));
+    return result;
 }

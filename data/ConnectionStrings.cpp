@@ -12,6 +12,8 @@
 long BuildConnectionString(long providerCode, QString& dataSource, const QString& password, const QString& server,
                            const QString& loginID, bool noSave)
 {
+    // A read-only installation's default database is the user's copy of it.
+    if (providerCode == ProviderJet351 || providerCode == ProviderJet40) dataSource = RedirectShippedFile(dataSource);
     const QString driver = providerCode == ProviderMySQL ? GetProviderName(ProviderMySQL) : QString();
     gstrConnectionString = ConnectionStringFor(providerCode, dataSource, password, server, loginID, driver);
     if (providerCode == ProviderOracle) dataSource = server;
@@ -53,8 +55,9 @@ void GetDefaultDatabase()
         const long count = rs.RecordCount();
         const long id = rs.value(QStringLiteral("ID")).toInt();
         rs.Close();
-        QString file = gstrAppDir + QStringLiteral("ReserveDB.mdb");
-        if (count != 1 || (id != ProviderJet351 && id != ProviderJet40) || !QFileInfo::exists(file)) return;
+        if (count != 1 || (id != ProviderJet351 && id != ProviderJet40)) return;
+        QString file = WritableCopy(QStringLiteral("ReserveDB.mdb"));
+        if (!QFileInfo::exists(file)) return;
         if (BuildConnectionString(id, file, gstrDBPassword, QString(), QString(), false) == 0) {
             glngProviderID = std::int32_t(id);
             gINI.ProviderIndex = std::int16_t(id);

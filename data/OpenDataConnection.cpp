@@ -177,7 +177,7 @@ short rtnOpenNetworkDatabase()
             }
         }
         SaveINIValues();
-        if (!SameFolder(gstrDataDir, gstrAppDir)) TestDatabaseStatus();
+        if (!SameFolder(gstrDataDir, WritableFolder())) TestDatabaseStatus();
         return 0;
     } catch (const vb::VBError& e) {
         ReportUnexpectedError(QStringLiteral("modOpenControlDB:rtnOpenNetworkDatabase"), e);

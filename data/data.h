@@ -31,6 +31,9 @@ long BuildConnectionString(long providerCode, QString& dataSource, const QString
 // The connection string text alone. driverName is the DRIVER value of a MySQL string.
 QString ConnectionStringFor(long providerCode, const QString& dataSource, const QString& password,
                             const QString& server, const QString& loginID, const QString& driverName);
+// A local-file connection string whose "Data Source=" names a file of the program folder while the program writes
+// in the user's data folder: the same string naming the user's copy of that file. Any other string unchanged.
+QString RedirectDataSource(const QString& connectionString);
 // A value read with ParseDBConnect without its quoting ({...} or "..."), as a field shows it.
 QString UnquoteConnectionValue(const QString& value);
 // The text with the values of every password key (PWD=, Password=, ...Database Password=) masked, so that a

@@ -148,10 +148,10 @@ void GetUpdateFolder(QString& folder)
 {
     try {
         if (!folder.isEmpty()) return;
-        folder = gstrAppDir + QStringLiteral("Updates/");
+        folder = UpdatesFolder();
         if (QFileInfo(folder).isDir()) return;
         WriteLog(QStringLiteral("Creating Update Folder: ") + folder);
-        os::MakeFolders(gstrAppDir + QStringLiteral("Updates"));
+        os::MakeFolders(folder);
     } catch (...) {
         // A folder that cannot be made is not reported.
     }

@@ -42,7 +42,8 @@ bool dataInProgramFolder()
     if (gstrDataDir.isEmpty()) return false;
     const QFileInfo data(gstrDataDir);
     const QString folder = data.isDir() ? data.canonicalFilePath() : data.canonicalPath();
-    const QString program = QFileInfo(gstrAppDir).canonicalFilePath();
+    // The user's copy of the default database counts as the program folder's own.
+    const QString program = QFileInfo(WritableFolder()).canonicalFilePath();
     return !folder.isEmpty() && folder == program;
 }
 
@@ -133,7 +134,7 @@ void MainMenu::Form_Load()
         SetProgramDisplay(this);
         LoadComboBoxes();
         gintReturn = rtnCheckForAutoUpdates(mnuAutoUpdate) ? -1 : 0;
-        gstrErrorLogFile = gstrAppDir + gstrExeName + QStringLiteral("Error.log");
+        gstrErrorLogFile = CrashLogFilePath();
         gintReturn = SubmitTroubleReport() ? -1 : 0;
 
         mnuReleaseContents->setVisible(QFileInfo::exists(gstrAppDir + QStringLiteral("RELEASE.PDF")));

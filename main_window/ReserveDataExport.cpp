@@ -29,7 +29,8 @@ bool isProgramDatabase(const QString& path)
 {
     const QString chosen = QFileInfo(path).canonicalFilePath();
     if (chosen.isEmpty()) return false; // a file that does not exist yet is none of them
-    QStringList own{gstrControlDBFile, gstrAppDir + gstrExeName + QStringLiteral(".CFG")};
+    QStringList own{gstrControlDBFile, gstrAppDir + gstrExeName + QStringLiteral(".CFG"),
+                    WritableFolder() + gstrExeName + QStringLiteral(".CFG")};
     const QString dataSource = UnquoteConnectionValue(ParseDBConnect(gstrConnectionString, QStringLiteral("Data Source=")));
     if (!dataSource.isEmpty()) own << dataSource;
     for (const QString& file : own)
@@ -41,7 +42,7 @@ bool isProgramDatabase(const QString& path)
 // after the user agreed, and the program's own databases are refused; both lead back to the chooser.
 QString chooseExportFile(QWidget* owner)
 {
-    vb::FileDialogRequest request{QStringLiteral("Export Reserve Data"), gstrAppDir + ExportFileName,
+    vb::FileDialogRequest request{QStringLiteral("Export Reserve Data"), WritableFolder() + ExportFileName,
                                   QStringLiteral("XML files (*.XML *.xml);;All files (*)")};
     for (;;) {
         const QString path = vb::fileDialogs().saveFileName(owner, request);

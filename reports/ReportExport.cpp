@@ -85,7 +85,7 @@ void showOwnFileRefusal(const QString& path)
 QString askFileName(const ExportSettings& settings)
 {
     for (;;) {
-        const QString chosen = fileDialog().chooseSaveFile(QStringLiteral("Select Output File Name"), gstrAppDir,
+        const QString chosen = fileDialog().chooseSaveFile(QStringLiteral("Select Output File Name"), WritableFolder(),
                                                            settings.filter, settings.initialName, settings.suffix);
         if (chosen.isEmpty()) return {};
         if (!IsProgramOwnFile(chosen)) return chosen;
@@ -144,8 +144,10 @@ bool IsProgramOwnFile(const QString& path)
                        gstrAppDir + gstrExeName + QStringLiteral(".CFG"),
                        gstrAppDir + gstrExeName + QStringLiteral(".mdb"),
                        gstrAppDir + gstrExeName + QStringLiteral(".ini"),
-                       gstrAppDir + gstrExeName + QStringLiteral(".log"),
-                       gstrAppDir + gstrExeName + QStringLiteral("Error.log"),
+                       WritableFolder() + gstrExeName + QStringLiteral(".CFG"),
+                       WritableFolder() + gstrExeName + QStringLiteral(".mdb"),
+                       LogFilePath(),
+                       CrashLogFilePath(),
                        gstrAppDir + gstrExeName,
                        QCoreApplication::applicationFilePath()};
     // The data database when it is a file (a server's database name is no path).
@@ -162,7 +164,7 @@ bool IsProgramOwnFile(const QString& path)
 
 bool CreatePDFFile(PreparedReport& report, bool useDefaultName, const QString& fileName)
 {
-    const QString name = useDefaultName ? gstrAppDir + gstrExeName + QStringLiteral(".pdf") : fileName;
+    const QString name = useDefaultName ? WritableFolder() + gstrExeName + QStringLiteral(".pdf") : fileName;
     return exportReport(report, ExportKind::Pdf, name);
 }
 

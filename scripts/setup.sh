@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; quiet and quick when they are all present.
+# Installs the Debian packages that are missing; quiet and quick when they are all present.
+#   setup.sh run    what building and running the program needs
+#   setup.sh test   that, and what the tests need (their frameworks, the database and print servers, Xvfb, ...)
 set -euo pipefail
+mode=${1:-test}
 PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
-  libsqlite3-dev unixodbc-dev tdsodbc libssl-dev libx11-dev libmariadb-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  mariadb-server mariadb-client
-  xvfb xauth poppler-utils fonts-liberation2 fonts-dejavu-core
-  cups cups-client cups-filters printer-driver-cups-pdf
+  libsqlite3-dev libssl-dev libx11-dev libmariadb-dev
+  fonts-liberation2 fonts-dejavu-core
+  xdg-utils
 )
+if [ "$mode" = test ]; then
+  PKGS+=(
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    tdsodbc
+    mariadb-server mariadb-client
+    xvfb xauth xdotool imagemagick poppler-utils desktop-file-utils util-linux
+    cups cups-client cups-filters printer-driver-cups-pdf
+  )
+elif [ "$mode" != run ]; then
+  echo "usage: $0 run|test" >&2
+  exit 2
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

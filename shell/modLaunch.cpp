@@ -104,14 +104,13 @@ void ShellOpenDocument(const QString& target, QWidget* owner)
 
 bool OpenWithAssociatedProgram(const QString& extension, const QString& document, bool noWait)
 {
-    const os::OpenCommand command = os::DefaultOpenCommand(extension);
-    if (command.isEmpty()) return false;
+    // The desktop's own opener starts its registered program with the document; the window it opens in is
+    // that program's choice.
+    if (os::DefaultApplication(extension).isEmpty()) return false;
     if (document.isEmpty()) return true;
-    const double taskID = LaunchProgram(command.program, os::ArgumentsForDocument(command, document),
-                                        vbMaximizedFocus, noWait);
+    const double taskID = LaunchProgram(os::DocumentOpener, QStringList{document}, vbMaximizedFocus, noWait);
     if (taskID != 0) return true;
-    vb::MsgBox(QStringLiteral("Error trying to launch application ") +
-                   LaunchCommandLine(command.program, os::ArgumentsForDocument(command, QString())).trimmed(),
+    vb::MsgBox(QStringLiteral("Error trying to launch application ") + os::DocumentOpener,
                vb::vbCritical | vb::vbOKOnly, gstrMsgTitle);
     return false;
 }

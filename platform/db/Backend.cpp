@@ -256,46 +256,10 @@ void rollback(ConnectionState& s)
     }
 }
 
-namespace {
-
-// Only statements without rows are kept prepared on the server: the toolkit's driver reads the columns of
-// a result once, at the prepare, and would go on reading a table another connection made again with the
-// old names and kinds. The server prepares a kept statement again by itself when its tables change.
-bool keptPrepared(const QString& sql)
-{
-    const QString t = sql.trimmed();
-    for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
-        if (t.startsWith(QLatin1String(verb), Qt::CaseInsensitive)) return true;
-    return false;
-}
-
-} // namespace
-
 QSqlQuery run(ConnectionState& s, const QString& sql, const QVariantList& params, const QString& jetSql,
               bool forwardOnly)
 {
     if (!s.streams.isEmpty()) settleStreams(s);
-    // A statement with values runs again and again with others: it is prepared once per connection.
-    if (!params.isEmpty() && s.backEnd == BackEnd::MariaDB && keptPrepared(sql)) {
-        std::shared_ptr<QSqlQuery> q = s.prepared.value(sql);
-        if (!q) {
-            q = std::make_shared<QSqlQuery>(s.db());
-            q->setForwardOnly(forwardOnly);
-            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-            if (!q->prepare(sql)) raiseStatementError(s, q->lastError(), jetSql.isEmpty() ? sql : jetSql);
-            if (s.prepared.size() >= 200) s.prepared.clear();
-            s.prepared.insert(sql, q);
-        }
-        q->setForwardOnly(forwardOnly);
-        for (int i = 0; i < params.size(); ++i) q->bindValue(i, toStorage(s, params[i]));
-        if (!q->exec()) {
-            const QSqlError error = q->lastError();
-            q->finish();
-            raiseStatementError(s, error, jetSql.isEmpty() ? sql : jetSql);
-        }
-        // The caller gets its own handle on the same query; the next run of the text replaces its rows.
-        return *q;
-    }
     QSqlQuery q(s.db());
     q.setForwardOnly(forwardOnly);
     if (s.backEnd == BackEnd::MariaDB) q.setNumericalPrecisionPolicy(QSql::HighPrecision);

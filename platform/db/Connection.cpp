@@ -25,7 +25,6 @@ void ConnectionState::dropStatementCaches()
     translated.clear();
     tableInfo.clear();
     recordsetLayouts.clear();
-    prepared.clear();
     if (sqlite) sqlite->clear();
     if (maria) maria->clear();
 }

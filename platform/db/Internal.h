@@ -91,8 +91,6 @@ struct ConnectionState {
     std::unique_ptr<internal::MariaDbStatements> maria;
     // SQLite: forward-only recordsets whose statement is still being read.
     QList<RecordsetState*> streams;
-    // Other back ends: prepared queries kept by their text (one prepare per distinct statement).
-    QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
 
     QSqlDatabase db() const { return QSqlDatabase::database(qtName, false); }
     // Drops everything above (catalogue changes, errors, close).

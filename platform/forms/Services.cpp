@@ -146,7 +146,12 @@ QDateTime Now() { return clock().now(); }
 QDate Date() { return clock().now().date(); }
 void Beep() { desktop().beep(); }
 void SetBusyPointer(bool busy) { desktop().setBusy(busy); }
-void EndProgram(int exitCode) { desktop().endProgram(exitCode); }
+void EndProgram(int exitCode)
+{
+    desktop().endProgram(exitCode);
+    // Every service ends the program or throws; one that returned would break the promise made to callers.
+    std::abort();
+}
 void SetEndOfProgramRoutine(std::function<void()> routine) { endOfProgramRoutine() = std::move(routine); }
 
 } // namespace vb

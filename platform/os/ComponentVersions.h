@@ -5,8 +5,8 @@
 
 namespace os {
 
-// "6.4.2 (SQLite 3.40.1, unixODBC 2.3)": the toolkit's version first (that is what a required version is
-// compared with, by its beginning), then the libraries that could be found. Empty only when nothing is known.
+// "6.4.2 (SQLite 3.40.1)": the toolkit's version first (that is what a required version is compared with, by
+// its beginning), then the database library of the file databases. Empty only when nothing is known.
 QString DataAccessComponentsVersion();
 
 } // namespace os

@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "platform/db/Catalog.h"
+#include "platform/db/Transaction.h"
 #include "platform/vb/Format.h"
 
 
@@ -99,9 +100,12 @@ void StudyDatabase::addComponents(int year, const QList<Component>& components)
     const QString sql = QStringLiteral("INSERT INTO [%1] (AssociationID, Sequence, Component, EstReplacementCost, "
                                        "EstUsefulYears, EstRemainYears, ID) VALUES (?, ?, ?, ?, ?, ?, ?)")
                             .arg(PerYearTableName(year, PerYearTable::ReserveStudy));
+    // One transaction for the rows: a commit per row would cost a disk flush each.
+    db::Transaction transaction(gcnData);
     for (const Component& c : components)
         gcnData.Execute(sql, {c.association, c.sequence, QStringLiteral("Component %1").arg(c.id), Money(c.cost),
                               c.useful, c.remain, c.id});
+    transaction.commit();
 }
 
 void StudyDatabase::addExpenses(int year, const QList<Expense>& expenses)
@@ -109,9 +113,11 @@ void StudyDatabase::addExpenses(int year, const QList<Expense>& expenses)
     const QString sql = QStringLiteral("INSERT INTO [%1] (AssociationID, ExpenseItem, ExpenseAmount, Unit) "
                                        "VALUES (?, ?, ?, ?)")
                             .arg(PerYearTableName(year, PerYearTable::ExpenseItems));
+    db::Transaction transaction(gcnData);
     for (const Expense& e : expenses)
         gcnData.Execute(sql, {e.association, QStringLiteral("Item"), Money(e.amount),
                               e.unit < 0 ? QVariant() : QVariant(e.unit)});
+    transaction.commit();
 }
 
 void StudyDatabase::openParameters(std::int32_t association, const QString& units, const QString& screenDues)
@@ -138,6 +144,8 @@ QList<QMap<QString, QVariant>> StudyDatabase::rows(const QString& table, const Q
     rs.Close();
     return result;
 }
+
+QString StudyDatabase::file() const { return m_sqlite ? m_sqlite->file() : QString(); }
 
 db::Connection StudyDatabase::secondConnection() const { return db::Connection(m_connectionString); }
 

@@ -81,6 +81,8 @@ public:
 
     // All rows of a table ordered by the columns, each as column name -> value.
     QList<QMap<QString, QVariant>> rows(const QString& table, const QString& orderBy) const;
+    // The SQLite database file; empty on MariaDB.
+    QString file() const;
     // A second, independent connection to the same database (as another copy of the program would have).
     db::Connection secondConnection() const;
 

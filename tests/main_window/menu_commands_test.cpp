@@ -59,13 +59,14 @@ protected:
         gstrWebName2.clear();
         glngProviderID = ProviderNone;
     }
-    // The desktop's default program for the media type: "view", started with the document.
+    // The desktop's default program for the media type (its program must be installed: "cat"); the desktop's
+    // opener starts it with the document.
     void registerViewer(const QString& mimeType)
     {
         touch(desktop.path() + QStringLiteral("/config/mimeapps.list"),
               (QStringLiteral("[Default Applications]\n") + mimeType + QStringLiteral("=viewer.desktop;\n")).toUtf8());
         touch(desktop.path() + QStringLiteral("/data/applications/viewer.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Viewer\nExec=view %f\n");
+              "[Desktop Entry]\nType=Application\nName=Viewer\nExec=cat %f\n");
     }
     QStringList prompts() const
     {
@@ -104,8 +105,8 @@ TEST_F(MenuCommandsTest, DocumentsOpenInThePdfViewerOrTellThatOneIsNeeded)
     services.messages.shown.clear();
     window->mnuReleaseContents->trigger();
     window->mnuDocument->trigger();
-    EXPECT_EQ(recorder.calls, (QList<StartRecorder::Call>{{QStringLiteral("process"), QStringLiteral("view"), {releaseNotes}},
-                                                          {QStringLiteral("process"), QStringLiteral("view"), {manual}}}));
+    EXPECT_EQ(recorder.calls, (QList<StartRecorder::Call>{{QStringLiteral("process"), QStringLiteral("xdg-open"), {releaseNotes}},
+                                                          {QStringLiteral("process"), QStringLiteral("xdg-open"), {manual}}}));
     EXPECT_TRUE(prompts().isEmpty());
 }
 
@@ -164,7 +165,7 @@ TEST_F(MenuCommandsTest, HelpTopicsOpensAnOlderHelpFileWithTheDesktopsProgram)
     registerViewer(QStringLiteral("application/winhlp"));
     load();
     window->mnuContents->trigger();
-    EXPECT_EQ(recorder.calls, (QList<StartRecorder::Call>{{QStringLiteral("process"), QStringLiteral("view"), {helpFile}}}));
+    EXPECT_EQ(recorder.calls, (QList<StartRecorder::Call>{{QStringLiteral("process"), QStringLiteral("xdg-open"), {helpFile}}}));
     EXPECT_TRUE(prompts().isEmpty());
 }
 

@@ -125,7 +125,8 @@ struct Lite {
     }
 };
 
-// Binds what the layer stores for the same row: numbers, text, dates as ISO text.
+// Binds what the layer stores for the same row: numbers, text, dates as ISO text. Text goes in as UTF-8, the
+// database's own encoding, as a plain C program would bind it.
 void liteBind(sqlite3_stmt* st, const QVariantList& v)
 {
     for (int i = 0; i < kColumns; ++i) {
@@ -133,14 +134,14 @@ void liteBind(sqlite3_stmt* st, const QVariantList& v)
         switch (k) {
         case 0: sqlite3_bind_int(st, i + 1, v[i].toInt()); break;
         case 1: {
-            const QString t = v[i].toString();
-            sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            const QByteArray t = v[i].toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
         case 3: sqlite3_bind_double(st, i + 1, double(v[i].toFloat())); break;
         case 5: {
-            const QString t = v[i].toDate().toString(Qt::ISODate);
-            sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            const QByteArray t = v[i].toDate().toString(Qt::ISODate).toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
         default: sqlite3_bind_double(st, i + 1, v[i].toDouble()); break;

@@ -138,7 +138,7 @@ TEST_F(AboutTest, TheLicenceOpensWithTheTextProgramAndSystemInformationIsUnavail
     list.close();
     QFile entry(folder.path() + QStringLiteral("/data/applications/editor.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=/usr/bin/editor %F\n");
+    entry.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=cat %F\n");
     entry.close();
     QFile licence(gstrAppDir + QStringLiteral("License.txt"));
     ASSERT_TRUE(licence.open(QIODevice::WriteOnly));
@@ -149,7 +149,7 @@ TEST_F(AboutTest, TheLicenceOpensWithTheTextProgramAndSystemInformationIsUnavail
     gintReturn = 0;
     w.cmdEULA->click();
     ASSERT_EQ(recorder.calls.size(), 1);
-    EXPECT_EQ(recorder.calls[0], (StartRecorder::Call{QStringLiteral("process"), QStringLiteral("/usr/bin/editor"),
+    EXPECT_EQ(recorder.calls[0], (StartRecorder::Call{QStringLiteral("process"), QStringLiteral("xdg-open"),
                                                       {gstrAppDir + QStringLiteral("License.txt")}}));
     EXPECT_EQ(gintReturn, -1);
 

@@ -38,7 +38,7 @@ protected:
         registerViewer(QStringLiteral("application/vnd.ms-htmlhelp=viewer.desktop;\napplication/winhlp=viewer.desktop;\n"));
         QFile entry(desktop.path() + QStringLiteral("/data/applications/viewer.desktop"));
         ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Help Viewer\nExec=helpview %f\n");
+        entry.write("[Desktop Entry]\nType=Application\nName=Help Viewer\nExec=cat %f\n");
     }
     void TearDown() override
     {
@@ -70,7 +70,7 @@ TEST_F(HelpContentsTest, AnOlderHelpFileOpensWithTheDesktopViewerWhateverTheTopi
         chooseHelpFile(QStringLiteral("HelpFiles/ReserveStudy.hlp"));
         rtnHelpContents(QString::fromLatin1(topic));
         ASSERT_EQ(launcher.calls.size(), 1);
-        EXPECT_EQ(launcher.calls[0].program, QStringLiteral("helpview"));
+        EXPECT_EQ(launcher.calls[0].program, QStringLiteral("xdg-open"));
         EXPECT_EQ(launcher.calls[0].arguments, QStringList{gstrAppDir + QStringLiteral("HelpFiles/ReserveStudy.hlp")});
         EXPECT_TRUE(services.messages.shown.isEmpty());
     }

@@ -193,7 +193,8 @@ TEST_F(LaunchTest, DocumentsAndWebPagesOpenThroughTheDesktopAndOnlyOverHttp)
 
 namespace {
 
-// A desktop of its own: configuration and data folders with the associations the test writes.
+// A desktop of its own: configuration and data folders with the associations the test writes. The desktop's
+// tools name an application only when its program is on the path, so the entries start "cat".
 class AssociationTest : public LaunchTest {
 protected:
     void SetUp() override
@@ -201,50 +202,32 @@ protected:
         LaunchTest::SetUp();
         UsePrivateDesktop(environment, folder.path());
     }
-    void associate(const QString& mimeType, const QString& exec)
+    void associate(const QString& mimeType)
     {
         writeFile(QStringLiteral("config/mimeapps.list"),
-                  QStringLiteral("[Default Applications]\n") + mimeType + QStringLiteral("=missing.desktop;viewer.desktop;\n"));
+                  QStringLiteral("[Default Applications]\n") + mimeType + QStringLiteral("=viewer.desktop;\n"));
         writeFile(QStringLiteral("data/applications/viewer.desktop"),
-                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Viewer\nExec=") + exec + u'\n');
+                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Viewer\nExec=cat %f\n"));
     }
 };
 
 } // namespace
 
-TEST_F(AssociationTest, StartsTheDesktopsProgramWithTheDocumentAsOneArgument)
+TEST_F(AssociationTest, TheDesktopsOpenerStartsTheRegisteredProgramOnTheDocument)
 {
     const QString document = QStringLiteral("/home/u/user manual.PDF");
-    const struct {
-        QString exec;
-        QString program;
-        QStringList arguments;
-    } cases[] = {
-        {QStringLiteral("\"/opt/My Viewer/view\" --page 1 %U"), QStringLiteral("/opt/My Viewer/view"),
-         {QStringLiteral("--page"), QStringLiteral("1"), document}},
-        {QStringLiteral("view --file=%f --icon-code %i --name %c"), QStringLiteral("view"),
-         {QStringLiteral("--file=") + document, QStringLiteral("--icon-code"), QStringLiteral("--name"),
-          QStringLiteral("Viewer")}},
-        // Without a file field code the document goes last; %% is a percent sign.
-        {QStringLiteral("view --zoom 100%%"), QStringLiteral("view"),
-         {QStringLiteral("--zoom"), QStringLiteral("100%"), document}},
-        {QStringLiteral("\"/opt/say \\\"hi\\\"\" %F"), QStringLiteral("/opt/say \"hi\""), {document}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.exec.toStdString());
-        associate(QStringLiteral("application/pdf"), c.exec);
-        recorder.calls.clear();
-        EXPECT_TRUE(OpenWithAssociatedProgram(QStringLiteral("PDF"), document, true));
-        ASSERT_EQ(recorder.calls.size(), 1);
-        EXPECT_EQ(recorder.calls[0], (StartRecorder::Call{QStringLiteral("process"), c.program, c.arguments}));
-    }
+    associate(QStringLiteral("application/pdf"));
+    EXPECT_EQ(os::DefaultApplication(QStringLiteral("pdf")), QStringLiteral("viewer.desktop"));
+    EXPECT_TRUE(OpenWithAssociatedProgram(QStringLiteral("PDF"), document, true));
+    ASSERT_EQ(recorder.calls.size(), 1);
+    EXPECT_EQ(recorder.calls[0], (StartRecorder::Call{QStringLiteral("process"), QStringLiteral("xdg-open"), {document}}));
     EXPECT_TRUE(services.messages.shown.isEmpty());
 }
 
 TEST_F(AssociationTest, NoRegisteredProgramOrNoDocument)
 {
     // Nothing registered for text files: False without a message (the caller has its own notice).
-    associate(QStringLiteral("application/pdf"), QStringLiteral("view %f"));
+    associate(QStringLiteral("application/pdf"));
     EXPECT_FALSE(OpenWithAssociatedProgram(QStringLiteral("TXT"), QStringLiteral("/x/License.txt"), true));
     EXPECT_FALSE(OpenWithAssociatedProgram(QString(), QStringLiteral("/x/License.txt"), true));
     // A registered program and no document: True, nothing started.
@@ -252,25 +235,23 @@ TEST_F(AssociationTest, NoRegisteredProgramOrNoDocument)
     EXPECT_TRUE(recorder.calls.isEmpty());
     EXPECT_TRUE(services.messages.shown.isEmpty());
 
-    // The applications' cache of associations serves when no default is configured.
-    writeFile(QStringLiteral("data/applications/mimeinfo.cache"),
-              QStringLiteral("[MIME Cache]\ntext/plain=gone.desktop;viewer.desktop;\n"));
-    EXPECT_TRUE(OpenWithAssociatedProgram(QStringLiteral("TXT"), QStringLiteral("/x/License.txt"), true));
-    ASSERT_EQ(recorder.calls.size(), 1);
-    EXPECT_EQ(recorder.calls[0].arguments, QStringList{QStringLiteral("/x/License.txt")});
+    // An entry whose program is not installed names no application.
+    writeFile(QStringLiteral("data/applications/viewer.desktop"),
+              QStringLiteral("[Desktop Entry]\nType=Application\nName=Viewer\nExec=no-such-viewer %f\n"));
+    EXPECT_FALSE(OpenWithAssociatedProgram(QStringLiteral("PDF"), QStringLiteral("/x/RELEASE.PDF"), true));
+    EXPECT_TRUE(recorder.calls.isEmpty());
 }
 
 TEST_F(AssociationTest, AProgramThatCannotStartShowsBothMessages)
 {
-    associate(QStringLiteral("application/pdf"), QStringLiteral("\"/opt/My Viewer/view\" --page 1 %f"));
+    associate(QStringLiteral("application/pdf"));
     recorder.pid = 0;
     EXPECT_FALSE(OpenWithAssociatedProgram(QStringLiteral("PDF"), QStringLiteral("/d/RELEASE.PDF"), true));
-    EXPECT_EQ(prompts(), (QStringList{QStringLiteral("Error trying to launch application /opt/My Viewer/view"),
-                                      QStringLiteral("Error trying to launch application \"/opt/My Viewer/view\" --page 1")}));
+    EXPECT_EQ(prompts(), (QStringList{QStringLiteral("Error trying to launch application xdg-open"),
+                                      QStringLiteral("Error trying to launch application xdg-open")}));
     EXPECT_EQ(messages().mid(messages().size() - 3),
-              (QStringList{QStringLiteral("/opt/My Viewer/view Process Started"),
-                           QStringLiteral("\"/opt/My Viewer/view\" --page 1 /d/RELEASE.PDF"),
-                           QStringLiteral("/opt/My Viewer/view Process Complete")}));
+              (QStringList{QStringLiteral("xdg-open Process Started"), QStringLiteral("xdg-open /d/RELEASE.PDF"),
+                           QStringLiteral("xdg-open Process Complete")}));
 }
 
 TEST_F(LaunchTest, TheCalculatorIsTheFirstDesktopCalculatorOnThePath)

@@ -4,6 +4,8 @@
 //   toolbar:<key>            clicks the toolbar button with that key
 //   close:<window>           closes the visible window of that object name, as its title bar's close box does
 //   answer:<text>=<button>   clicks the button (its caption without "&") of a message box whose text holds <text>
+//   type:<field>=<text>      types the text into the main window's field of that object name, replacing its text
+//   expect:<field>=<text>    waits until the main window's field of that object name shows the text
 //   shot:<file>              saves a picture of the whole screen (once start-up is over) as a PNG file
 //   wait:<ms>                lets that many milliseconds pass after the step before
 // Each step taken is written to standard error. Nothing here is part of the program.
@@ -11,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -92,6 +95,37 @@ Action findShot(const QString& file)
     };
 }
 
+// Keystrokes as the keyboard gives them: select all, then one key per character.
+Action findType(const QString& spec)
+{
+    QWidget* main = startedMainWindow();
+    if (!main || QApplication::activeModalWidget()) return {};
+    auto* field = main->findChild<QWidget*>(spec.section(QLatin1Char('='), 0, 0));
+    if (!field || !field->isVisible() || !field->isEnabled()) return {};
+    const QString text = spec.section(QLatin1Char('='), 1);
+    return [field, text] {
+        field->setFocus(Qt::OtherFocusReason);
+        auto press = [field](int key, Qt::KeyboardModifiers modifiers, const QString& character) {
+            QKeyEvent down(QEvent::KeyPress, key, modifiers, character);
+            QApplication::sendEvent(field, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, modifiers, character);
+            QApplication::sendEvent(field, &up);
+        };
+        press(Qt::Key_A, Qt::ControlModifier, QString());
+        press(Qt::Key_Delete, Qt::NoModifier, QString());
+        for (const QChar c : text) press(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    };
+}
+
+Action findExpect(const QString& spec)
+{
+    QWidget* main = startedMainWindow();
+    if (!main) return {};
+    auto* field = main->findChild<QWidget*>(spec.section(QLatin1Char('='), 0, 0));
+    if (!field || field->property("text").toString() != spec.section(QLatin1Char('='), 1)) return {};
+    return [] {};
+}
+
 Action findWait(const QString& milliseconds)
 {
     if (g_sinceLastStep.isValid() && g_sinceLastStep.elapsed() < milliseconds.toLongLong()) return {};
@@ -106,6 +140,8 @@ Action find(const QString& step)
     if (kind == QStringLiteral("toolbar")) return findToolbar(what);
     if (kind == QStringLiteral("close")) return findClose(what);
     if (kind == QStringLiteral("answer")) return findAnswer(what);
+    if (kind == QStringLiteral("type")) return findType(what);
+    if (kind == QStringLiteral("expect")) return findExpect(what);
     if (kind == QStringLiteral("shot")) return findShot(what);
     if (kind == QStringLiteral("wait")) return findWait(what);
     std::fprintf(stderr, "driver: unknown step %s\n", qPrintable(step));
@@ -123,10 +159,11 @@ void startDriver()
         const Action action = find(step);
         if (!action) return;
         std::fprintf(stderr, "driver: %s\n", qPrintable(step));
-        // Taken off first: the action may open a box whose own loop runs this timer for the next step.
+        // Taken off first, and run after this tick: the action may open a box whose own loop must run this
+        // timer for the next step (a timer does not fire again while its own tick is running).
         g_steps.removeFirst();
         g_sinceLastStep.start();
-        action();
+        QTimer::singleShot(0, QCoreApplication::instance(), action);
     });
     timer->start(200);
 }

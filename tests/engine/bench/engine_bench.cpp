@@ -1,5 +1,8 @@
 // Timings of the engine on an SQLite data database, with the pause service at 0 ms:
 //   bench_engine [--benchmark_filter=...]
+// Beside each figure (counters ms, baseline_ms, x_baseline), measured in the same run on the same study: the
+// plain SQLite C interface inserting the FundingDetail rows the engine writes for that study (one prepared
+// statement, one transaction), the least any writing of the funding detail costs.
 #include "StudyFixture.h"
 
 #include "core/ProgramLog.h"
@@ -7,6 +10,8 @@
 #include "data/data.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
+#include "platform/db/Catalog.h"
+#include "platform/db/Transaction.h"
 #include "support/MainWindowDatabases.h"
 #include "support/TestServices.h"
 
@@ -16,6 +21,10 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace engine_test;
 
@@ -38,10 +47,84 @@ std::unique_ptr<StudyDatabase> MakeStudy(int n)
     return study;
 }
 
+// The raw C interface writing the FundingDetail rows of the study (made first when the benchmark has not):
+// the same values into a table of the same columns, in one transaction. Median of five rounds, in ms.
+double RawFundingDetailInsertMs(const StudyDatabase& study)
+{
+    if (!db::Catalog(gcnData).hasTable(QStringLiteral("FundingDetail"))) {
+        rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true);
+        CreatePercentFunded(QStringLiteral("2011"));
+    }
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(study.file().toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return -1;
+    }
+    std::vector<std::vector<sqlite3_value*>> rows;
+    int columns = 0;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT * FROM FundingDetail", -1, &read, nullptr);
+    columns = sqlite3_column_count(read);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        std::vector<sqlite3_value*> row;
+        for (int c = 0; c < columns; ++c) row.push_back(sqlite3_value_dup(sqlite3_column_value(read, c)));
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(read);
+    sqlite3_exec(handle, "DROP TABLE IF EXISTS BaselineFundingDetail; "
+                         "CREATE TABLE BaselineFundingDetail AS SELECT * FROM FundingDetail WHERE 0",
+                 nullptr, nullptr, nullptr);
+    std::string insert = "INSERT INTO BaselineFundingDetail VALUES (?";
+    for (int c = 1; c < columns; ++c) insert += ",?";
+    insert += ")";
+    std::vector<double> rounds;
+    for (int round = 0; round < 5; ++round) {
+        sqlite3_exec(handle, "DELETE FROM BaselineFundingDetail", nullptr, nullptr, nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(handle, insert.c_str(), -1, &st, nullptr);
+        for (const auto& row : rows) {
+            for (int c = 0; c < columns; ++c) sqlite3_bind_value(st, c + 1, row[size_t(c)]);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+        rounds.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    sqlite3_exec(handle, "DROP TABLE BaselineFundingDetail", nullptr, nullptr, nullptr);
+    for (auto& row : rows)
+        for (sqlite3_value* v : row) sqlite3_value_free(v);
+    sqlite3_close(handle);
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
+
+// Times the body per iteration and prints it beside the baseline of the same study.
+template <typename Body>
+void TimedBesideBaseline(benchmark::State& state, const StudyDatabase& study, Body&& body)
+{
+    double totalMs = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        body();
+        totalMs += double(clock.nsecsElapsed()) / 1e6;
+    }
+    const double ms = totalMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double baseline = RawFundingDetailInsertMs(study);
+    state.counters["ms"] = ms;
+    state.counters["baseline_ms"] = baseline;
+    state.counters["x_baseline"] = baseline > 0 ? ms / baseline : 0;
+}
+
 void BM_WritingGeneration(benchmark::State& state)
 {
     const auto study = MakeStudy(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
+    TimedBesideBaseline(state, *study,
+                        [] { benchmark::DoNotOptimize(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true)); });
 }
 BENCHMARK(BM_WritingGeneration)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -50,7 +133,8 @@ void BM_InMemoryGeneration(benchmark::State& state)
     const auto study = MakeStudy(int(state.range(0)));
     rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true);
     vb::Currency dues = M("80");
-    for (auto _ : state) benchmark::DoNotOptimize(rtnGenerate(QStringLiteral("12/31/2011"), &dues, true, true));
+    TimedBesideBaseline(state, *study,
+                        [&dues] { benchmark::DoNotOptimize(rtnGenerate(QStringLiteral("12/31/2011"), &dues, true, true)); });
 }
 BENCHMARK(BM_InMemoryGeneration)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -58,7 +142,7 @@ void BM_CreatePercentFunded(benchmark::State& state)
 {
     const auto study = MakeStudy(int(state.range(0)));
     rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true);
-    for (auto _ : state) benchmark::DoNotOptimize(CreatePercentFunded(QStringLiteral("2011")));
+    TimedBesideBaseline(state, *study, [] { benchmark::DoNotOptimize(CreatePercentFunded(QStringLiteral("2011"))); });
 }
 BENCHMARK(BM_CreatePercentFunded)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -67,21 +151,21 @@ BENCHMARK(BM_CreatePercentFunded)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisec
 void BM_ReportPreparation(benchmark::State& state)
 {
     const auto study = MakeStudy(int(state.range(0)));
-    for (auto _ : state) {
+    TimedBesideBaseline(state, *study, [] {
         benchmark::DoNotOptimize(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
         benchmark::DoNotOptimize(CreatePercentFunded(QStringLiteral("2011")));
         benchmark::DoNotOptimize(CreateExpenditureData());
-    }
+    });
 }
 BENCHMARK(BM_ReportPreparation)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_DuesSearch(benchmark::State& state)
 {
     const auto study = MakeStudy(int(state.range(0)));
-    for (auto _ : state) {
+    TimedBesideBaseline(state, *study, [&study] {
         study->window.progress.clear();
         benchmark::DoNotOptimize(CalculateEstimatedMonthlyDues());
-    }
+    });
     state.counters["passes"] = double(study->window.progress.size());
 }
 BENCHMARK(BM_DuesSearch)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -105,6 +189,7 @@ void BM_DuesSearchThroughWindow(benchmark::State& state)
     data.Execute(QStringLiteral("CREATE TABLE [2011ExpenseItems] (AssociationID INTEGER, AccountNumber DOUBLE, "
                                 "ExpenseItem TEXT(255), ExpenseAmount CURRENCY, Unit INTEGER2, LastUpdate DATETIME)"));
     const QDateTime updated(QDate(2011, 3, 1), QTime(0, 0));
+    db::Transaction rows(data);
     for (int i = 1; i <= int(state.range(0)); ++i)
         data.Execute(QStringLiteral("INSERT INTO [2011ReserveStudy] (AssociationID, Sequence, AccountNumber, Component, "
                                     "EstReplacementCost, YearNew, EstUsefulYears, EstRemainYears, LastUpdate, ID) "
@@ -113,6 +198,7 @@ void BM_DuesSearchThroughWindow(benchmark::State& state)
     data.Execute(QStringLiteral("INSERT INTO [2011ExpenseItems] (AssociationID, AccountNumber, ExpenseItem, ExpenseAmount, "
                                 "Unit, LastUpdate) VALUES (0, 5010, 'Landscaping', 1000, 2, ?)"),
                  {updated});
+    rows.commit();
 
     {
         MainMenu window;

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# install_test.sh <build folder> <scratch folder> <driver library>
+# Installs the build into a prefix of its own, checks the layout and the desktop entry, makes the prefix
+# read-only (owned by root and run by the unprivileged user nobody when run as root), then starts the installed
+# program under Xvfb as that user: it adds and saves a Reserve Summary, ends, starts again and finds it.
+set -euo pipefail
+build=$(realpath "$1")
+work=$(realpath -m "$2")
+driver=$(realpath "$3")
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ -d "$work" ]; then chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"; fi
+mkdir -p "$work"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/reservestudy lib/reservestudy/ReserveStudy lib/reservestudy/ReserveStudy.CFG \
+         lib/reservestudy/ReserveStudy.ini lib/reservestudy/ReserveDB.mdb lib/reservestudy/License.txt \
+         share/applications/reservestudy.desktop share/icons/hicolor/scalable/apps/reservestudy.svg \
+         share/doc/reservestudy/License.txt share/doc/reservestudy/README.md; do
+  [ -e "$prefix/$f" ] || fail "$f is not installed"
+done
+# Nothing the build folder's own runs leave behind is installed.
+leftovers=$(find "$prefix/lib/reservestudy" \( -name '*.log' -o -name '*.lock' -o -name Updates -o -name '.*' \) -print)
+[ -z "$leftovers" ] || fail "installed run-time files: $leftovers"
+[ "$(readlink "$prefix/bin/reservestudy")" = ../lib/reservestudy/ReserveStudy ] || fail "launcher link"
+desktop-file-validate "$prefix/share/applications/reservestudy.desktop" || fail "desktop entry"
+grep -qx 'Exec=reservestudy' "$prefix/share/applications/reservestudy.desktop" || fail "desktop entry Exec"
+
+# The user's side: a home of their own; the prefix read-only and, as root, owned by root and run by nobody.
+home=$work/home
+mkdir -p "$home"
+cp "$driver" "$work/driver.so"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R root:root "$prefix"
+  chown -R 65534:65534 "$home"
+  chmod 0755 "$work"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+fi
+chmod -R a-w "$prefix"
+chmod 0644 "$work/driver.so"
+sums_before=$(cd "$prefix" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
+
+# A virtual display of its own: -displayfd picks a free number.
+exec 5> >(cat > "$work/display")
+Xvfb -displayfd 5 -ac -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(head -n1 "$work/display")
+
+run_program() {  # run_program <steps> <log name>
+  env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$display" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
+      LD_PRELOAD="$work/driver.so" RS_DRIVER_STEPS="$1" \
+      "${as_user[@]}" timeout 120 "$prefix/bin/reservestudy" >"$work/$2.out" 2>&1 \
+    || fail "the installed program did not end by itself ($2; exit $?): $(tail -5 "$work/$2.out")"
+}
+
+data=$home/.local/share/ReserveStudy
+summary="answer:no matching records=OK|menu:mnuNew|type:txtFYEndingDate=12/31/2031|type:txtInflationRate=3.00%|type:txtInflationDues=3.00%"
+summary+="|type:txtInterestRate=1.00%|type:txtTaxRate=20.00%|type:txtReserveBalance=10000|type:txtUnits=40"
+summary+="|type:txtAnnualProvision=5000|menu:mnuSave|answer:does not exist=OK|wait:2000|shot:$home/first.png|menu:mnuExit"
+run_program "$summary" first
+[ -f "$data/ReserveStudy.CFG" ] || fail "no copy of the control database in $data"
+[ -f "$data/ReserveDB.mdb" ] || fail "no copy of the data database in $data"
+[ -f "$data/ReserveStudy.log" ] || fail "no log in $data"
+grep -q "^Files: '$data/'" "$data/ReserveStudy.log" || fail "the log does not name the folder in use"
+
+rows() {
+  python3 - "$data/ReserveDB.mdb" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+print(db.execute("SELECT COUNT(*) FROM ReserveParameters WHERE FYEndingDate LIKE '2031-12-31%'").fetchone()[0])
+PY
+}
+[ "$(rows)" = 1 ] || fail "the saved Reserve Summary is not in the user's database: $(tail -20 "$data/ReserveStudy.log")"
+
+# After a restart the program shows the saved year.
+run_program "expect:txtFYEndingDate=12/31/2031|shot:$home/second.png|menu:mnuExit" second
+[ "$(rows)" = 1 ] || fail "the Reserve Summary is gone after the restart"
+
+sums_after=$(cd "$prefix" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
+[ "$sums_before" = "$sums_after" ] || fail "the installed files changed"
+echo "installed program ran from a read-only prefix; its files are in $data"
