@@ -199,6 +199,12 @@ void MainMenu::cmdCalculateDues_Click()
 {
     // A click that reaches the button while an estimate runs starts nothing.
     if (m_duesRunning) return;
+    // The estimate writes the projection of the fiscal year: a database that can only be read refuses it.
+    if (DataDatabaseReadOnly()) {
+        gstrMsgText = QStringLiteral("The database can only be read, so the monthly dues cannot be estimated.");
+        gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+        return;
+    }
     m_duesRunning = true;
     try {
         gblnRegenerate = true;
@@ -227,7 +233,7 @@ void MainMenu::cmdCalculateDues_Click()
     }
     // Clicks held back while the search ran arrive now, at the disabled button.
     vb::DoEvents();
-    cmdCalculateDues->setEnabled(true);
+    cmdCalculateDues->setEnabled(!DataDatabaseReadOnly());
     lblProgress->setVisible(false);
     ProgressBar1->setVisible(false);
     m_duesRunning = false;

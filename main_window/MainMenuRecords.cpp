@@ -133,7 +133,9 @@ void MainMenu::DisplayFields(std::int16_t tab)
         EnableDisableFormFields(*this, false, tab, false);
         // The association can be changed on the Reserve Summary only.
         rtnEnableDisableField(*this, vb::Control::of(cboAssociations), tab == 0 ? 4 : 3);
-        cmdCalculateDues->setEnabled(true);
+        // The estimate and the compaction write: a database that can only be read offers neither.
+        cmdCalculateDues->setEnabled(!DataDatabaseReadOnly());
+        mnuCompact->setEnabled(!DataDatabaseReadOnly());
     } catch (const vb::VBError&) {
         ReportUnexpectedError(objectName() + QStringLiteral(":DisplayFields"));
     }

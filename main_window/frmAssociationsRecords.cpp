@@ -167,6 +167,13 @@ void frmAssociations::UpdateFields()
             return;
         }
         if (e.number() == 381) return;
+        // A write refused for a reason outside the program: the user is told and the edit stays as typed.
+        if (const QString message = WriteFailureMessage(e, WriteKind::Save); !message.isEmpty()) {
+            WriteLog(QStringLiteral("UpdateFields: not saved: ") + e.description());
+            gstrMsgText = message;
+            gintReturn = static_cast<short>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+            return;
+        }
         ReportUnexpectedError(where(":UpdateFields"));
     }
 }

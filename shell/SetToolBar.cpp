@@ -194,10 +194,13 @@ void SetToolbarMode(vb::Form& window, std::int16_t mode, std::int16_t slot)
 
 namespace {
 
-// Commands that write to the data database: none of them is offered while it can only be read.
-constexpr std::int32_t WritingCommands = ToolbarNew | ToolbarModify | ToolbarSave | ToolbarDelete;
+// Commands that write to the data database: none of them is offered while it can only be read. Preparing
+// a report makes the projection's tables again, so printing writes too.
+constexpr std::int32_t WritingCommands = ToolbarNew | ToolbarModify | ToolbarSave | ToolbarDelete | ToolbarPrint;
 
-bool dataDatabaseReadOnly()
+} // namespace
+
+bool DataDatabaseReadOnly()
 {
     try {
         return gcnData && gcnData.isOpen() && gcnData.IsReadOnly();
@@ -206,11 +209,9 @@ bool dataDatabaseReadOnly()
     }
 }
 
-} // namespace
-
 void EnableDisableToolbars(vb::Form& window, bool enable, std::int32_t buttons, std::int16_t slot)
 {
-    const bool readOnly = enable && (buttons & WritingCommands) && dataDatabaseReadOnly();
+    const bool readOnly = enable && (buttons & WritingCommands) && DataDatabaseReadOnly();
     // A slot without a record mode or a record count leaves the value at its safe default: disabled.
     const bool modifyValue = slot >= 0 && slot < RecordModeSlotCount && gintRecordMode[slot] != RecordModeEmpty
         && enable;

@@ -20,6 +20,8 @@ void SetToolbars(vb::Form& imageSource, vb::Form& target, std::int32_t buttons, 
 void RefreshToolbar(vb::Form& window, bool changesPending, std::int16_t slot);
 // Enables and disables the commands of one record mode; a mode outside 0 to 4 changes nothing.
 void SetToolbarMode(vb::Form& window, std::int16_t mode, std::int16_t slot);
+// True while the data database is open and can only be read: commands that write are not offered then.
+bool DataDatabaseReadOnly();
 // Sets Enabled on the buttons and menu items of the bits in the mask.
 void EnableDisableToolbars(vb::Form& window, bool enable, std::int32_t buttons, std::int16_t slot);
 

@@ -10,6 +10,7 @@
 #include "main_window/main_window.h"
 #include "shell/RecordModeSlots.h"
 #include "shell/SetToolBar.h"
+#include "shell/shell.h"
 #include "support/OtherCopy.h"
 
 #include "platform/db/Catalog.h"
@@ -17,6 +18,7 @@
 #include "platform/forms/Toolbar.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace main_window_test;
@@ -239,6 +241,63 @@ TEST_F(WriteFailureTest, ADatabaseThatCanOnlyBeReadOffersNoCommandThatWrites)
         if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
     ASSERT_NE(associations, nullptr);
     EXPECT_EQ(writingOffered(associations->Toolbar1, {associations->mnuNew, associations->mnuDelete}), QStringList());
+}
+
+// Association window: a save that another copy overtook tells the user and keeps the typed name.
+TEST_P(TwoCopies, SavingAnAssociationThatTheOtherCopyChangedKeepsTheTypedName)
+{
+    // An association window an earlier test left open belongs to a database that is gone.
+    UnloadAllForms();
+    MainMenu& w = loadAndShow();
+    w.mnuAssociations->trigger();
+    frmAssociations* associations = nullptr;
+    for (vb::Form* form : vb::Form::loadedForms())
+        if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
+    ASSERT_NE(associations, nullptr);
+    const QString shown = associations->txtAssociationName->text();
+    ASSERT_FALSE(shown.isEmpty());
+    associations->mnuModify->trigger();
+    associations->txtAssociationName->setText(QStringLiteral("Renamed Here"));
+    RefreshToolbar(*associations, true, AssociationsSlot);
+
+    QString error;
+    ASSERT_EQ(testing_support::RunOtherCopy(gstrConnectionString,
+                                            {QStringLiteral("update"),
+                                             QStringLiteral("SELECT * FROM Associations WHERE AssociationName = '") + shown + QStringLiteral("'"),
+                                             QStringLiteral("AssociationPicture"), QStringLiteral("/tmp/changed.jpg")},
+                                            &error),
+              0)
+        << error.toStdString();
+
+    associations->mnuSave_Click();
+    EXPECT_FALSE(lastMessage().startsWith(QStringLiteral("Unexpected Error"))) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Another user changed or deleted this record"))) << lastMessage().toStdString();
+    EXPECT_EQ(associations->txtAssociationName->text(), QStringLiteral("Renamed Here"));
+    EXPECT_EQ(RecordModeOf(AssociationsSlot), RecordModeModify);
+    EXPECT_EQ(reopenData().ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM Associations WHERE AssociationName = 'Renamed Here'")).toInt(), 0);
+}
+
+// Estimating the dues, preparing reports (which makes the projection's tables again) and compacting all write:
+// on a database that can only be read none of them is offered, and a dues estimate asked for anyway is
+// refused with a message, not the end of the program.
+TEST_F(WriteFailureTest, ADatabaseThatCanOnlyBeReadOffersNoEstimateReportsOrCompaction)
+{
+    gcnData = db::Connection(gstrConnectionString + QStringLiteral(";Mode=Read"));
+    ASSERT_TRUE(gcnData.IsReadOnly());
+    MainMenu& w = loadAndShow();
+    for (int tab : {0, 1, 2}) {
+        w.SSTab1->setCurrentIndex(tab);
+        EXPECT_FALSE(w.cmdCalculateDues->isEnabled()) << tab;
+        EXPECT_FALSE(w.mnuPrint->isEnabled()) << tab;
+        EXPECT_FALSE(w.Toolbar1->button(QStringLiteral("print"))->isEnabled()) << tab;
+        EXPECT_FALSE(w.mnuCompact->isEnabled()) << tab;
+    }
+    w.SSTab1->setCurrentIndex(0);
+    const QString dues = w.txtEstMoDues->text();
+    w.cmdCalculateDues_Click();
+    EXPECT_FALSE(lastMessage().startsWith(QStringLiteral("Unexpected Error"))) << lastMessage().toStdString();
+    EXPECT_EQ(w.txtEstMoDues->text(), dues);
+    EXPECT_FALSE(w.cmdCalculateDues->isEnabled());
 }
 
 } // namespace
