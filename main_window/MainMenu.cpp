@@ -11,6 +11,7 @@
 #include "shell/HelpTopics.h"
 #include "shell/shell.h"
 
+#include "platform/forms/Colors.h"
 #include "platform/forms/Services.h"
 #include "platform/forms/ShowModal.h"
 #include "platform/forms/Toolbar.h"
@@ -77,17 +78,8 @@ MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), paren
     font.setPointSizeF(8.25);
     font.setBold(true);
     setFont(font);
-    // The white is the window's own, so are the text colours on it: the desktop's may be light (a dark scheme).
-    // Its tab pages and buttons are drawn from the button colour, which stays light to go with that text.
-    QPalette palette = this->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const bool disabled = group == QPalette::Disabled;
-        palette.setColor(group, QPalette::Window, Qt::white);
-        palette.setColor(group, QPalette::Button, QColor(240, 240, 240));
-        palette.setColor(group, QPalette::WindowText, disabled ? QColor(110, 110, 110) : QColor(Qt::black));
-        palette.setColor(group, QPalette::ButtonText, disabled ? QColor(110, 110, 110) : QColor(Qt::black));
-    }
-    setPalette(palette);
+    // The white is the window's own, and so are the text colours on it: the desktop's may be light.
+    vb::UseLightScheme(this, Qt::white);
     setAutoFillBackground(true);
     setWindowTitle(QStringLiteral("Main Menu"));
 

@@ -15,6 +15,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/vb/Conversions.h"
+#include "platform/forms/Colors.h"
 #include "platform/forms/Services.h"
 #include "platform/forms/Toolbar.h"
 
@@ -45,6 +46,8 @@ frmAssociations::frmAssociations(QWidget* parent) : vb::Form(WindowName, parent)
     font.setPointSizeF(8.25);
     font.setBold(true);
     setFont(font);
+    // Its blue and black captions were chosen for the light window face: the face comes with them.
+    vb::UseLightScheme(this, QColor(240, 240, 240));
     setWindowTitle(QStringLiteral("Association Maintenance"));
     buildMenus();
     buildFrame();

@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/Colors.h"
 #include "platform/forms/KeyPress.h"
 #include "platform/forms/Services.h"
 #include "platform/forms/ShowModal.h"
@@ -74,6 +75,8 @@ frmReports::frmReports(QWidget* parent) : vb::Form(kWindowName, parent)
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.25);
     setFont(font);
+    // Its blue captions were chosen for the light window face: the face comes with them.
+    vb::UseLightScheme(this, QColor(240, 240, 240));
     buildMenus();
     buildFrame();
     Form_Load();

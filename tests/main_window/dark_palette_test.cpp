@@ -4,6 +4,8 @@
 #include "main_window/MainWindowFixture.h"
 
 #include "main_window/MainMenu.h"
+#include "reports/frmReports.h"
+#include "reports/reports.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,7 +15,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -94,13 +98,46 @@ protected:
         QApplication::setPalette(m_saved);
     }
 
-    // Where a widget shows its text, in the window's picture: inside its frame, left of a list's arrow.
-    static QRect textArea(const MainMenu& w, const QWidget* widget)
+    // Checks every text that the window shows now against its background; returns how many were measured.
+    static int checkTexts(QMainWindow& w, const QString& where)
     {
-        QRect r(widget->mapTo(&w, QPoint(0, 0)), widget->size());
-        if (qobject_cast<const QLineEdit*>(widget)) r.adjust(3, 3, -3, -3);
-        if (qobject_cast<const QComboBox*>(widget)) r.adjust(3, 3, -22, -3);
-        return r;
+        const QImage picture = w.grab().toImage();
+        if (qEnvironmentVariableIsSet("RS_SAVE_DARK_SHOTS"))
+            picture.save(qEnvironmentVariable("RS_SAVE_DARK_SHOTS") + QLatin1Char('/') + where + QStringLiteral(".png"));
+        int measured = 0;
+        const auto check = [&](const QWidget* widget, QRect area, const QString& text) {
+            area.moveTopLeft(widget->mapTo(&w, area.topLeft()));
+            QColor background;
+            const double ratio = textContrast(picture, area, &background);
+            // 3:1 at least: the designed red caption on the window's white has 4:1, light text on white 1.2:1.
+            EXPECT_GE(ratio, 3.0) << where.toStdString() << ": \"" << text.toStdString() << "\" ("
+                                  << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+                                  << ") on " << background.name().toStdString();
+            ++measured;
+        };
+        for (QWidget* widget : w.findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(&w) || widget->window() != &w) continue;
+            QString text;
+            QRect area = widget->rect();
+            if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                text = edit->text();
+                area.adjust(3, 3, -3, -3); // inside the frame
+            } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+                text = list->currentText();
+                area.adjust(3, 3, -22, -3); // left of the arrow
+            } else if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull()) {
+                text = label->text();
+            } else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->inherits("QToolButton")) {
+                text = button->text();
+            } else if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+                for (int i = 0; i < bar->count(); ++i) check(bar, bar->tabRect(i).adjusted(4, 4, -4, -3), bar->tabText(i));
+            }
+            if (!text.trimmed().isEmpty()) check(widget, area, text);
+        }
+        QMenuBar* menus = w.menuBar();
+        for (QAction* menu : menus->actions())
+            if (menu->isVisible()) check(menus, menus->actionGeometry(menu), menu->text());
+        return measured;
     }
 
 private:
@@ -114,42 +151,23 @@ TEST_F(DarkPaletteTest, EveryTextOfTheMainWindowStandsOutFromItsBackground)
     for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
         w.SSTab1->setCurrentIndex(tab);
         QApplication::processEvents();
-        const QImage picture = w.grab().toImage();
-        if (qEnvironmentVariableIsSet("RS_SAVE_DARK_SHOTS"))
-            picture.save(qEnvironmentVariable("RS_SAVE_DARK_SHOTS") + QStringLiteral("/dark-%1.png").arg(tab));
-        int measured = 0;
-        const auto check = [&](const QWidget* widget, const QRect& area, const QString& text) {
-            QColor background;
-            const double ratio = textContrast(picture, area, &background);
-            // 3:1 at least: the designed red caption on the window's white has 4:1, light text on white 1.2:1.
-            EXPECT_GE(ratio, 3.0) << "tab " << tab << ": \"" << text.toStdString() << "\" ("
-                                  << widget->metaObject()->className() << " " << widget->objectName().toStdString()
-                                  << ") on " << background.name().toStdString();
-            ++measured;
-        };
-        for (QWidget* widget : w.findChildren<QWidget*>()) {
-            if (!widget->isVisibleTo(&w) || widget->window() != &w) continue;
-            QString text;
-            if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text();
-            else if (auto* list = qobject_cast<QComboBox*>(widget)) text = list->currentText();
-            else if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull()) text = label->text();
-            else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->inherits("QToolButton"))
-                text = button->text();
-            if (text.trimmed().isEmpty()) continue;
-            check(widget, textArea(w, widget), text);
-        }
-        // The tab captions and the menu bar's titles.
-        QTabBar* bar = w.SSTab1->tabBar();
-        for (int i = 0; i < bar->count(); ++i)
-            check(bar, QRect(bar->mapTo(&w, bar->tabRect(i).topLeft()), bar->tabRect(i).size()).adjusted(4, 4, -4, -3),
-                  bar->tabText(i));
-        QMenuBar* menus = w.menuBar();
-        for (QAction* menu : menus->actions())
-            if (menu->isVisible())
-                check(menus, QRect(menus->mapTo(&w, menus->actionGeometry(menu).topLeft()), menus->actionGeometry(menu).size()),
-                      menu->text());
-        EXPECT_GT(measured, 10) << "tab " << tab;
+        EXPECT_GT(checkTexts(w, QStringLiteral("main-window-tab-%1").arg(tab)), 10);
     }
+}
+
+TEST_F(DarkPaletteTest, TheReportsWindowsCaptionsStandOut)
+{
+    loadAndShow();
+    RunSeedScript(controlDb, QStringLiteral("resources/control/50_Reports.sql"));
+    gstrReportForm = QStringLiteral("MainMenu");
+    // The window unloads itself on Return (deleted later).
+    QPointer<frmReports> reports = new frmReports;
+    reports->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(reports));
+    EXPECT_GE(checkTexts(*reports, QStringLiteral("reports-window")), 3);
+    reports->mnuReturn_Click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(reports.isNull());
 }
 
 TEST_F(DarkPaletteTest, EachFieldColourTakesADarkText)
@@ -164,10 +182,11 @@ TEST_F(DarkPaletteTest, EachFieldColourTakesADarkText)
         const QPalette& p = widget->palette();
         EXPECT_GE(contrast(p.color(QPalette::Active, QPalette::Text), p.color(QPalette::Active, QPalette::Base)), 4.5)
             << widget->objectName().toStdString() << " on " << p.color(QPalette::Base).name().toStdString();
-        if (list)
+        if (list) {
             EXPECT_GE(contrast(p.color(QPalette::Active, QPalette::ButtonText), p.color(QPalette::Active, QPalette::Button)),
                       4.5)
                 << widget->objectName().toStdString();
+        }
         ++fields;
     }
     EXPECT_GT(fields, 20);

@@ -149,12 +149,18 @@ TEST_F(FullReportBench, FullReportToPdfByStudySizeAndCrowdedYearTable)
     // status text) so that the user sees the steps; those pauses are not waited here and not counted.
     setComponents(200);
     request(true); // the first request loads fonts and pictures for the run: not counted
-    const auto [small, smallBuilt] = measure();
+    auto [small, smallBuilt] = measure();
     setComponents(2000);
     const auto [large, largeBuilt] = measure();
     setComponents(200);
     crowd(20000);
     const auto [crowded, crowdedBuilt] = measure();
+    // Alone once more, right after the crowded run, so that both see the same state of the machine: the better of
+    // the two alone runs is the baseline.
+    exec(QStringLiteral("DELETE FROM [2011ReserveStudy] WHERE AssociationID > 1000"));
+    auto [small2, smallBuilt2] = measure();
+    if (small2.request < small.request) small = small2;
+    if (smallBuilt2.request < smallBuilt.request) smallBuilt = smallBuilt2;
 
     std::printf("Full report to PDF (ms beyond the deliberate pauses; already built: best of 3)\n");
     std::printf("  %-34s %7s %8s %8s %6s\n", "study", "create", "lay+PDF", "request", "pages");
