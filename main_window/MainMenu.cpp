@@ -11,7 +11,7 @@
 #include "shell/HelpTopics.h"
 #include "shell/shell.h"
 
-#include "platform/forms/Colors.h"
+#include "platform/forms/LightScheme.h"
 #include "platform/forms/Services.h"
 #include "platform/forms/ShowModal.h"
 #include "platform/forms/Toolbar.h"

@@ -15,7 +15,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/vb/Conversions.h"
-#include "platform/forms/Colors.h"
+#include "platform/forms/LightScheme.h"
 #include "platform/forms/Services.h"
 #include "platform/forms/Toolbar.h"
 

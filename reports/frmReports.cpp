@@ -13,7 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Recordset.h"
-#include "platform/forms/Colors.h"
+#include "platform/forms/LightScheme.h"
 #include "platform/forms/KeyPress.h"
 #include "platform/forms/Services.h"
 #include "platform/forms/ShowModal.h"

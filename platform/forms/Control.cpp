@@ -200,20 +200,6 @@ void enforcePlainMaxLength(QPlainTextEdit* edit)
 
 } // namespace
 
-void UseLightScheme(QWidget* window, const QColor& windowColour)
-{
-    QPalette palette = window->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const QColor text = group == QPalette::Disabled ? QColor(110, 110, 110) : QColor(Qt::black);
-        palette.setColor(group, QPalette::Window, windowColour);
-        // Tab pages, frames and buttons are drawn from the button colour.
-        palette.setColor(group, QPalette::Button, QColor(240, 240, 240));
-        palette.setColor(group, QPalette::WindowText, text);
-        palette.setColor(group, QPalette::ButtonText, text);
-    }
-    window->setPalette(palette);
-}
-
 QColor ColorFromOle(OleColor color)
 {
     const std::uint32_t value = color;
