@@ -15,7 +15,7 @@ class QWidget;
 
 // Default status text, shown whenever a status message is empty.
 extern QString gstrDefaultStatus;
-// The application help file chosen by SetHelpFile; empty when there is none.
+// The help collection's contents page (or an older help file) chosen by SetHelpFile; empty when there is none.
 extern QString gstrHelpFile;
 // The saved bookmarks of record navigation, one per slot that counts its records (slots 0 to 4).
 extern std::array<QVariant, RecordCountSlotCount> gvarBookmark;
@@ -38,12 +38,13 @@ bool IsFormLoaded(const QString& name);
 void SetProgressBarColor(QProgressBar* progressBar, std::uint32_t colour);
 // Writes the program identification into the window's ProgramDisplay labels, where it has them.
 void SetProgramDisplay(QWidget* window);
-// Chooses the help file (.chm before .hlp, the program folder before HelpFiles/) and the default status text.
+// Chooses the help file (the collection's .html before an older .hlp, the program folder before HelpFiles/) and
+// the default status text.
 void SetHelpFile();
 
 // ---- Help ----
-// Opens the help file with the desktop's program for its kind of file; without one, a message says so. A topic
-// inside the help file cannot be handed to that program, so a non-empty topic ends in the fatal-error report.
+// Opens the help window at the topic (a page of the collection), else at the active window's or its focused
+// field's topic, else at the contents; an older help file opens at its contents with the desktop's program.
 void rtnHelpContents(const QString& topic = {});
 
 // ---- Support mail and the trouble report ----
