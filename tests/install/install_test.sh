@@ -51,10 +51,20 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(head -n1 "$work/display")
 
+# The driver is preloaded into the program alone, not into setpriv and timeout. A sanitizer build's runtime must
+# come before it, and its options (leak suppressions among them) pass through the emptied environment.
+preload=$work/driver.so
+asan_runtime=$(ldd "$prefix/lib/reservestudy/ReserveStudy" | awk '$1 ~ /^libasan\.so/ {print $3}')
+[ -z "$asan_runtime" ] || preload="$asan_runtime:$preload"
+sanitizer_env=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -z "${!name:-}" ] || sanitizer_env+=("$name=${!name}")
+done
+
 run_program() {  # run_program <steps> <log name>
   env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$display" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
-      LD_PRELOAD="$work/driver.so" RS_DRIVER_STEPS="$1" \
-      "${as_user[@]}" timeout 120 "$prefix/bin/reservestudy" >"$work/$2.out" 2>&1 \
+      RS_DRIVER_STEPS="$1" "${sanitizer_env[@]}" \
+      "${as_user[@]}" timeout 120 env LD_PRELOAD="$preload" "$prefix/bin/reservestudy" >"$work/$2.out" 2>&1 \
     || fail "the installed program did not end by itself ($2; exit $?): $(tail -5 "$work/$2.out")"
 }
 
