@@ -72,18 +72,24 @@ std::optional<CheckedFields> CheckFields(const QString& fyEndingDate, EngineWind
     return fields;
 }
 
-// A component without Estimated Years Remaining cannot be placed in the thirty years: the first such
-// component of the year (by sort sequence), named for the user, or nothing when every one has them.
-std::optional<QString> ComponentWithoutRemainingYears(const QString& components, std::int32_t associationID)
+// A component the thirty years cannot use: without Estimated Years Remaining it cannot be placed, and one
+// replaced within the thirty years needs its Estimated Replacement Cost and Estimated Useful Years. The first
+// such component of the year (by sort sequence), named for the user with the box to fill, or nothing.
+std::optional<QString> ComponentTheProjectionCannotUse(const QString& components, std::int32_t associationID)
 {
     db::Recordset rs = gcnData.OpenRecordset(
-        QStringLiteral("SELECT Component, Sequence FROM [%1] WHERE AssociationID = ? AND EstRemainYears IS NULL "
+        QStringLiteral("SELECT Component, Sequence, EstRemainYears, EstReplacementCost FROM [%1] "
+                       "WHERE AssociationID = ? AND (EstRemainYears IS NULL OR (EstRemainYears >= 0 AND "
+                       "EstRemainYears < ? AND (EstReplacementCost IS NULL OR EstUsefulYears IS NULL))) "
                        "ORDER BY Sequence, Component")
             .arg(components),
-        {associationID});
+        {associationID, engine::kProjectionYears});
     if (rs.eof()) return std::nullopt;
     const QVariant name = rs.value(QStringLiteral("Component"));
     const QVariant sequence = rs.value(QStringLiteral("Sequence"));
+    const QString box = rs.isNull(QStringLiteral("EstRemainYears"))       ? QStringLiteral("Estimated Years Remaining")
+                        : rs.isNull(QStringLiteral("EstReplacementCost")) ? QStringLiteral("Estimated Replacement Cost")
+                                                                          : QStringLiteral("Estimated Useful Years");
     rs.Close();
     const QString named = name.isNull() || name.toString().trimmed().isEmpty()
         ? QStringLiteral("A component without a name")
@@ -91,9 +97,8 @@ std::optional<QString> ComponentWithoutRemainingYears(const QString& components,
     const QString place = sequence.isNull() ? QStringLiteral(" (no sort sequence)")
                                             : QStringLiteral(" (sort sequence ") + vb::Format(sequence, QStringLiteral("0")) +
                                                   QStringLiteral(")");
-    return named + place + QStringLiteral(" has no Estimated Years Remaining.") + kCrLf +
-           QStringLiteral("Enter its Estimated Years Remaining on the 'Reserve Detail' tab; ") +
-           QStringLiteral("the Reserve Study data can be generated after that.");
+    return named + place + QStringLiteral(" has no ") + box + u'.' + kCrLf + QStringLiteral("Enter its ") + box +
+           QStringLiteral(" on the 'Reserve Detail' tab; the Reserve Study data can be generated after that.");
 }
 
 QString DuplicateSequenceText()
@@ -212,7 +217,7 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
             const QString components = PerYearTableName(fields->fiscalYear, PerYearTable::ReserveStudy);
             step = 3;
             // Refused before anything is dropped or written: the last projection stays as it was.
-            if (const std::optional<QString> missing = ComponentWithoutRemainingYears(components, window.associationID())) {
+            if (const std::optional<QString> missing = ComponentTheProjectionCannotUse(components, window.associationID())) {
                 ShowRefusal(*missing);
                 return false;
             }

@@ -400,3 +400,42 @@ TEST(rtnGenerate, AComponentWithoutRemainingYearsIsNamedAndNothingIsGenerated)
     EXPECT_EQ(study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID")), before);
     EXPECT_FALSE(study.services.desktop.busy);
 }
+
+// A component replaced within the thirty years needs its cost and useful years: one stored without either
+// is named like one without remaining years; beyond the thirty years neither is used.
+TEST(rtnGenerate, AComponentReplacedWithinTheYearsWithoutCostOrUsefulYearsIsNamed)
+{
+    struct Case { const char* clear; int remain; const char* named; };
+    const Case cases[] = {
+        {"EstReplacementCost", 3, "The component 'Pool Pump' (sort sequence 5) has no Estimated Replacement Cost."},
+        {"EstUsefulYears", 0, "The component 'Pool Pump' (sort sequence 5) has no Estimated Useful Years."},
+        {"EstReplacementCost", 30, nullptr},
+        {"EstUsefulYears", -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clear) + " remain " + std::to_string(c.remain));
+        StudyDatabase study;
+        study.createYear(2011);
+        study.addParameters(Parameters{});
+        study.addComponents(2011, {{1, 1, "1000", 10, 2}, {2, 5, "500", 5, 1}});
+        study.openParameters(1, QStringLiteral("10"));
+        ASSERT_TRUE(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
+        const auto before = study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID"));
+
+        gcnData.Execute(QStringLiteral("UPDATE [2011ReserveStudy] SET %1 = NULL, EstRemainYears = %2, "
+                                       "Component = 'Pool Pump' WHERE ID = 2")
+                            .arg(QLatin1String(c.clear))
+                            .arg(c.remain));
+        if (!c.named) {
+            EXPECT_TRUE(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
+            EXPECT_TRUE(study.services.messages.shown.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
+        ASSERT_EQ(study.services.messages.shown.size(), 1);
+        EXPECT_TRUE(study.services.messages.shown[0].prompt.startsWith(QString::fromUtf8(c.named)))
+            << study.services.messages.shown[0].prompt.toStdString();
+        EXPECT_EQ(study.services.desktop.ends, 0);
+        EXPECT_EQ(study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID")), before);
+    }
+}
