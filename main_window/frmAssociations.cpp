@@ -139,6 +139,7 @@ void frmAssociations::mnuNew_Click()
 {
     try {
         if (!ConfirmAbandonChanges(*this, AssociationsSlot)) return;
+        m_rereadOnCancel = false;
         ClearFormFields(*this, AssociationsSlot);
         RecordModeOf(AssociationsSlot) = RecordModeAdd;
         EnableDisableFormFields(*this, true, AssociationsSlot, false);
@@ -159,6 +160,7 @@ void frmAssociations::mnuModify_Click()
 {
     try {
         if (!ConfirmAbandonChanges(*this, AssociationsSlot)) return;
+        m_rereadOnCancel = false;
         RecordModeOf(AssociationsSlot) = RecordModeModify;
         EnableDisableFormFields(*this, true, AssociationsSlot, false);
         RefreshToolbar(*this, false, AssociationsSlot);
@@ -194,6 +196,11 @@ void frmAssociations::mnuCancel_Click()
 {
     try {
         if (!ConfirmAbandonChanges(*this, AssociationsSlot)) return;
+        // After a refused save the association is shown as it is stored now.
+        if (m_rereadOnCancel) {
+            m_rereadOnCancel = false;
+            rereadAssociations();
+        }
         if (RecordModeOf(AssociationsSlot) == RecordModeAdd && gvarBookmark[AssociationsSlot].isValid())
             grsAssociations.setBookmark(gvarBookmark[AssociationsSlot]);
         DisplayFields(AssociationsSlot, false);

@@ -107,9 +107,15 @@ private:
     void fieldChanged();
     // The picture path names a readable file on this computer (or is empty); otherwise says so.
     bool pictureFileIsUsable();
+    // Opens the list anew after a save that the database refused, on the association that was being edited
+    // (when another copy deleted it, on the one that now stands in its place), so that Cancel shows it as it
+    // is stored now and the next save compares against what is stored.
+    void rereadAssociations();
 
     QPointer<QWidget> m_caller;
     bool m_closing = false;
+    // A save was refused for a reason outside the program: the list as read may no longer be what is stored.
+    bool m_rereadOnCancel = false;
 };
 
 // Opens the association maintenance window (or brings the open one to the front).

@@ -157,6 +157,7 @@ void frmAssociations::UpdateFields()
                 throw;
             }
         }
+        m_rereadOnCancel = false;
         LoadFields();
     } catch (const vb::VBError& e) {
         if (isDuplicate(e)) {
@@ -170,11 +171,60 @@ void frmAssociations::UpdateFields()
         // A write refused for a reason outside the program: the user is told and the edit stays as typed.
         if (const QString message = WriteFailureMessage(e, WriteKind::Save); !message.isEmpty()) {
             WriteLog(QStringLiteral("UpdateFields: not saved: ") + e.description());
+            m_rereadOnCancel = true;
             gstrMsgText = message;
             gintReturn = static_cast<short>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
             return;
         }
         ReportUnexpectedError(where(":UpdateFields"));
+    }
+}
+
+void frmAssociations::rereadAssociations()
+{
+    const std::int16_t slot = AssociationsSlot;
+    QVariant id;
+    long position = 0;
+    try {
+        // In add mode the row to come back to is the one shown before New.
+        if (RecordModeOf(slot) == RecordModeAdd && gvarBookmark[slot].isValid()) grsAssociations.setBookmark(gvarBookmark[slot]);
+        if (!grsAssociations.isNothing() && !grsAssociations.eof() && !grsAssociations.bof()) {
+            id = grsAssociations.value(QStringLiteral("AssociationID"));
+            position = grsAssociations.AbsolutePosition();
+        }
+    } catch (const vb::VBError&) {
+        // No current row: the first association is shown.
+    }
+    try {
+        ReopenLostDataConnection();
+        // Opened aside first: when the database cannot be read now, the list stays as it was read before.
+        db::Recordset list = gcnData.OpenRecordset(CleanSQL(QStringLiteral("SELECT * FROM Associations ORDER BY AssociationName")));
+        grsAssociations = list;
+    } catch (const vb::VBError& e) {
+        WriteLog(QStringLiteral("The associations could not be read again: ") + e.description());
+        return;
+    }
+    // Counts the rows, stands on the first and sets browse mode, or the empty mode when none is left.
+    DataControl(DataControlRefresh, grsAssociations, slot);
+    if (RecordModeOf(slot) == RecordModeEmpty || !id.isValid()) return;
+    try {
+        bool found = false;
+        for (grsAssociations.MoveFirst(); !grsAssociations.eof(); grsAssociations.MoveNext()) {
+            if (vb::CLng(grsAssociations.value(QStringLiteral("AssociationID"))) == vb::CLng(id)) {
+                found = true;
+                break;
+            }
+        }
+        // Deleted by another copy: the association that followed it now stands at its place; when it was the
+        // last, the first one is shown.
+        if (!found) {
+            grsAssociations.MoveFirst();
+            if (position >= 1 && position <= grsAssociations.RecordCount()) grsAssociations.setAbsolutePosition(position);
+        }
+        glngRecordPosition[slot] = static_cast<std::int32_t>(grsAssociations.AbsolutePosition());
+        gvarBookmark[slot] = grsAssociations.Bookmark();
+    } catch (const vb::VBError& e) {
+        if (e.number() != vb::errNoCurrentRecord) throw;
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <tuple>
 
 using namespace main_window_test;
 
@@ -275,6 +276,93 @@ TEST_P(TwoCopies, SavingAnAssociationThatTheOtherCopyChangedKeepsTheTypedName)
     EXPECT_EQ(associations->txtAssociationName->text(), QStringLiteral("Renamed Here"));
     EXPECT_EQ(RecordModeOf(AssociationsSlot), RecordModeModify);
     EXPECT_EQ(reopenData().ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM Associations WHERE AssociationName = 'Renamed Here'")).toInt(), 0);
+}
+
+// Association window: after a save that another copy overtook, Cancel shows the association as it is stored
+// now (or, when the other copy deleted it, the one that followed it, without an error), and the next edit is
+// saved.
+struct AssociationChange {
+    const char* name;
+    QStringList otherCopy;        // what the other copy does to Empty Commons while it is renamed here
+    const char* shownAfterCancel; // the association Cancel shows, the second in name order
+    int countAfterCancel;
+};
+
+void PrintTo(const AssociationChange& change, std::ostream* out) { *out << change.name; }
+
+const AssociationChange associationChanges[] = {
+    {"OtherCopyRenamedIt",
+     {QStringLiteral("update"), QStringLiteral("SELECT * FROM Associations WHERE AssociationID = 9"),
+      QStringLiteral("AssociationName"), QStringLiteral("Empty Commons East")},
+     "Empty Commons East", 4},
+    {"OtherCopyDeletedIt",
+     {QStringLiteral("delete"), QStringLiteral("SELECT * FROM Associations WHERE AssociationID = 9")}, "Harbor Point", 3},
+};
+
+class AssociationTwoCopies : public WriteFailureTest,
+                             public ::testing::WithParamInterface<std::tuple<Backend, AssociationChange>> {
+protected:
+    void SetUp() override
+    {
+        onMariaDb = std::get<0>(GetParam()) == Backend::MariaDb;
+        MainWindowTest::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, AssociationTwoCopies,
+                         ::testing::Combine(::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                                            ::testing::ValuesIn(associationChanges)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Backend::Sqlite ? "Sqlite_" : "MariaDb_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST_P(AssociationTwoCopies, CancelAfterTheRefusedSaveShowsTheAssociationsAsStoredAndTheNextSaveStores)
+{
+    const AssociationChange& change = std::get<1>(GetParam());
+    UnloadAllForms();
+    MainMenu& w = loadAndShow();
+    w.mnuAssociations->trigger();
+    frmAssociations* associations = nullptr;
+    for (vb::Form* form : vb::Form::loadedForms())
+        if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
+    ASSERT_NE(associations, nullptr);
+    // In name order: Cedar Ridge, Empty Commons, Harbor Point, Sample Data.
+    associations->RecordData(DataControlNext);
+    ASSERT_EQ(associations->txtAssociationName->text(), QStringLiteral("Empty Commons"));
+    associations->mnuModify->trigger();
+    associations->txtAssociationName->setText(QStringLiteral("Renamed Here"));
+    RefreshToolbar(*associations, true, AssociationsSlot);
+
+    QString error;
+    ASSERT_EQ(testing_support::RunOtherCopy(gstrConnectionString, change.otherCopy, &error), 0) << error.toStdString();
+    associations->mnuSave_Click();
+    ASSERT_TRUE(lastMessage().startsWith(QStringLiteral("Another user changed or deleted this record"))) << lastMessage().toStdString();
+    ASSERT_EQ(RecordModeOf(AssociationsSlot), RecordModeModify);
+
+    services.messages.shown.clear();
+    services.messages.script({vb::vbYes});
+    associations->mnuCancel_Click();
+    // Only the question whether to abandon the changes: no error.
+    EXPECT_EQ(services.messages.shown.size(), 1) << lastMessage().toStdString();
+    EXPECT_EQ(RecordModeOf(AssociationsSlot), RecordModeBrowse);
+    EXPECT_EQ(associations->txtAssociationName->text(), QString::fromLatin1(change.shownAfterCancel));
+    EXPECT_EQ(glngRecordCount[AssociationsSlot], change.countAfterCancel);
+    EXPECT_EQ(glngRecordPosition[AssociationsSlot], 2);
+    const QString id = associations->txtAssociationID->text();
+
+    associations->mnuModify->trigger();
+    associations->txtAssociationName->setText(QStringLiteral("Renamed Here"));
+    RefreshToolbar(*associations, true, AssociationsSlot);
+    services.messages.shown.clear();
+    associations->mnuSave_Click();
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
+    EXPECT_EQ(RecordModeOf(AssociationsSlot), RecordModeBrowse);
+    EXPECT_EQ(reopenData()
+                  .ExecuteScalar(QStringLiteral("SELECT AssociationName FROM Associations WHERE AssociationID = ") + id)
+                  .toString(),
+              QStringLiteral("Renamed Here"));
+    EXPECT_EQ(reopenData().ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM Associations")).toInt(), change.countAfterCancel);
 }
 
 // Estimating the dues, preparing reports (which makes the projection's tables again) and compacting all write:
