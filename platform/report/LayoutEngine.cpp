@@ -763,14 +763,13 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
             if (l.width > room + 0.01) cutLine(l, *use->metrics, room);
         if (lines.size() > held) {
             lines.resize(held);
+            // The last line that prints shows the cut, unless its width cut it already.
             TextLine& last = lines.back();
             const double mark = use->metrics->horizontalAdvance(cutMark());
-            if (last.text.endsWith(cutMark())) {
-                // cut at the width already
-            } else if (last.width + mark <= room + 0.01) {
+            if (!last.text.endsWith(cutMark()) && last.width + mark <= room + 0.01) {
                 last.text += cutMark();
                 last.width += mark;
-            } else {
+            } else if (!last.text.endsWith(cutMark())) {
                 cutLine(last, *use->metrics, room);
             }
         }
