@@ -670,6 +670,10 @@ namespace {
 constexpr int kFloorHalfPoints = 12;
 // The space a one-line text leaves inside its box's edge (1.5 pt).
 constexpr double kGap = 30;
+// How far the lines of a wrapping box may reach below it at the control's own size (1 pt): the layouts
+// were drawn for line spacings a little tighter than the installed faces', so that two 12 pt lines fill a
+// box of 540 twips; texts drawn that way print as they always have.
+constexpr double kOwnSizeSlack = 20;
 // What ends a text cut at its box's edge.
 const QString& cutMark()
 {
@@ -679,6 +683,25 @@ const QString& cutMark()
 bool fits(const std::vector<TextLine>& lines, double width)
 {
     return std::all_of(lines.begin(), lines.end(), [width](const TextLine& l) { return l.width <= width + 0.01; });
+}
+// Cuts a line to `room` twips, ending it with the mark where the mark itself fits.
+void cutLine(TextLine& l, const QFontMetricsF& metrics, double room)
+{
+    const double mark = metrics.horizontalAdvance(cutMark());
+    if (mark <= room) {
+        l = fittingStart(l.text, metrics, room - mark);
+        l.text += cutMark();
+        l.width += mark;
+    } else {
+        l = fittingStart(l.text, metrics, room);
+    }
+}
+// The lines that print something: blank lines at the end take no room.
+size_t printedLines(const std::vector<TextLine>& lines)
+{
+    size_t n = lines.size();
+    while (n > 0 && lines[n - 1].text.isEmpty()) --n;
+    return n;
 }
 } // namespace
 
@@ -712,17 +735,47 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
             if (fits(lines, room)) break;
         }
         // Below the floor the text is cut, and the cut shows.
-        for (TextLine& l : lines) {
-            if (l.width <= room + 0.01) continue;
+        for (TextLine& l : lines)
+            if (l.width > room + 0.01) cutLine(l, *use->metrics, room);
+    }
+    // Where the lines stand: the first on the baseline of the control's own size, level with its
+    // neighbours, also in a smaller size; the next ones a line of the control's own size apart.
+    double first = 0, spacing = lh, ascent = cs.ascent;
+    // A wrapping box that does not grow holds the lines its height allows, never more over what stands
+    // below it: a longer text prints smaller, re-wrapped at each size and spaced at that size, down to the
+    // floor; there the lines that fit print and the last one shows the cut.
+    if (wrap && !c.canGrow && !countPages && c.width > 0 && printedLines(lines) * lh > height + kOwnSizeSlack) {
+        // The room the lines of a size leave when the first stands on the own baseline.
+        const auto linesHeld = [&](const ControlStyle& s) {
+            return int(std::floor((height - (cs.ascent - s.ascent)) / s.lineSpacing + 1e-9));
+        };
+        // A size that made the text narrow enough may hold it already, at its own spacing.
+        const int from = use == &cs ? int(std::ceil(c.font.size * 2)) - 1 : int(std::lround(use->font.size * 2));
+        for (int half = from; half >= kFloorHalfPoints; --half) {
+            const ControlStyle& smaller = smallerStyleOf(c, sectionName, half);
+            lines = breakLines(text, *smaller.metrics, room, wrap, false);
+            use = &smaller;
+            if (fits(lines, room) && int(printedLines(lines)) <= linesHeld(smaller)) break;
+        }
+        lines.resize(printedLines(lines));
+        const size_t held = size_t(std::max(1, linesHeld(*use)));
+        for (TextLine& l : lines)
+            if (l.width > room + 0.01) cutLine(l, *use->metrics, room);
+        if (lines.size() > held) {
+            lines.resize(held);
+            // The last line that prints shows the cut, unless its width cut it already.
+            TextLine& last = lines.back();
             const double mark = use->metrics->horizontalAdvance(cutMark());
-            if (mark <= room) {
-                l = fittingStart(l.text, *use->metrics, room - mark);
-                l.text += cutMark();
-                l.width += mark;
-            } else {
-                l = fittingStart(l.text, *use->metrics, room);
+            if (!last.text.endsWith(cutMark()) && last.width + mark <= room + 0.01) {
+                last.text += cutMark();
+                last.width += mark;
+            } else if (!last.text.endsWith(cutMark())) {
+                cutLine(last, *use->metrics, room);
             }
         }
+        first = cs.ascent - use->ascent;
+        spacing = use->lineSpacing;
+        ascent = use->ascent;
     }
     const QColor color = vb::ColorFromOle(c.foreColor);
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -732,12 +785,11 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
         PageItem& it = out.emplace_back();
         it.kind = PageItem::Kind::Text;
         it.style = use->style;
-        it.rect = QRectF(x + c.left, y + c.top + k * lh, c.width, lh);
+        it.rect = QRectF(x + c.left, y + c.top + first + k * spacing, c.width, spacing);
         double dx = 0;
         if (c.alignment == Alignment::Right) dx = c.width - lines[k].width;
         else if (c.alignment == Alignment::Center) dx = (c.width - lines[k].width) / 2;
-        // A smaller size stands on the baseline of the control's own size, level with its neighbours.
-        it.origin = QPointF(it.rect.left() + dx, it.rect.top() + cs.ascent);
+        it.origin = QPointF(it.rect.left() + dx, it.rect.top() + ascent);
         it.text = lines[k].text;
         it.color = color;
         if (countPages) break;

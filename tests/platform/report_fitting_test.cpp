@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 using namespace report;
 using namespace report_test;
 
@@ -109,4 +112,108 @@ TEST(ReportFitting, BreakingAWordAtEachCharacterWhenEvenOneBarelyFitsStillEnds)
     ASSERT_EQ(lines.size(), 4u);
     for (const TextLine& l : lines) EXPECT_EQ(l.text, QStringLiteral("W"));
     EXPECT_TRUE(breakLines(QStringLiteral(""), font, 50, true, true).front().text.isEmpty());
+}
+
+namespace {
+
+// A word-wrapping field that does not grow, `height` twips high, in the report header, with a label
+// standing right below it.
+struct BoxOfLines {
+    BoxOfLines(const QString& text, int boxHeight, double points) : height(boxHeight)
+    {
+        r = std::make_unique<Report>(LayoutDescription{QStringLiteral("rptBox"), 10080, {
+            section(SectionKind::ReportHeader, "ReportHeader", height + 270,
+                    {field("txtNote", 1000, 0, 2880, height, {}, points).withText(text),
+                     label("lblBelow", 1000, height, 2880, 270, QStringLiteral("Below"))}),
+            section(SectionKind::Detail, "Detail", 0)}});
+        r->Run();
+        top = r->pageSettings.topMargin;
+    }
+    std::vector<Placed> items() const { return itemsOf(*r, "txtNote"); }
+    std::unique_ptr<Report> r;
+    int height = 0;
+    double top = 0;
+};
+
+const QString kSentence = QStringLiteral("The pool deck pavers settle near the drains and want resetting.");
+
+} // namespace
+
+TEST(ReportFitting, AWrappingBoxThatDoesNotGrowPrintsALongTextSmallerThenCutNeverBelowItsBottom)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        double points; // the box's own size
+        int height;    // twips; 0: three lines of its own size
+        enum { AsLaidOut, Smaller, Cut } expect;
+    };
+    const QString two = kSentence + u' ' + kSentence;
+    const Case cases[] = {
+        {"fewer lines than the box holds", kSentence, 10, 0, Case::AsLaidOut},
+        // Two lines of 12 pt in the 540 twips the report headers were drawn for.
+        {"header of two lines", QStringLiteral("Harbor Point\nFY2011 Monthly Dues"), 12, 540, Case::AsLaidOut},
+        {"a line more than the box holds", two, 10, 0, Case::Smaller},
+        {"eight lines in a box of three", two + u' ' + two, 10, 0, Case::Cut},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Font font;
+        font.size = k.points;
+        const QFontMetricsF& own = reportMetrics(font);
+        const int height = k.height ? k.height : int(std::ceil(3 * own.lineSpacing()));
+        const size_t ownLines = breakLines(k.text, own, 2880, true).size();
+        if (k.expect == Case::AsLaidOut) ASSERT_LE(ownLines, size_t(std::lround(height / own.lineSpacing())));
+        else ASSERT_GE(ownLines, k.expect == Case::Cut ? 8u : 4u);
+
+        BoxOfLines box(k.text, height, k.points);
+        const auto items = box.items();
+        ASSERT_FALSE(items.empty());
+        QStringList printed;
+        for (const Placed& p : items) printed << p.item->text;
+        const QString joined = printed.join(u' ');
+        const double bottom = box.top + height;
+        const QFontMetricsF& used = reportMetrics(items.front().item->font());
+        const double points = items.front().item->font().pixelSize() / 20.0;
+
+        // The first line stands on the baseline of the box's own size, whatever size it prints in; the
+        // next ones follow a line of the size used apart.
+        EXPECT_NEAR(items.front().item->origin.y(), box.top + own.ascent(), 0.01);
+        for (size_t n = 1; n < items.size(); ++n)
+            EXPECT_NEAR(items[n].item->origin.y() - items[n - 1].item->origin.y(), used.lineSpacing(), 0.01);
+        for (const Placed& p : items) {
+            const PageItem& it = *p.item;
+            SCOPED_TRACE(it.text.toStdString());
+            expectInside(it);
+            EXPECT_EQ(it.font(), items.front().item->font());
+            EXPECT_GE(it.rect.top(), box.top - 0.01);
+            if (k.expect != Case::AsLaidOut) {
+                EXPECT_LE(it.rect.bottom(), bottom + 0.01);
+            }
+        }
+        switch (k.expect) {
+        case Case::AsLaidOut:
+            EXPECT_EQ(points, k.points);
+            EXPECT_EQ(joined, QString(k.text).replace(u'\n', u' '));
+            break;
+        case Case::Smaller:
+            EXPECT_LT(points, k.points);
+            EXPECT_GE(points, 6);
+            EXPECT_EQ(joined, k.text);
+            break;
+        case Case::Cut:
+            EXPECT_EQ(points, 6);
+            EXPECT_TRUE(joined.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(k.text.startsWith(joined.chopped(1))) << joined.toStdString();
+            EXPECT_EQ(joined.count(QChar(0x2026)), 1);
+            break;
+        }
+        // The control below prints where it stands, clear of the box's lines.
+        const auto below = itemsOf(*box.r, "lblBelow");
+        ASSERT_EQ(below.size(), 1u);
+        EXPECT_DOUBLE_EQ(below.front().item->rect.top(), bottom);
+        if (k.expect != Case::AsLaidOut) {
+            EXPECT_LE(items.back().item->origin.y() + used.descent(), below.front().item->rect.top() + 0.01);
+        }
+    }
 }

@@ -1,8 +1,10 @@
 // A study whose balances run to eight digits and more: every figure of the yearly summary and of the full
-// report stays inside its box, apart from its neighbours, on the laid-out pages and in the PDF.
+// report stays inside its box, apart from its neighbours, on the laid-out pages and in the PDF. An
+// association name too long for the report header's two lines keeps inside the header's box.
 #include "LayoutStudy.h"
 
 #include "report_layouts/rptFullReport.h"
+#include "report_layouts/rptSummary.h"
 #include "report_layouts/rptYearlySummary.h"
 
 #include "reports/reports.h"
@@ -150,6 +152,39 @@ TEST_F(WideFigures, TheFullReportKeepsEveryFigureInsideItsColumn)
     EXPECT_GT(figures, 20);
     pdf<rptFullReport>(15, QStringLiteral("Full Reserve Study Report"), QStringLiteral("wide-report15"));
     expectPdfWordsApart(QStringLiteral(RS_TEST_BUILD_DIR "/screenshots/wide-report15.pdf"));
+}
+
+TEST_F(LayoutStudyTest, AnAssociationNameTooLongForTheHeaderPrintsSmallerInsideItsBoxAboveTheRule)
+{
+    const QString name = QStringLiteral(
+        "The Residences at Willow Creek Landing and Harbor View Towers Condominium Owners Association, "
+        "Phases One, Two and Three, Incorporated");
+    exec(QStringLiteral("UPDATE Associations SET AssociationName = ? WHERE AssociationID = 40000"), {name});
+    view<rptSummary>(2, QStringLiteral("Reserve Funding Summary"));
+    ASSERT_FALSE(pages.empty());
+    std::vector<const PageItem*> header;
+    const PageItem* rule = nullptr;
+    for (const PageItem& it : pages.front().items) {
+        if (it.control() == QLatin1String("lblReportHeader")) header.push_back(&it);
+        if (it.control() == QLatin1String("Line5")) rule = &it;
+    }
+    ASSERT_NE(rule, nullptr);
+    ASSERT_GE(header.size(), 2u);
+    // The header's box: 900 to 1440 twips into the report header, whose rule stands at 1710.
+    const double top = rule->rect.top() - 810, bottom = rule->rect.top() - 270;
+    QStringList words;
+    for (const PageItem* it : header) {
+        const QFontMetricsF& fm = report::reportMetrics(it->font());
+        EXPECT_LT(it->font().pixelSize(), 240) << it->text.toStdString();
+        EXPECT_GE(it->origin.y() - fm.ascent(), top) << it->text.toStdString();
+        EXPECT_LE(it->rect.bottom(), bottom + 0.01) << it->text.toStdString();
+        EXPECT_GE(it->origin.x(), it->rect.left() - 0.01);
+        EXPECT_LE(it->origin.x() + fm.horizontalAdvance(it->text), it->rect.right() + 0.01);
+        words << it->text;
+    }
+    // Smaller is enough: the whole name and the title print.
+    EXPECT_EQ(words.join(u' '), name + QStringLiteral(" FY2011 Reserve Funding Summary"));
+    pdf<rptSummary>(2, QStringLiteral("Reserve Funding Summary"), QStringLiteral("long-name-report2"));
 }
 
 TEST_F(WideFigures, ReportOnesTextExportReadsAsATableOfRightAlignedColumns)
