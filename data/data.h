@@ -126,14 +126,19 @@ void TestDatabaseStatus();
 
 // ---- Writes that fail for a reason outside the program ----
 
-enum class WriteKind { Save, Delete };
-// The message for a save or a delete that failed because another user changed or deleted the row, the server
-// connection was lost, the disk is full, or the database can only be read or is held by another program: what
-// happened and what the user can do. Empty for any other error (a fault of the program itself).
+// Save and Delete: a record of a data-entry window. ReportData: the projection's tables that report preparation
+// rebuilds. DuesEstimate: the projections of the estimated monthly dues search.
+enum class WriteKind { Save, Delete, ReportData, DuesEstimate };
+// The message for a write that failed because another user changed or deleted the row, the server connection
+// was lost, the disk is full, or the database can only be read or is held by another program: what happened
+// and what the user can do. Empty for any other error (a fault of the program itself).
 QString WriteFailureMessage(const vb::VBError& e, WriteKind kind);
 // Opens gcnData again, on the same connection (its recordsets stay usable), when its server connection was
-// lost; nothing otherwise. A server that is still away raises its error, and the connection stays lost.
+// lost; nothing otherwise. The projection's tables were private to the lost connection and went with it, so
+// gblnRegenerate is set. A server that is still away raises its error, and the connection stays lost.
 void ReopenLostDataConnection();
+// Undoes every transaction open on gcnData above `level` (0: all of them); never fails.
+void RollBackDataTransactions(int level = 0);
 
 // ---- Table creation from stored definitions, keys ----
 

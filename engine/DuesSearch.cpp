@@ -1,8 +1,10 @@
 // The Dues Calculator's estimate of the monthly dues per unit, and the extremes of the ending balances.
 #include "engine/DuesSearchMath.h"
+#include "engine/EngineInternals.h"
 #include "engine/engine.h"
 
 #include "core/core.h"
+#include "data/data.h"
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
@@ -41,9 +43,17 @@ vb::Currency CalculateEstimatedMonthlyDues()
 {
     short stage = 0;
     short passes = 0;
+    const int transactionLevel = gcnData ? gcnData.TransactionLevel() : 0;
     try {
         gblnRegenerate = true;
         EngineWindow& window = engineWindow();
+        // A server connection lost at an earlier attempt is opened again first.
+        try {
+            ReopenLostDataConnection();
+        } catch (const vb::VBError& e) {
+            if (!engine::IsOutsideFailure(e)) throw;
+            throw ProjectionWriteFailure{e};
+        }
         if (!rtnGenerate(window.fieldText(MainWindowField::FYEndingDate), nullptr, true, true)) {
             StopSearch(QStringLiteral("The Reserve Study data could not be generated."));
             return vb::Currency();
@@ -118,6 +128,13 @@ vb::Currency CalculateEstimatedMonthlyDues()
                       + QStringLiteral("how monthly dues affect the Reserve Balances.");
         gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle));
         return result.dues;
+    } catch (const ProjectionWriteFailure& failure) {
+        // The disk filled or the server went away under a projection: told, and no estimate is written.
+        RollBackDataTransactions(transactionLevel);
+        WriteLog(QStringLiteral("CalculateEstimatedMonthlyDues: not estimated: ") + failure.error.description());
+        gstrMsgText = WriteFailureMessage(failure.error, WriteKind::DuesEstimate);
+        gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+        return vb::Currency();
     } catch (const vb::VBError& e) {
         ReportUnexpectedError(QStringLiteral("Module1:CalculateEstimatedMonthlyDues:Rtn") + vb::Str(stage)
                                   + QStringLiteral("Rcnt:") + vb::Str(passes),

@@ -37,6 +37,16 @@ const std::array<QString, kProjectionYears + 1>& YearColumnNames();
 // Money as a bound parameter: a plain double, exact to four places for every amount the system handles.
 inline QVariant MoneyParam(vb::Currency value) { return QVariant(value.toDouble()); }
 
+// The handler of the routines that write the projection's tables or read the study for them: an error with a
+// reason outside the program (one WriteFailureMessage has words for) is raised again as ProjectionWriteFailure;
+// any other ends in the fatal-error report at `location`.
+[[noreturn]] void ReportProjectionError(const QString& location, const vb::VBError& e);
+// Whether an error has a reason outside the program.
+bool IsOutsideFailure(const vb::VBError& e);
+// CalculateMonthlyExpense for the projection: an error with a reason outside the program is raised as
+// ProjectionWriteFailure.
+vb::Currency ProjectionMonthlyExpense(const QString& fiscalYear);
+
 // The dialog texts the engine builds itself.
 QString FieldRefusedText(const QString& caption, const QString& text, const QString& requirement);
 

@@ -1,6 +1,7 @@
 #include "engine/EngineInternals.h"
 #include "engine/engine.h"
 
+#include "core/core.h"
 #include "data/data.h"
 #include "platform/db/Catalog.h"
 #include "platform/forms/Services.h"
@@ -132,6 +133,14 @@ void RecreateGeneratedTable(const db::TableDef& def, short& stage, short dropSta
     PauseAfterTableWork();
     stage = short(dropStage + 1);
     gcnData.catalog().CreateTable(def, true);
+}
+
+bool IsOutsideFailure(const vb::VBError& e) { return !WriteFailureMessage(e, WriteKind::ReportData).isEmpty(); }
+
+void ReportProjectionError(const QString& location, const vb::VBError& e)
+{
+    if (IsOutsideFailure(e)) throw ProjectionWriteFailure{e};
+    ReportUnexpectedError(location, e);
 }
 
 QString FieldRefusedText(const QString& caption, const QString& text, const QString& requirement)

@@ -59,7 +59,7 @@ short CreateExpenditureData()
         }
         engine::PauseAfterTableWork();
     } catch (const vb::VBError& e) {
-        ReportUnexpectedError(QStringLiteral("Module1:CreateExpenditureData"), e);
+        engine::ReportProjectionError(QStringLiteral("Module1:CreateExpenditureData"), e);
     }
     return 0;
 }

@@ -137,7 +137,8 @@ void AddOutputRow(short type, std::int32_t id, int sequence, std::int32_t units,
 }
 
 // Keeps whatever a failed step had written, as the rows were added one by one: the transactions only
-// batch the inserts.
+// batch the inserts. A write that failed for a reason outside the program undoes them instead (rollBack),
+// as the back end may have undone part of them already.
 class CommitOnExit {
 public:
     CommitOnExit() : m_level(gcnData ? gcnData.TransactionLevel() : 0) {}
@@ -148,6 +149,7 @@ public:
         } catch (const vb::VBError&) {
         }
     }
+    void rollBack() const { RollBackDataTransactions(m_level); }
     CommitOnExit(const CommitOnExit&) = delete;
     CommitOnExit& operator=(const CommitOnExit&) = delete;
 
@@ -266,7 +268,7 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
             gcurProjection[ReserveOutputTotalExpenditures][y] = in.totalExpenditures[y];
 
         step = 11;
-        in.monthlyExpense = CalculateMonthlyExpense(fields->expenseYear);
+        in.monthlyExpense = engine::ProjectionMonthlyExpense(fields->expenseYear);
         engine::ProjectExpenses(in, gcurProjection);
         step = 12;
         engine::ProjectDues(in, gcurProjection);
@@ -295,12 +297,22 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
             gintReturn = CreatePercentFunded(gstrFiscalYear);
         }
         return true;
+    } catch (const ProjectionWriteFailure&) {
+        // Raised by a routine called here, which has told nothing yet: the caller does.
+        keepWritten.rollBack();
+        for (auto& row : gcurProjection) row.fill(vb::Currency());
+        throw;
     } catch (const vb::VBError& e) {
         if (step == 3 && e.description().contains(QLatin1String("duplicate values"), Qt::CaseInsensitive)) {
             for (auto& row : gcurProjection) row.fill(vb::Currency());
             gstrMsgText = DuplicateSequenceText();
             gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
             return false;
+        }
+        if (engine::IsOutsideFailure(e)) {
+            keepWritten.rollBack();
+            for (auto& row : gcurProjection) row.fill(vb::Currency());
+            throw ProjectionWriteFailure{e};
         }
         ReportUnexpectedError(QStringLiteral("Module1:rtnGenerate:") + QString::number(step), e);
     }

@@ -1,4 +1,5 @@
 // One month's operating expenses of the current association in a year's expense table.
+#include "engine/EngineInternals.h"
 #include "engine/engine.h"
 
 #include "core/core.h"
@@ -14,9 +15,8 @@ bool IsMissingTable(const vb::VBError& e)
            || e.description().contains(QLatin1String("cannot find"), Qt::CaseInsensitive);
 }
 
-} // namespace
-
-vb::Currency CalculateMonthlyExpense(const QString& fiscalYear)
+// `forProjection`: an error with a reason outside the program goes to the projection's caller.
+vb::Currency MonthlyExpense(const QString& fiscalYear, bool forProjection)
 {
     // The table name comes from the year as a number only; a text that is no year names no table.
     QString table;
@@ -50,6 +50,13 @@ vb::Currency CalculateMonthlyExpense(const QString& fiscalYear)
         return total;
     } catch (const vb::VBError& e) {
         if (IsMissingTable(e)) return vb::Currency();
+        if (forProjection) engine::ReportProjectionError(QStringLiteral("Module1:CalculateMonthlyExpense"), e);
         ReportUnexpectedError(QStringLiteral("Module1:CalculateMonthlyExpense"), e);
     }
 }
+
+} // namespace
+
+vb::Currency CalculateMonthlyExpense(const QString& fiscalYear) { return MonthlyExpense(fiscalYear, false); }
+
+vb::Currency engine::ProjectionMonthlyExpense(const QString& fiscalYear) { return MonthlyExpense(fiscalYear, true); }

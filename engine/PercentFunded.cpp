@@ -114,7 +114,7 @@ short CreatePercentFunded(const QString& fiscalYear)
         vb::pauses().repaintOnly();
         vb::Sleep(1000);
     } catch (const vb::VBError& e) {
-        ReportUnexpectedError(QStringLiteral("Module1:CreatePercentFunded: ") + QString::number(stage), e);
+        engine::ReportProjectionError(QStringLiteral("Module1:CreatePercentFunded: ") + QString::number(stage), e);
     }
     return 0;
 }

@@ -11,15 +11,17 @@ short CreateReserveOutput(const QString& fiscalYear)
 {
     Q_UNUSED(fiscalYear);  // the layout is the same for every year
     try {
-        // A missing table is the normal first case; any other failure shows up at the creation below.
+        // A missing table is the normal first case; any other failure shows up at the creation below, but a
+        // database that cannot be written now (a full disk, a lost server) is told at once.
         gcnData.Execute(QStringLiteral("DROP Table ReserveOutput"));
-    } catch (const vb::VBError&) {
+    } catch (const vb::VBError& e) {
+        if (engine::IsOutsideFailure(e)) throw ProjectionWriteFailure{e};
     }
     try {
         engine::PauseAfterTableWork();
         gcnData.catalog().CreateTable(engine::ReserveOutputDef(), true);
     } catch (const vb::VBError& e) {
-        ReportUnexpectedError(QStringLiteral("Module1:CreateReserveOutput"), e);
+        engine::ReportProjectionError(QStringLiteral("Module1:CreateReserveOutput"), e);
     }
     return 0;
 }

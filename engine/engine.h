@@ -8,6 +8,7 @@
 #include "engine/ProjectionMath.h"
 #include "platform/db/Recordset.h"
 #include "platform/vb/Currency.h"
+#include "platform/vb/VBError.h"
 
 #include <QString>
 #include <cstdint>
@@ -70,11 +71,22 @@ vb::Currency CalculateCurrentCost(const vb::Currency& cost, const short& project
 // text reads the template); 0 when the table does not exist.
 vb::Currency CalculateMonthlyExpense(const QString& fiscalYear);
 
+// A projection whose tables could not be written, or whose study could not be read, for a reason outside the
+// program: a full disk, a lost server connection, a database that can only be read or that another program
+// holds (WriteFailureMessage words it). rtnGenerate, CreateReserveOutput, CreatePercentFunded and
+// CreateExpenditureData raise it in place of the fatal-error report, once the transactions they opened are
+// undone; the generated tables then hold no complete projection. Not a vb::VBError, so that the routines'
+// own handlers pass it on to the request that asked for the projection, which tells the user and stops.
+struct ProjectionWriteFailure {
+    vb::VBError error;
+};
+
 // The 30-year projection of the current association for the year of the fiscal-year ending date.
 // monthlyDues == nullptr: a writing generation (saved dues, else the dues box when useScreenDues) that
 // rebuilds ReserveOutput; otherwise an in-memory generation with those dues (0 becomes 0.001, also in
 // *monthlyDues). Unless skipFunding, the funding detail follows. Returns true when the generation
-// completed; false after a refused input or the duplicate-sequence warning (the caller stops then).
+// completed; false after a refused input or the duplicate-sequence warning (the caller stops then). Raises
+// ProjectionWriteFailure (see there).
 bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool useScreenDues, bool skipFunding);
 
 // Rebuilds FundingDetail and PercentFunded from ReserveOutput and the year's components. Always 0.

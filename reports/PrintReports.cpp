@@ -80,19 +80,46 @@ void output(PreparedReport& report)
     }
 }
 
-// The steps of a request after its log lines, from the report data to the output; a request that stops
-// early (a refused projection, a number without a catalogue row) shows and writes nothing.
-void prepareAndOutput(short reportNumber, const QString& reportTitle, QWidget* window, const QString& fyText,
-                      const QDate& fyEnding, const QString& fyPrefix)
+// A full disk, a lost server or a database another program holds stopped the report data: nothing of it is
+// kept, the user is told what to do, and the next request prepares the data again. Always false.
+bool tellReportDataFailure(const vb::VBError& e, int transactionLevel)
 {
-    // The report tables hold one projection: rebuild them for another association or year too.
-    const bool otherStudy =
-        glngReportDataAssociationID != glngAssociationID || gstrReportDataFiscalYear != gstrFiscalYear;
-    if (gblnRegenerate || otherStudy) {
+    RollBackDataTransactions(transactionLevel);
+    gblnRegenerate = true;
+    glngReportDataAssociationID = -1;
+    gstrReportDataFiscalYear.clear();
+    WriteLog(QStringLiteral("PrintReports: the report data could not be prepared: ") + e.description());
+    vb::SetBusyPointer(false);
+    gstrMsgText = WriteFailureMessage(e, WriteKind::ReportData);
+    gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+    return false;
+}
+
+// The report tables for the current study, rebuilt when they are not current. False when they could not be:
+// the projection refused the study (and said why), or a write failed for a reason outside the program (told
+// here). Until a rebuild has finished the tables are not taken as current, so the next request rebuilds them.
+bool prepareReportData(QWidget* window, const QString& fyText)
+{
+    const int transactionLevel = gcnData ? gcnData.TransactionLevel() : 0;
+    // A server connection lost at an earlier attempt is opened again first (its tables went with it).
+    try {
+        ReopenLostDataConnection();
+    } catch (const vb::VBError& e) {
+        // The server is still away.
+        if (WriteFailureMessage(e, WriteKind::ReportData).isEmpty()) throw;
+        return tellReportDataFailure(e, transactionLevel);
+    }
+    try {
+        // The report tables hold one projection: rebuild them for another association or year too.
+        const bool otherStudy =
+            glngReportDataAssociationID != glngAssociationID || gstrReportDataFiscalYear != gstrFiscalYear;
+        if (!gblnRegenerate && !otherStudy) return true;
         SetStatusMessage(window, QStringLiteral("Creating Report Data..."));
         WriteLog(QStringLiteral("PrintReports: Regenerating Reporting Data"));
+        glngReportDataAssociationID = -1;
+        gstrReportDataFiscalYear.clear();
         // A study the projection refuses (it has said why) gives no report on old figures.
-        if (!rtnGenerate(fyText, nullptr, false, false)) return;
+        if (!rtnGenerate(fyText, nullptr, false, false)) return false;
         vb::Sleep(1000);
         vb::DoEvents();
         CreateExpenditureData();
@@ -101,7 +128,19 @@ void prepareAndOutput(short reportNumber, const QString& reportTitle, QWidget* w
         gblnRegenerate = false;
         glngReportDataAssociationID = glngAssociationID;
         gstrReportDataFiscalYear = gstrFiscalYear;
+        return true;
+    } catch (const ProjectionWriteFailure& failure) {
+        return tellReportDataFailure(failure.error, transactionLevel);
     }
+}
+
+// The steps of a request after its log lines, from the report data to the output; a request that stops
+// early (a refused projection, report data that could not be written, a number without a catalogue row)
+// shows and writes nothing.
+void prepareAndOutput(short reportNumber, const QString& reportTitle, QWidget* window, const QString& fyText,
+                      const QDate& fyEnding, const QString& fyPrefix)
+{
+    if (!prepareReportData(window, fyText)) return;
 
     SetStatusMessage(window, QStringLiteral("Generating Report..."));
     const ReportCatalogueRow* row = FindReportCatalogueRow(reportNumber);

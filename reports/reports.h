@@ -28,8 +28,10 @@ extern std::array<QDate, 2> gdtReportDate;
 extern QString gstrReportForm;
 
 // The association and four-digit fiscal year the generated report tables (ReserveOutput, FundingDetail,
-// PercentFunded, ExpenditureDetail) were last built for by the preparation; -1 and empty before the first build.
-// A request for another association or year rebuilds them even when gblnRegenerate is False.
+// PercentFunded, ExpenditureDetail) were last built for by the preparation; -1 and empty before the first build,
+// while a build runs and after one that did not finish (a refused study, a full disk, a lost server), so that
+// the next request builds them again. A request for another association or year rebuilds them even when
+// gblnRegenerate is False.
 extern std::int32_t glngReportDataAssociationID;
 extern QString gstrReportDataFiscalYear;
 
@@ -39,7 +41,9 @@ bool ShowReports(const QString& callingWindow);
 
 // Carries out one report request for the current association and fiscal year of the main window: rebuilds the
 // report tables when needed, prepares the report's layout and sends it to gintOutputMode's output. Returns when
-// the preview, print or export has finished.
+// the preview, print or export has finished. Report tables that cannot be written for a reason outside the
+// program (a full disk, a lost server, a database held by another program) are told in a message and end the
+// request without output; any other failure ends in the fatal-error report.
 void PrintReports(short reportNumber, const QString& reportTitle);
 
 // What the Reports window calls for a request: PrintReports unless replaced (tests record the requests).

@@ -439,3 +439,51 @@ TEST(rtnGenerate, AComponentReplacedWithinTheYearsWithoutCostOrUsefulYearsIsName
         EXPECT_EQ(study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID")), before);
     }
 }
+
+// A write of the projection's tables that fails for a reason outside the program goes to the caller, which
+// tells the user: here a full disk (SQLite keeps the connection's own tables in its temporary database, whose
+// size limit stands in for one), met one page further into the generation and its funding detail each time.
+// Nothing is shown, nothing ends, no transaction is left open and the projection array is empty; the first
+// generation with room gives the tables of one that never met a full disk.
+TEST(rtnGenerate, AFullDiskGoesToTheCallerWithNothingShownAndNoTransactionOpen)
+{
+    StudyDatabase study;
+    study.createYear(2011);
+    study.addParameters(Parameters{});
+    study.addComponents(2011, kComponents);
+    study.openParameters(1, QStringLiteral("40"));
+    const auto tables = [&study] {
+        return QList<QList<QMap<QString, QVariant>>>{study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID")),
+                                                     study.rows(QStringLiteral("FundingDetail"), QStringLiteral("[Year], ID")),
+                                                     study.rows(QStringLiteral("PercentFunded"), QStringLiteral("[Year]"))};
+    };
+    int failures = 0;
+    bool generated = false;
+    for (int limit = 1; limit < 200 && !generated; ++limit) {
+        gcnData.ExecuteScalar(QStringLiteral("PRAGMA temp.max_page_count = %1").arg(limit));
+        try {
+            generated = rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, false);
+            ASSERT_TRUE(generated);
+        } catch (const ProjectionWriteFailure& failure) {
+            ++failures;
+            EXPECT_EQ(failure.error.number(), db::errDiskFull) << failure.error.description().toStdString();
+            EXPECT_FALSE(WriteFailureMessage(failure.error, WriteKind::ReportData).isEmpty());
+            EXPECT_EQ(gcnData.TransactionLevel(), 0) << limit;
+            for (const auto& row : gcurProjection)
+                for (const Currency& cell : row) ASSERT_EQ(cell, Currency()) << limit;
+            EXPECT_FALSE(study.services.desktop.busy);
+        }
+    }
+    ASSERT_TRUE(generated);
+    EXPECT_GT(failures, 3);
+    EXPECT_TRUE(study.services.messages.shown.isEmpty());
+    EXPECT_EQ(study.services.desktop.ends, 0);
+    const auto afterFailures = tables();
+    const engine::ProjectionArray projection = gcurProjection;
+
+    gcnData.ExecuteScalar(QStringLiteral("PRAGMA temp.max_page_count = 1073741823"));
+    ASSERT_TRUE(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, false));
+    EXPECT_EQ(tables(), afterFailures);
+    EXPECT_EQ(gcurProjection, projection);
+}
+

@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "data/data.h"
+#include "engine/engine.h"
 #include "main_window/MainMenu.h"
 #include "main_window/frmAssociations.h"
 #include "main_window/main_window.h"
@@ -18,9 +19,13 @@
 #include "platform/forms/Toolbar.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <tuple>
+
+#include <array>
+#include <functional>
 
 using namespace main_window_test;
 
@@ -36,6 +41,45 @@ protected:
         RefreshToolbar(*window, true, gintTabNumber);
     }
     QString lastMessage() { return services.messages.shown.isEmpty() ? QString() : services.messages.shown.last().prompt; }
+    // The Dues Calculator's boxes: what the estimate reads and what it writes.
+    static std::array<QLineEdit*, 7> duesBoxes(MainMenu& w)
+    {
+        return {w.txtMonthlyDues, w.txtBeginningBalance, w.txtMinReserveBalance, w.txtReserveBalanceLow,
+                w.txtReserveBalanceHigh, w.txtAvgExpenses, w.txtEstMoDues};
+    }
+    static QStringList texts(const std::array<QLineEdit*, 7>& boxes)
+    {
+        QStringList t;
+        for (QLineEdit* box : boxes) t << box->text();
+        return t;
+    }
+    // Harbor Point's study on the Dues Calculator tab, every component with its remaining years (which the
+    // projection needs), and a minimum to aim at.
+    MainMenu& showDuesCalculator()
+    {
+        exec(QStringLiteral("UPDATE [2011ReserveStudy] SET EstRemainYears = 2 WHERE EstRemainYears IS NULL"));
+        gintInterestPeriods = 12; // as start-up sets it
+        MainMenu& w = loadAndShow();
+        w.SSTab1->setCurrentIndex(3);
+        w.txtMinReserveBalance->setText(QStringLiteral("$10,000.00"));
+        return w;
+    }
+    // An estimate that a cause outside the program stopped: told in one message, the boxes as they were, the
+    // button usable again, nothing ended, no transaction left open.
+    void expectEstimateStopped(MainMenu& w, const QString& message, const QStringList& before)
+    {
+        EXPECT_EQ(lastMessage(), message);
+        EXPECT_EQ(texts(duesBoxes(w)), before);
+        EXPECT_TRUE(w.cmdCalculateDues->isEnabled());
+        EXPECT_FALSE(w.ProgressBar1->isVisible());
+        EXPECT_EQ(services.desktop.ends, 0);
+        EXPECT_EQ(gcnData.TransactionLevel(), 0);
+        EXPECT_TRUE(gblnRegenerate);
+    }
+    static bool suggested(const QString& message)
+    {
+        return message.startsWith(QStringLiteral("Based on Reserve Funding Requirements and Monthly Expenses, monthly dues of "));
+    }
     // The Roof component of Harbor Point's 2011 study, as stored.
     QVariant roof(const char* column)
     {
@@ -165,6 +209,32 @@ TEST_F(WriteFailureTest, CancellingARolloverThatFoundTheDiskFullShowsTheYearShow
     EXPECT_EQ(glngRecordCount[0], 3);
 }
 
+// The estimate writes the projection of the fiscal year first. SQLite keeps that table, private to the
+// connection, in the connection's temporary database, whose size limit stands in for a full disk here: its
+// writes fail as they would on one. Told, the boxes stay as they were, and the estimate is made once there is
+// room again.
+TEST_F(WriteFailureTest, AFullDiskDuringTheDuesEstimateIsToldAndLeavesTheBoxes)
+{
+    MainMenu& w = showDuesCalculator();
+    const QStringList before = texts(duesBoxes(w));
+    const qint64 pages = gcnData.ExecuteScalar(QStringLiteral("PRAGMA temp.page_count")).toLongLong();
+    gcnData.ExecuteScalar(QStringLiteral("PRAGMA temp.max_page_count = %1").arg(std::max<qint64>(pages, 1)));
+
+    w.cmdCalculateDues->click();
+    ASSERT_EQ(services.messages.shown.size(), 1) << lastMessage().toStdString();
+    expectEstimateStopped(w,
+                          QStringLiteral("The disk that holds the database is full, so the monthly dues could not be "
+                                         "estimated.\r\nFree some space on it and estimate them again."),
+                          before);
+
+    gcnData.ExecuteScalar(QStringLiteral("PRAGMA temp.max_page_count = 1073741823"));
+    w.cmdCalculateDues->click();
+    EXPECT_TRUE(suggested(lastMessage())) << lastMessage().toStdString();
+    EXPECT_NE(w.txtEstMoDues->text(), before.last());
+    EXPECT_EQ(w.txtMonthlyDues->text(), before.first());
+    EXPECT_EQ(services.desktop.ends, 0);
+}
+
 // A MariaDB server of the test's own, stopped and started again while a component is being edited.
 class LostServer : public WriteFailureTest {
 protected:
@@ -209,6 +279,77 @@ TEST_F(LostServer, AnEditIsSavedOnTheNextTryAfterTheServerCameBack)
     EXPECT_EQ(reopenData().ExecuteScalar(QStringLiteral("SELECT EstReplacementCost FROM [2011ReserveStudy] WHERE ID = 1")).toDouble(),
               27500.0);
     EXPECT_EQ(w.txtEstReplacementCost->text(), QStringLiteral("$27,500.00"));
+}
+
+// The window the engine works with, passed through to the main window's own; the server goes away when the
+// search reports a pass (between two of the search's projections, which read the database).
+class HaltingEngineWindow : public EngineWindow {
+public:
+    explicit HaltingEngineWindow(EngineWindow& window) : m_window(window) {}
+    QString fieldText(MainWindowField field) const override { return m_window.fieldText(field); }
+    void setFieldText(MainWindowField field, const QString& text) override { m_window.setFieldText(field, text); }
+    void setDuesProgress(int value) override
+    {
+        m_window.setDuesProgress(value);
+        if (value == haltAtPass && halt) halt();
+    }
+    std::int32_t associationID() const override { return m_window.associationID(); }
+    void replaceReserveStudy(db::Recordset components) override { m_window.replaceReserveStudy(components); }
+    int haltAtPass = -1;
+    std::function<void()> halt;
+
+private:
+    EngineWindow& m_window;
+};
+
+const QString kDuesServerLost = QStringLiteral("The connection to the database server was lost, so the monthly dues "
+                                               "could not be estimated.\r\nEstimate them again once the server is "
+                                               "available (the connection is opened again then).");
+
+TEST_F(LostServer, ADuesEstimateWhileTheServerIsAwayIsToldAndMadeOnceItIsBack)
+{
+    MainMenu& w = showDuesCalculator();
+    const QStringList before = texts(duesBoxes(w));
+
+    ASSERT_TRUE(own->halt());
+    w.cmdCalculateDues->click();
+    ASSERT_EQ(services.messages.shown.size(), 1) << lastMessage().toStdString();
+    expectEstimateStopped(w, kDuesServerLost, before);
+    // Still away: the connection cannot be opened again, and that is told too.
+    w.cmdCalculateDues->click();
+    ASSERT_EQ(services.messages.shown.size(), 2) << lastMessage().toStdString();
+    expectEstimateStopped(w, kDuesServerLost, before);
+
+    ASSERT_TRUE(own->resume());
+    w.cmdCalculateDues->click();
+    EXPECT_TRUE(suggested(lastMessage())) << lastMessage().toStdString();
+    EXPECT_NE(w.txtEstMoDues->text(), before.last());
+    EXPECT_EQ(services.desktop.ends, 0);
+}
+
+TEST_F(LostServer, AServerThatGoesAwayInTheMiddleOfTheSearchStopsItWithTheMessage)
+{
+    MainMenu& w = showDuesCalculator();
+    const QStringList before = texts(duesBoxes(w));
+    EngineWindow& fields = engineWindow();
+    HaltingEngineWindow halting(fields);
+    halting.haltAtPass = 3;
+    bool halted = false;
+    halting.halt = [&] { halted = own->halt(); };
+    SetEngineWindow(&halting);
+    w.cmdCalculateDues->click();
+    SetEngineWindow(&fields);
+    ASSERT_TRUE(halted) << "the search ended before its third pass";
+    ASSERT_EQ(services.messages.shown.size(), 1) << lastMessage().toStdString();
+    expectEstimateStopped(w, kDuesServerLost, before);
+
+    ASSERT_TRUE(own->resume());
+    SetEngineWindow(&halting);
+    halting.haltAtPass = -1;
+    w.cmdCalculateDues->click();
+    SetEngineWindow(&fields);
+    EXPECT_TRUE(suggested(lastMessage())) << lastMessage().toStdString();
+    EXPECT_NE(w.txtEstMoDues->text(), before.last());
 }
 
 // A database that can only be read offers no command that writes, on any tab nor in the association window;
