@@ -14,6 +14,9 @@ dir=${2:?folder}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 data="$dir/data"
+# Its own temporary folder: a temporary table of the system-table set-up went missing from the shared /tmp once
+# while the suite ran in parallel.
+tmp="$dir/tmp"
 sock="$dir/mariadbd.sock"
 pidfile="$dir/mariadbd.pid"
 envfile="$dir/server.env"
@@ -22,7 +25,7 @@ user=$(id -un)
 stop_server() {
   rm -f "$envfile"
   stop_pid "$pidfile" 300
-  rm -rf "$data" "$sock"
+  rm -rf "$data" "$tmp" "$sock"
 }
 
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -30,7 +33,7 @@ port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 # Starts the server on the data folder and port, detached with its own session and no inherited output so
 # that ctest does not wait for it, and waits until it answers.
 start_daemon() {
-  setsid mariadbd --no-defaults --datadir="$data" --socket="$sock" --port="$1" --bind-address=127.0.0.1 \
+  setsid mariadbd --no-defaults --datadir="$data" --tmpdir="$tmp" --socket="$sock" --port="$1" --bind-address=127.0.0.1 \
     --pid-file="$pidfile" --user="$user" --skip-name-resolve --log-error="$dir/error.log" \
     --innodb-buffer-pool-size=64M --innodb-log-file-size=16M --innodb-flush-log-at-trx-commit=2 \
     --max-connections=500 --skip-log-bin --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
@@ -48,8 +51,10 @@ stop)
   ;;
 start)
   stop_server # a server left over from an interrupted run
-  mariadb-install-db --no-defaults --datadir="$data" --user="$user" --auth-root-authentication-method=normal \
-    --skip-test-db >"$dir/install.log" 2>&1 || { cat "$dir/install.log"; exit 1; }
+  mkdir -p "$tmp"
+  mariadb-install-db --no-defaults --datadir="$data" --tmpdir="$tmp" --user="$user" \
+    --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
+    { cat "$dir/install.log"; exit 1; }
   port=""
   for _ in $(seq 1 50); do
     p=$((20000 + RANDOM % 30000))
