@@ -80,6 +80,15 @@ protected:
     {
         return message.startsWith(QStringLiteral("Based on Reserve Funding Requirements and Monthly Expenses, monthly dues of "));
     }
+    // The association window, opened from the main window's menu; null when it did not open.
+    static frmAssociations* openAssociations(MainMenu& w)
+    {
+        w.mnuAssociations->trigger();
+        frmAssociations* associations = nullptr;
+        for (vb::Form* form : vb::Form::loadedForms())
+            if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
+        return associations;
+    }
     // The Roof component of Harbor Point's 2011 study, as stored.
     QVariant roof(const char* column)
     {
@@ -377,10 +386,7 @@ TEST_F(WriteFailureTest, ADatabaseThatCanOnlyBeReadOffersNoCommandThatWrites)
     w.mnuNew->trigger();
     EXPECT_EQ(gintRecordMode[0], RecordModeBrowse);
 
-    w.mnuAssociations->trigger();
-    frmAssociations* associations = nullptr;
-    for (vb::Form* form : vb::Form::loadedForms())
-        if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
+    frmAssociations* associations = openAssociations(w);
     ASSERT_NE(associations, nullptr);
     EXPECT_EQ(writingOffered(associations->Toolbar1, {associations->mnuNew, associations->mnuDelete}), QStringList());
 }
@@ -391,10 +397,7 @@ TEST_P(TwoCopies, SavingAnAssociationThatTheOtherCopyChangedKeepsTheTypedName)
     // An association window an earlier test left open belongs to a database that is gone.
     UnloadAllForms();
     MainMenu& w = loadAndShow();
-    w.mnuAssociations->trigger();
-    frmAssociations* associations = nullptr;
-    for (vb::Form* form : vb::Form::loadedForms())
-        if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
+    frmAssociations* associations = openAssociations(w);
     ASSERT_NE(associations, nullptr);
     const QString shown = associations->txtAssociationName->text();
     ASSERT_FALSE(shown.isEmpty());
@@ -463,10 +466,7 @@ TEST_P(AssociationTwoCopies, CancelAfterTheRefusedSaveShowsTheAssociationsAsStor
     const AssociationChange& change = std::get<1>(GetParam());
     UnloadAllForms();
     MainMenu& w = loadAndShow();
-    w.mnuAssociations->trigger();
-    frmAssociations* associations = nullptr;
-    for (vb::Form* form : vb::Form::loadedForms())
-        if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
+    frmAssociations* associations = openAssociations(w);
     ASSERT_NE(associations, nullptr);
     // In name order: Cedar Ridge, Empty Commons, Harbor Point, Sample Data.
     associations->RecordData(DataControlNext);
