@@ -223,6 +223,9 @@ long OpenDataConnection()
             } wait;
             gcnData.Open(gstrConnectionString);
         }
+        // The report tables are private to a connection: those of the previous one (before a compaction or
+        // another database) are gone, so the next report prepares its data again.
+        gblnRegenerate = true;
         ReadDatabaseVersion();
         VerifyDatabase();
         grsReserveParameters = gcnData.OpenRecordset(QStringLiteral("SELECT * FROM ReserveParameters"));

@@ -90,8 +90,9 @@ extern QString gstrNetworkDir; // server name, folder of a database on a share, 
 // Start-up: asks through the Configure Database window until a data database opens or the user ends the
 // program; then saves the connection and starts the status check for a database outside the program folder.
 short rtnOpenNetworkDatabase();
-// Opens gcnData on gstrConnectionString, verifies the database and opens grsReserveParameters. 0 when open,
-// else the error's number after the user chose to try again (Cancel ends the program).
+// Opens gcnData on gstrConnectionString, verifies the database and opens grsReserveParameters; the report
+// tables went with the previous connection, so gblnRegenerate is set. 0 when open, else the error's number
+// after the user chose to try again (Cancel ends the program).
 long OpenDataConnection();
 // gstrDBVersion from the data database's program row; errors leave it as it was.
 void ReadDatabaseVersion();

@@ -229,6 +229,28 @@ TEST_F(ReportDataFailureTest, TheReportsWindowStaysUsableAfterAFullDisk)
     EXPECT_FALSE(gblnRegenerate);
 }
 
+// Compaction opens the data connection afresh, and the report tables were private to the old one: the next
+// request prepares them again instead of reading tables that are gone.
+TEST_F(ReportDataFailureTest, DataPreparedBeforeACompactionIsPreparedAgainAfterIt)
+{
+    gblnRegenerate = true;
+    PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    ASSERT_EQ(layouts->size(), 1);
+    const QStringList expected = reportTables();
+    ASSERT_FALSE(gblnRegenerate);
+
+    glngProviderID = ProviderJet40;
+    gINI.dbConnect = gstrConnectionString;
+    window->mnuCompact->trigger();
+    ASSERT_TRUE(gcnData.isOpen());
+
+    PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+    ASSERT_EQ(layouts->size(), 2);
+    EXPECT_EQ(services.desktop.ends, 0);
+    EXPECT_EQ(reportTables(), expected);
+    EXPECT_EQ(logText().count(QStringLiteral("PrintReports: Regenerating Reporting Data")), 2);
+}
+
 // A MariaDB server of the test's own that goes away at one pause of the rebuild after another (each pause lies
 // between two of its statements) and comes back.
 class LostReportServer : public ReportDataFailureTest {
