@@ -84,6 +84,8 @@ QString WriteFailureMessage(const vb::VBError& e, WriteKind kind)
     return t->what + QStringLiteral(", so your changes were not saved.") + crLf + t->saveHint;
 }
 
+bool IsOutsideWriteFailure(const vb::VBError& e) { return failureText(e).has_value(); }
+
 void ReopenLostDataConnection()
 {
     if (!gcnData || !gcnData.isConnectionLost()) return;

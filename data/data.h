@@ -134,6 +134,8 @@ enum class WriteKind { Save, Delete, ReportData, DuesEstimate };
 // was lost, the disk is full, or the database can only be read or is held by another program: what happened
 // and what the user can do. Empty for any other error (a fault of the program itself).
 QString WriteFailureMessage(const vb::VBError& e, WriteKind kind);
+// Whether WriteFailureMessage has words for the error: a reason outside the program.
+bool IsOutsideWriteFailure(const vb::VBError& e);
 // Opens gcnData again, on the same connection (its recordsets stay usable), when its server connection was
 // lost; nothing otherwise. The projection's tables were private to the lost connection and went with it, so
 // gblnRegenerate is set. A server that is still away raises its error, and the connection stays lost.

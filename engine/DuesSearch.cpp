@@ -47,13 +47,7 @@ vb::Currency CalculateEstimatedMonthlyDues()
     try {
         gblnRegenerate = true;
         EngineWindow& window = engineWindow();
-        // A server connection lost at an earlier attempt is opened again first.
-        try {
-            ReopenLostDataConnection();
-        } catch (const vb::VBError& e) {
-            if (!engine::IsOutsideFailure(e)) throw;
-            throw ProjectionWriteFailure{e};
-        }
+        ReopenLostConnectionForProjection();
         if (!rtnGenerate(window.fieldText(MainWindowField::FYEndingDate), nullptr, true, true)) {
             StopSearch(QStringLiteral("The Reserve Study data could not be generated."));
             return vb::Currency();

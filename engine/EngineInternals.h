@@ -41,8 +41,6 @@ inline QVariant MoneyParam(vb::Currency value) { return QVariant(value.toDouble(
 // reason outside the program (one WriteFailureMessage has words for) is raised again as ProjectionWriteFailure;
 // any other ends in the fatal-error report at `location`.
 [[noreturn]] void ReportProjectionError(const QString& location, const vb::VBError& e);
-// Whether an error has a reason outside the program.
-bool IsOutsideFailure(const vb::VBError& e);
 // CalculateMonthlyExpense for the projection: an error with a reason outside the program is raised as
 // ProjectionWriteFailure.
 vb::Currency ProjectionMonthlyExpense(const QString& fiscalYear);

@@ -135,11 +135,9 @@ void RecreateGeneratedTable(const db::TableDef& def, short& stage, short dropSta
     gcnData.catalog().CreateTable(def, true);
 }
 
-bool IsOutsideFailure(const vb::VBError& e) { return !WriteFailureMessage(e, WriteKind::ReportData).isEmpty(); }
-
 void ReportProjectionError(const QString& location, const vb::VBError& e)
 {
-    if (IsOutsideFailure(e)) throw ProjectionWriteFailure{e};
+    if (IsOutsideWriteFailure(e)) throw ProjectionWriteFailure{e};
     ReportUnexpectedError(location, e);
 }
 
@@ -153,3 +151,13 @@ BusyPointer::BusyPointer() { vb::SetBusyPointer(true); }
 BusyPointer::~BusyPointer() { vb::SetBusyPointer(false); }
 
 } // namespace engine
+
+void ReopenLostConnectionForProjection()
+{
+    try {
+        ReopenLostDataConnection();
+    } catch (const vb::VBError& e) {
+        if (!IsOutsideWriteFailure(e)) throw;
+        throw ProjectionWriteFailure{e};
+    }
+}

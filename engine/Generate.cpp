@@ -157,6 +157,12 @@ private:
     int m_level;
 };
 
+// The in-memory projection emptied: before a generation, and after one that did not finish.
+void clearProjection()
+{
+    for (auto& row : gcurProjection) row.fill(vb::Currency());
+}
+
 } // namespace
 
 bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool useScreenDues, bool skipFunding)
@@ -165,7 +171,7 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
     const engine::BusyPointer busy;
     const CommitOnExit keepWritten;
     try {
-        for (auto& row : gcurProjection) row.fill(vb::Currency());
+        clearProjection();
         EngineWindow& window = engineWindow();
 
         // The rates are read once, before anything can move the parameters recordset.
@@ -300,18 +306,18 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
     } catch (const ProjectionWriteFailure&) {
         // Raised by a routine called here, which has told nothing yet: the caller does.
         keepWritten.rollBack();
-        for (auto& row : gcurProjection) row.fill(vb::Currency());
+        clearProjection();
         throw;
     } catch (const vb::VBError& e) {
         if (step == 3 && e.description().contains(QLatin1String("duplicate values"), Qt::CaseInsensitive)) {
-            for (auto& row : gcurProjection) row.fill(vb::Currency());
+            clearProjection();
             gstrMsgText = DuplicateSequenceText();
             gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
             return false;
         }
-        if (engine::IsOutsideFailure(e)) {
+        if (IsOutsideWriteFailure(e)) {
             keepWritten.rollBack();
-            for (auto& row : gcurProjection) row.fill(vb::Currency());
+            clearProjection();
             throw ProjectionWriteFailure{e};
         }
         ReportUnexpectedError(QStringLiteral("Module1:rtnGenerate:") + QString::number(step), e);

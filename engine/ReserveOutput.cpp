@@ -15,7 +15,7 @@ short CreateReserveOutput(const QString& fiscalYear)
         // database that cannot be written now (a full disk, a lost server) is told at once.
         gcnData.Execute(QStringLiteral("DROP Table ReserveOutput"));
     } catch (const vb::VBError& e) {
-        if (engine::IsOutsideFailure(e)) throw ProjectionWriteFailure{e};
+        if (IsOutsideWriteFailure(e)) throw ProjectionWriteFailure{e};
     }
     try {
         engine::PauseAfterTableWork();

@@ -81,6 +81,10 @@ struct ProjectionWriteFailure {
     vb::VBError error;
 };
 
+// Opens a data connection lost at an earlier attempt again (ReopenLostDataConnection), before a projection; a
+// server still away raises ProjectionWriteFailure.
+void ReopenLostConnectionForProjection();
+
 // The 30-year projection of the current association for the year of the fiscal-year ending date.
 // monthlyDues == nullptr: a writing generation (saved dues, else the dues box when useScreenDues) that
 // rebuilds ReserveOutput; otherwise an in-memory generation with those dues (0 becomes 0.001, also in

@@ -317,7 +317,7 @@ QString rollInto(const QString& window, int year, const std::vector<YearTable>& 
                 }
             }
         }
-        if (storeRow && (isDuplicateKey(e) || !WriteFailureMessage(e, WriteKind::Save).isEmpty())) {
+        if (storeRow && (isDuplicateKey(e) || IsOutsideWriteFailure(e))) {
             if (stored) forgetUnstoredSummaryRow();
             throw;
         }

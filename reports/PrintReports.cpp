@@ -101,15 +101,9 @@ bool tellReportDataFailure(const vb::VBError& e, int transactionLevel)
 bool prepareReportData(QWidget* window, const QString& fyText)
 {
     const int transactionLevel = gcnData ? gcnData.TransactionLevel() : 0;
-    // A server connection lost at an earlier attempt is opened again first (its tables went with it).
     try {
-        ReopenLostDataConnection();
-    } catch (const vb::VBError& e) {
-        // The server is still away.
-        if (WriteFailureMessage(e, WriteKind::ReportData).isEmpty()) throw;
-        return tellReportDataFailure(e, transactionLevel);
-    }
-    try {
+        // A server connection lost at an earlier attempt is opened again first (its tables went with it).
+        ReopenLostConnectionForProjection();
         // The report tables hold one projection: rebuild them for another association or year too.
         const bool otherStudy =
             glngReportDataAssociationID != glngAssociationID || gstrReportDataFiscalYear != gstrFiscalYear;
