@@ -208,13 +208,8 @@ void frmAssociations::rereadAssociations()
     DataControl(DataControlRefresh, grsAssociations, slot);
     if (RecordModeOf(slot) == RecordModeEmpty || !id.isValid()) return;
     try {
-        bool found = false;
-        for (grsAssociations.MoveFirst(); !grsAssociations.eof(); grsAssociations.MoveNext()) {
-            if (vb::CLng(grsAssociations.value(QStringLiteral("AssociationID"))) == vb::CLng(id)) {
-                found = true;
-                break;
-            }
-        }
+        grsAssociations.MoveFirst();
+        const bool found = grsAssociations.Find(QStringLiteral("AssociationID = ") + QString::number(vb::CLng(id)));
         // Deleted by another copy: the association that followed it now stands at its place; when it was the
         // last, the first one is shown.
         if (!found) {
