@@ -7,7 +7,7 @@ YearTable::YearTable(report::LayoutDescription layout, int columns, int places, 
     : Report(std::move(layout)), m_columns(columns), m_places(places), m_summaryRows(std::move(summaryRows))
 {
     onFormat(QStringLiteral("ReportHeader"), [this] { ReportHeader_Format(); });
-    onFormat(QStringLiteral("ReportFooter"), [this] { ReportFooter_Format(); });
+    onFormat(QStringLiteral("GroupFooter1"), [this] { ReportFooter_Format(); });
 }
 
 void YearTable::addComponentColumns(std::vector<report::Control>& detail, std::vector<report::Control>& footer,

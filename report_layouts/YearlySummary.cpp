@@ -100,6 +100,18 @@ void AddYearCaptions(std::vector<report::Control>& header, int top, int columns)
     }
 }
 
+report::Section CaptionRow(std::vector<report::Control> captions)
+{
+    return report::section(report::SectionKind::GroupHeader, QStringLiteral("GroupHeader1"), 270, std::move(captions))
+        .repeated();
+}
+
+report::Section ClosingRows(int height, std::vector<report::Control> controls)
+{
+    return report::section(report::SectionKind::GroupFooter, QStringLiteral("GroupFooter1"), height, std::move(controls))
+        .together();
+}
+
 report::Control HiddenDataControl()
 {
     report::Control data = report::dataControl().hidden();

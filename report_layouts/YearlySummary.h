@@ -34,6 +34,13 @@ QString EndingBalanceQuery(int first, int count);
 // captions stand 90 twips left of their columns.
 void AddYearCaptions(std::vector<report::Control>& header, int top, int columns);
 
+// The sections that frame a year-column table's rows. The caption row (the controls AddYearCaptions made,
+// 270 high) is a header of the whole table that repeats at the top of every page the table continues on;
+// the closing rows (the expenditure totals and the ending balance, `height` high) keep together with the
+// table's last component row. Their hooks: ReportFooter_Format fills the closing rows' places.
+report::Section CaptionRow(std::vector<report::Control> captions);
+report::Section ClosingRows(int height, std::vector<report::Control> controls);
+
 // The hidden data control of a year-column table or its summary rows, where their layouts place it.
 report::Control HiddenDataControl();
 

@@ -162,6 +162,11 @@ void rptFullReport::Detail_Format()
         description.font.bold = bold || heading;
         description.alignment = heading ? Alignment::Center : Alignment::Left;
         description.font.size = heading ? 12 : 10;
+        // A heading never ends a page without the paragraph it heads; the blank line between them goes along.
+        const QVariant text = dataControl().Fields(QStringLiteral("Description"));
+        const bool blank = vb::IsNull(text) || text.toString().trimmed().isEmpty();
+        m_headingWaits = bold || heading || (blank && m_headingWaits);
+        section(QStringLiteral("Detail")).keepWithNext = m_headingWaits;
     } catch (const vb::VBError& e) {
         ReportUnexpectedError(Name() + QStringLiteral(":Detail_Format"), e);
     }

@@ -16,10 +16,13 @@ public:
     void LoadAssociationPicture();
     void ReportHeader_Format();
     // txtDescription's style by the row's Formatting code: "b" bold, "h" a centred 12-point heading, any
-    // other code (upper case, empty, Null) a plain paragraph.
+    // other code (upper case, empty, Null) a plain paragraph. A heading keeps with the paragraph it heads.
     void Detail_Format();
     void PageFooter_Format();
     // Creates the nine blocks, each a fresh layout configured as the report preparation would configure it
     // standing alone. A layout the program does not have leaves its block empty.
     void ReportFooter_Format();
+
+private:
+    bool m_headingWaits = false; // the rows since the last paragraph are a heading and blank lines
 };

@@ -31,7 +31,7 @@ report::LayoutDescription rptFundingAnalysis::describe()
 
     std::vector<Control> detail = {yearly_summary::HiddenDataControl(),
                                    field(QStringLiteral("txtComponent"), 0, 0, kCaptionWidth, 270,
-                                         QStringLiteral("Component"), 8)};
+                                         QStringLiteral("Component"), 8).grow()};
     std::vector<Control> footer = {label(QStringLiteral("Label1"), 0, 0, kCaptionWidth, 270,
                                          QStringLiteral("     TOTAL EXPENDITURES"), 8.5).bold()};
     for (int n = 1; n <= kColumns; ++n) {

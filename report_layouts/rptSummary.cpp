@@ -65,7 +65,8 @@ LayoutDescription rptSummary::describe()
             heading("Label29", 9180, 1350, 720, "FUNDING BASIS")}).repeated(),
         report::section(SectionKind::Detail, QStringLiteral("Detail"), 225, {
             cell("txtAccountNumber", 0, 900, "AccountNumber", nullptr, true),
-            cell("txtComponent", 990, 2340, "Component", nullptr, false),
+            // A name longer than its box wraps and the row grows with it.
+            cell("txtComponent", 990, 2340, "Component", nullptr, false).grow(),
             cell("txtEstReplacementCost", 3420, 1350, "EstReplacementCost", "$#,##0", true),
             cell("txtEstUsefulYears", 4860, 1350, "EstUsefulYears", "#,##0", true),
             cell("txtYearNew", 4860, 630, "YearNew", "0", false).color(kBlue),

@@ -14,14 +14,16 @@ report::LayoutDescription subYearlySummaryP::describe()
     std::vector<Control> header = {
         label(QStringLiteral("lblReportHeader"), 0, 0, 10800, 630, QStringLiteral("lblReportHeader"), 12).bold().center(),
         image(QStringLiteral("imgCompanyLogo"), 0, 0, 2520, 720)};
-    yearly_summary::AddYearCaptions(header, 810, kColumns);
+    std::vector<Control> captions;
+    yearly_summary::AddYearCaptions(captions, 0, kColumns);
+    std::vector<Control> summaryRows;
     for (int p = 2; p <= 4; ++p)
-        header.push_back(subReport(QStringLiteral("subRptHead%1").arg(p), 0, 1080, kPrintWidth, 1080));
-    header.push_back(label(QStringLiteral("Label2"), 0, 2160, kCaptionWidth, 270, QStringLiteral("     EXPENDITURES"), 8));
+        summaryRows.push_back(subReport(QStringLiteral("subRptHead%1").arg(p), 0, 0, kPrintWidth, 1080));
+    summaryRows.push_back(label(QStringLiteral("Label2"), 0, 1080, kCaptionWidth, 270, QStringLiteral("     EXPENDITURES"), 8));
 
     std::vector<Control> detail = {report::dataControl().hidden(),
                                    field(QStringLiteral("txtComponent"), 0, 0, kCaptionWidth, 270,
-                                         QStringLiteral("Component"), 8)};
+                                         QStringLiteral("Component"), 8).grow()};
     std::vector<Control> footer = {label(QStringLiteral("Label1"), 0, 0, kCaptionWidth, 270,
                                          QStringLiteral("     TOTAL EXPENDITURES"), 8.5).bold()};
     addComponentColumns(detail, footer, kColumns, kCaptionWidth);
@@ -29,9 +31,11 @@ report::LayoutDescription subYearlySummaryP::describe()
         footer.push_back(subReport(QStringLiteral("subRptFoot%1").arg(p), 0, 360, kPrintWidth, 270));
 
     return {QStringLiteral("subYearlySummaryP"), kPrintWidth, {
-        report::section(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 2475, header),
+        report::section(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 810, header),
+        yearly_summary::CaptionRow(captions),
+        report::section(SectionKind::GroupHeader, QStringLiteral("GroupHeader2"), 1395, summaryRows),
         report::section(SectionKind::Detail, QStringLiteral("Detail"), 210, detail),
-        report::section(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 690, footer),
+        yearly_summary::ClosingRows(690, footer),
     }};
 }
 

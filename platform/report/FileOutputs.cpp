@@ -79,6 +79,11 @@ void Report::exportPdf(const QString& fileName)
     commit(file);
 }
 
+// The whole text of a text item, before any cut at its box.
+namespace {
+const QString& textOf(const PageItem& it) { return it.whole.isEmpty() ? it.text : it.whole; }
+} // namespace
+
 // Each page's texts on a character grid of about 12 columns to the inch, in reading order. Texts whose tops
 // lie within half a grid line of each other share a line; a wider gap leaves blank lines at 6 lines to the
 // inch. Each text keeps to the edge its box aligns it by: left-aligned texts start, right-aligned texts end,
@@ -108,7 +113,9 @@ QString pageText(const Page& page)
     for (size_t i = 0; i < texts.size(); ++i) {
         Text& t = texts[i];
         const PageItem& it = *t.item;
-        t.length = int(it.text.size());
+        // A text file has no width limit: a text cut at its box is written whole, held where the page
+        // holds it (the cut text's place tells its alignment).
+        t.length = int(textOf(it).size());
         const double width = reportMetrics(it.font()).horizontalAdvance(it.text);
         if (std::fabs(it.origin.x() - it.rect.left()) < 0.5 || it.rect.width() <= 0) {
             keys[i] = {std::lround(it.origin.x()), 2};
@@ -156,7 +163,7 @@ QString pageText(const Page& page)
             const Text& b = *line[k];
             if (a.anchor < b.anchor)
                 after[size_t(b.anchor)].push_back(
-                    {a.anchor, a.length - a.offset + (a.item->text.endsWith(u' ') ? 0 : 1) + b.offset});
+                    {a.anchor, a.length - a.offset + (textOf(*a.item).endsWith(u' ') ? 0 : 1) + b.offset});
         }
     }
     const size_t n = anchors.size();
@@ -201,7 +208,7 @@ QString pageText(const Page& page)
             // a blank ("Page 1 of ") runs on into the next one when the grid leaves one more.
             if (!text.isEmpty() && text.endsWith(u' ') && start <= text.size() + 1) start = int(text.size());
             else if (!text.isEmpty() && start <= text.size()) start = int(text.size()) + 1;
-            text += QString(start - text.size(), u' ') + t->item->text;
+            text += QString(start - text.size(), u' ') + textOf(*t->item);
         }
         while (text.endsWith(u' ')) text.chop(1);
         out += text + u'\n';

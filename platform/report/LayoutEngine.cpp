@@ -23,11 +23,13 @@ struct Accumulator {
     vb::Currency exact;
     double sum = 0;
     bool isExact = true;
+    bool isMoney = true; // every value summed was money: the total is money too
 
-    void reset() { count = 0; exact = {}; sum = 0; isExact = true; }
+    void reset() { count = 0; exact = {}; sum = 0; isExact = true; isMoney = true; }
     QVariant total() const
     {
         if (control->summaryFunction == SummaryFunction::Count) return QVariant::fromValue<qlonglong>(count);
+        if (isExact && isMoney && count > 0) return QVariant::fromValue(exact);
         return isExact ? exact.toDouble() : sum;
     }
     void add(const QVariant& v)
@@ -36,6 +38,19 @@ struct Accumulator {
         if (!v.isValid() || v.isNull()) return;
         ++count;
         if (control->summaryFunction == SummaryFunction::Count) return;
+        if (v.metaType() == QMetaType::fromType<vb::Currency>()) {
+            const vb::Currency c = v.value<vb::Currency>();
+            sum += c.toDouble();
+            if (isExact) {
+                try {
+                    exact += c;
+                } catch (const vb::VBError&) {
+                    isExact = false; // beyond the money range: the sum of doubles goes on
+                }
+            }
+            return;
+        }
+        isMoney = false;
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok) return;
@@ -87,17 +102,29 @@ struct Paginator::Frame {
     // the row stays where it is: there each column is read once for all who ask.
     const QVariant& value(int column)
     {
-        if (!rowValuesOn) return scratch = rows.value(column);
+        if (!rowValuesOn) return scratch = read(column);
         if (size_t(column) >= rowValues.size()) {
             rowValues.resize(size_t(column) + 1);
             haveRowValue.resize(size_t(column) + 1);
         }
         if (!haveRowValue[size_t(column)]) {
-            rowValues[size_t(column)] = rows.value(column);
+            rowValues[size_t(column)] = read(column);
             haveRowValue[size_t(column)] = true;
         }
         return rowValues[size_t(column)];
     }
+    // A money column's value as money: formatted from its exact value, where a double's 15 significant
+    // digits lose the cents from 10^11 on. Amounts beyond the money range stay as read.
+    QVariant read(int column)
+    {
+        QVariant v = rows.value(column);
+        if (size_t(column) < money.size() && money[size_t(column)] && v.typeId() == QMetaType::Double) {
+            const double d = v.toDouble();
+            if (std::fabs(d) < 9.2e14) return QVariant::fromValue(vb::Currency::fromDouble(d));
+        }
+        return v;
+    }
+    std::vector<bool> money; // per column
     void keepRowValues(bool on)
     {
         rowValuesOn = on;
@@ -185,6 +212,8 @@ void Paginator::runFrame(Report& report, double x)
         f.rows = data->Recordset();
         f.hasData = true;
         if (!f.rows.eof() || !f.rows.bof()) f.rows.MoveFirst();
+        for (int i = 0; i < f.rows.FieldCount(); ++i)
+            f.money.push_back(f.rows.FieldType(f.rows.FieldName(i)) == db::ColumnType::Currency);
     }
     for (Section* h : f.headers)
         f.groupColumns.push_back(f.hasData && !h->groupColumn.isEmpty() ? [&] {
@@ -327,7 +356,9 @@ double Paginator::grownHeight(const Section& s)
     for (const Control& c : s.controls) {
         if (c.kind != ControlKind::Field || !c.visible || !c.canGrow) continue;
         const ControlStyle& cs = styleOf(c, s.name);
-        const auto lines = breakLines(c.printedText(), *cs.metrics, c.width, c.wordWrap, c.wordWrap);
+        const QString text = c.printedText();
+        if (isFigure(text)) continue; // one line, always
+        const auto lines = breakLines(text, *cs.metrics, c.width, c.wordWrap, c.wordWrap);
         h = std::max(h, c.top + lines.size() * cs.lineSpacing);
     }
     return h;
@@ -456,8 +487,14 @@ void Paginator::updateKeep(const Frame& f, const Section& s, bool sliced)
         if (!(same && m_keep.headersOnly)) start(true);
         break;
     case SectionKind::Detail:
-        if (same && m_keep.headersOnly) m_keep.headersOnly = false;
-        else start(false);
+        if (s.keepWithNext) {
+            // Waits for the next section, as a group header waits for its first line.
+            if (!(same && m_keep.headersOnly)) start(true);
+        } else if (same && m_keep.headersOnly) {
+            m_keep.headersOnly = false;
+        } else {
+            start(false);
+        }
         break;
     case SectionKind::GroupFooter:
         if (!same) m_keep = {};
@@ -537,15 +574,21 @@ void Paginator::printSection(Frame& f, Section& s, bool body)
     }
     std::stable_sort(specials.begin(), specials.end(), [](const Control* a, const Control* b) { return a->top < b->top; });
     const double height = grownHeight(s);
-    std::vector<PageItem>* out = &m_pages.back().items;
 
     if (body) {
-        m_moveOnBreak = specials.empty() && m_keep.frame == &f
+        const bool together = s.keepTogether && s.kind == SectionKind::GroupFooter;
+        m_moveOnBreak = (specials.empty() || together) && m_keep.frame == &f
             && (s.kind == SectionKind::GroupFooter
                 || ((s.kind == SectionKind::Detail || s.kind == SectionKind::GroupHeader) && m_keep.headersOnly));
         m_sectionPlaced = false;
-        if (!specials.empty()) m_keep = {};
+        // The room of the whole section first, sub-reports as laid out: what follows then fits.
+        if (together) ensureRoom(height);
+        if (!specials.empty()) {
+            m_keep = {};
+            m_moveOnBreak = false;
+        }
     }
+    std::vector<PageItem>* out = &m_pages.back().items;
 
     int local = 0; // section position already laid out
     auto placeSlice = [&](int until, int extentEnd) {
@@ -668,6 +711,9 @@ void Paginator::placeStatic(Frame& f, Section& s, std::span<const Control* const
 namespace {
 // The smallest size a text shrinks to before it is cut: still readable on paper.
 constexpr int kFloorHalfPoints = 12;
+// A figure is never cut: below the floor it goes on getting smaller, by half points, as far as its box
+// needs (a figure too wide for its box at the floor is a rare outlier; whole and small beats cut).
+constexpr int kFigureFloorHalfPoints = 1;
 // The space a one-line text leaves inside its box's edge (1.5 pt).
 constexpr double kGap = 30;
 // How far the lines of a wrapping box may reach below it at the control's own size (1 pt): the layouts
@@ -685,8 +731,10 @@ bool fits(const std::vector<TextLine>& lines, double width)
     return std::all_of(lines.begin(), lines.end(), [width](const TextLine& l) { return l.width <= width + 0.01; });
 }
 // Cuts a line to `room` twips, ending it with the mark where the mark itself fits.
-void cutLine(TextLine& l, const QFontMetricsF& metrics, double room)
+// `whole` keeps the line's text before its first cut.
+void cutLine(TextLine& l, QString& whole, const QFontMetricsF& metrics, double room)
 {
+    if (whole.isEmpty()) whole = l.text;
     const double mark = metrics.horizontalAdvance(cutMark());
     if (mark <= room) {
         l = fittingStart(l.text, metrics, room - mark);
@@ -712,11 +760,14 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
     if (text.isEmpty() && !countPages) return;
     const ControlStyle& cs = styleOf(c, sectionName);
     const double lh = cs.lineSpacing;
+    // A figure stays on one line, whole: never wrapped, broken or cut.
+    const bool figure = isFigure(text);
     // A box of one line never wraps: a text too wide for it prints smaller, or cut, on its one line.
-    const bool wrap = c.wordWrap && (c.canGrow || height >= 1.5 * lh);
+    const bool wrap = !figure && c.wordWrap && (c.canGrow || height >= 1.5 * lh);
     // A growing box makes room below for the rest of a word too long for its width.
     const bool breakWords = wrap && c.canGrow;
     auto lines = breakLines(text, *cs.metrics, c.width, wrap, breakWords);
+    std::vector<QString> whole; // per line: its text before a cut (empty: printed whole)
     const ControlStyle* use = &cs;
     // A one-line text keeps a little space inside its box's edges, where the next box's text may start
     // or end: figures in neighbouring columns never touch. Wrapped paragraphs take the whole width.
@@ -726,17 +777,18 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
         double widest = 0;
         for (const TextLine& l : lines) widest = std::max(widest, l.width);
         int half = std::min(int(std::ceil(c.font.size * 2)) - 1, int(std::floor(c.font.size * 2 * room / widest)));
+        const int floor = figure ? kFigureFloorHalfPoints : kFloorHalfPoints;
         // (A growing box has broken its words to fit and made its room below already.)
-        for (half = std::max(half, kFloorHalfPoints); !breakWords && half >= kFloorHalfPoints && half < c.font.size * 2;
-             --half) {
+        for (half = std::max(half, floor); !breakWords && half >= floor && half < c.font.size * 2; --half) {
             const ControlStyle& smaller = smallerStyleOf(c, sectionName, half);
             lines = breakLines(text, *smaller.metrics, room, wrap, breakWords);
             use = &smaller;
             if (fits(lines, room)) break;
         }
         // Below the floor the text is cut, and the cut shows.
-        for (TextLine& l : lines)
-            if (l.width > room + 0.01) cutLine(l, *use->metrics, room);
+        whole.assign(lines.size(), QString());
+        for (size_t k = 0; k < lines.size(); ++k)
+            if (lines[k].width > room + 0.01) cutLine(lines[k], whole[k], *use->metrics, room);
     }
     // Where the lines stand: the first on the baseline of the control's own size, level with its
     // neighbours, also in a smaller size; the next ones a line of the control's own size apart.
@@ -759,10 +811,16 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
         }
         lines.resize(printedLines(lines));
         const size_t held = size_t(std::max(1, linesHeld(*use)));
-        for (TextLine& l : lines)
-            if (l.width > room + 0.01) cutLine(l, *use->metrics, room);
+        whole.assign(lines.size(), QString());
+        for (size_t k = 0; k < lines.size(); ++k)
+            if (lines[k].width > room + 0.01) cutLine(lines[k], whole[k], *use->metrics, room);
         if (lines.size() > held) {
+            // The lines that do not print go with the last one that does, for outputs without a limit.
+            QStringList rest;
+            for (size_t k = held - 1; k < lines.size(); ++k) rest << (whole[k].isEmpty() ? lines[k].text : whole[k]);
             lines.resize(held);
+            whole.resize(held);
+            whole.back() = rest.join(u' ');
             // The last line that prints shows the cut, unless its width cut it already.
             TextLine& last = lines.back();
             const double mark = use->metrics->horizontalAdvance(cutMark());
@@ -770,7 +828,7 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
                 last.text += cutMark();
                 last.width += mark;
             } else if (!last.text.endsWith(cutMark())) {
-                cutLine(last, *use->metrics, room);
+                cutLine(last, whole.back(), *use->metrics, room);
             }
         }
         first = cs.ascent - use->ascent;
@@ -791,6 +849,7 @@ void Paginator::placeText(const Control& c, const QString& sectionName, double x
         else if (c.alignment == Alignment::Center) dx = (c.width - lines[k].width) / 2;
         it.origin = QPointF(it.rect.left() + dx, it.rect.top() + ascent);
         it.text = lines[k].text;
+        if (k < whole.size()) it.whole = whole[k];
         it.color = color;
         if (countPages) break;
     }

@@ -155,10 +155,18 @@ struct Section {
     QString groupColumn;          // group header: the column whose change starts a new group; empty: whole report
     Repeat repeat = Repeat::None; // group header only
     NewPage newPage = NewPage::None;
+    // Detail: this instance goes on to the next page together with the section printed after it, when
+    // that one does not fit below it (a heading with its first paragraph). Hooks set it per instance.
+    bool keepWithNext = false;
+    // Group footer: the section needs its own height free below the last line of its group, sub-reports
+    // in it and all; else it starts the next page and takes that last line along (a table's closing rows
+    // never stand apart from the table).
+    bool keepTogether = false;
     std::vector<Control> controls;
 
     Section& hidden() { visible = false; return *this; }
     Section& repeated() { repeat = Repeat::OnPage; return *this; }
+    Section& together() { keepTogether = true; return *this; }
     Section& groupOn(const QString& column) { groupColumn = column; return *this; }
     Section& pageAfter() { newPage = NewPage::After; return *this; }
     Section& pageBefore() { newPage = NewPage::Before; return *this; }

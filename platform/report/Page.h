@@ -34,6 +34,9 @@ struct PageItem {
     QRectF rect;
     QPointF origin;
     QString text;
+    // Text cut at its box's edge: the text before the cut (the last line of a box cut short holds the
+    // lines that did not print, too), for outputs without a width limit. Empty when `text` is whole.
+    QString whole;
     QColor color = Qt::black;
     std::shared_ptr<const ItemStyle> style; // never null in a laid-out page
 

@@ -217,6 +217,34 @@ double advanceOf(QStringView t, const QFontMetricsF& fm, const GlyphCache* glyph
 }
 } // namespace
 
+bool isFigure(QStringView text)
+{
+    text = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto take = [&](char16_t c) {
+        if (i < n && text[i] == c) { ++i; return true; }
+        return false;
+    };
+    const bool paren = take(u'(');
+    if (!take(u'-')) take(u'+');
+    if (take(u'$')) take(u'-');
+    // Digits, with group separators and a decimal point between them.
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') ++digits;
+        else if (c == u',' && digits > 0 && !point) continue;
+        else if (c == u'.' && !point) point = true;
+        else break;
+    }
+    if (digits == 0) return false;
+    take(u'%');
+    if (paren && !take(u')')) return false;
+    return i == n;
+}
+
 TextLine fittingStart(QStringView text, const QFontMetricsF& fm, double width)
 {
     const GlyphCache* glyphs = glyphCache(fm);

@@ -72,6 +72,11 @@ std::vector<TextLine> breakLines(const QString& text, const QFont& font, double 
                                  bool breakWords = false);
 std::vector<TextLine> breakLines(const QString& text, const QFontMetricsF& metrics, double width, bool wrap,
                                  bool breakWords = false);
+// Whether a text reads as one figure (an amount, percent, count, ID or year: "-$1,027,637.50", "(12.5%)",
+// "20217", "2011"): digits with the marks around and between them that number patterns print. A figure is
+// printed whole, never wrapped or cut.
+bool isFigure(QStringView text);
+
 // The longest start of `text` that fits `width` twips (may be empty), and its width.
 TextLine fittingStart(QStringView text, const QFontMetricsF& metrics, double width);
 

@@ -116,3 +116,13 @@ Currency operator/(Currency a, double b)
 }
 
 } // namespace vb
+
+namespace {
+// Money held in a QVariant reads as its number and its text (toDouble, toString) for every caller, like
+// the toolkit's own numeric types: report fields hold money exactly, and hooks read them as they always did.
+const bool kMoneyConverts = [] {
+    QMetaType::registerConverter<vb::Currency, double>(&vb::Currency::toDouble);
+    QMetaType::registerConverter<vb::Currency, QString>(&vb::Currency::toString);
+    return true;
+}();
+} // namespace

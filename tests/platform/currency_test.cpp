@@ -1,6 +1,7 @@
 #include "platform/vb/Currency.h"
 #include "platform/vb/VBError.h"
 
+#include <QVariant>
 #include <cfenv>
 #include <gtest/gtest.h>
 #include <limits>
@@ -102,4 +103,14 @@ TEST(Currency, WholeFactorsAreExactAndCheckedAtTheLimits)
     EXPECT_EQ(Currency::fromString("+.5").toString(), "0.5");
     EXPECT_THROW(Currency::fromString("."), vb::VBError);
     EXPECT_THROW(Currency::fromString("1.2.3"), vb::VBError);
+}
+
+TEST(Currency, MoneyInAVariantReadsAsItsNumberAndItsText)
+{
+    const QVariant v = QVariant::fromValue(Currency::fromString("-126414282001.9748"));
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(v.toDouble(&ok), -126414282001.9748);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(v.toString(), QStringLiteral("-126414282001.9748"));
+    EXPECT_EQ(QVariant::fromValue(Currency::fromString("12.5")).toString(), QStringLiteral("12.5"));
 }

@@ -1,5 +1,5 @@
-// Texts keep inside their boxes: a figure too wide prints smaller, down to a readable floor, then cut with a
-// mark; a long word in a growing box breaks inside the word; everything that fits prints as laid out.
+// Texts keep inside their boxes: a text too wide prints smaller, down to a readable floor, then cut with a
+// mark, while a figure is never cut: it goes on getting smaller below the floor; a long word in a growing box breaks inside the word; everything that fits prints as laid out.
 #include "ReportFixture.h"
 
 #include "platform/report/Report.h"
@@ -46,7 +46,7 @@ void expectInside(const PageItem& it)
 
 } // namespace
 
-TEST(ReportFitting, AFigureTooWideForItsBoxPrintsSmallerThenCutWithAMarkNeverOutsideTheBox)
+TEST(ReportFitting, ATextTooWideForItsBoxPrintsSmallerThenCutWithAMarkAFigureWholeNeverOutsideTheBox)
 {
     struct Case {
         const char* text;
@@ -61,7 +61,7 @@ TEST(ReportFitting, AFigureTooWideForItsBoxPrintsSmallerThenCutWithAMarkNeverOut
         {"$-112,440,886", 810, Alignment::Right, 9, 6, false},
         {"12,345%", 720, Alignment::Right, 9.5, 7, false},           // percent funded of 10,000% and more
         {"Centred caption text", 1400, Alignment::Center, 9.5, 6, false},
-        {"$123,456,789,012,345.00", 810, Alignment::Right, 6, 6, true}, // beyond the floor
+        {"$123,456,789,012,345.00", 810, Alignment::Right, 5.5, 0.5, false}, // a figure goes below the floor
         {"Supercalifragilisticexpialidocious", 900, Alignment::Left, 6, 6, true},
     };
     for (const Case& k : cases) {
@@ -84,6 +84,54 @@ TEST(ReportFitting, AFigureTooWideForItsBoxPrintsSmallerThenCutWithAMarkNeverOut
             EXPECT_NEAR(it.origin.x() + widthOf(it), it.rect.right(), 0.01);
         }
     }
+}
+
+TEST(ReportFitting, FiguresOfEveryKindPrintWholeOnOneLineInsideTheirBoxEvenWhereTheBoxGrowsOrWraps)
+{
+    struct Case {
+        const char* text;
+        int width;
+        bool grows;
+    };
+    const Case cases[] = {
+        {"20217", 360, false},                  // a five-digit ID in a box for four
+        {"-1,027,637,123", 810, false},          // a negative ten-digit balance in a year column
+        {"-98,765,432,109", 810, false},
+        {"$123,456,789,012.34", 1080, false},    // a twelve-digit amount
+        {"10,000,000.00%", 810, false},          // a percent
+        {"($12,345,678,901.25)", 810, true},     // a growing box never breaks a figure over lines
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        OneField f(QString::fromLatin1(k.text), k.width, Alignment::Right, k.grows);
+        const auto items = f.items();
+        ASSERT_EQ(items.size(), 1u);
+        const PageItem& it = *items.front().item;
+        EXPECT_EQ(it.text, QString::fromLatin1(k.text));
+        EXPECT_TRUE(it.whole.isEmpty());
+        EXPECT_LT(it.font().pixelSize(), 120) << "below the 6 pt floor";
+        expectInside(it);
+        EXPECT_DOUBLE_EQ(it.rect.top(), 0 + f.r.pageSettings.topMargin);
+    }
+    // A figure in a tall box that wraps its texts stays on one line too.
+    Report tall(LayoutDescription{QStringLiteral("rptTall"), 10080, {
+        section(SectionKind::ReportHeader, "ReportHeader", 810,
+                {field("txtFig", 1000, 0, 600, 810).withText("-12,345,678,901"), label("lblWords", 2000, 0, 600, 810,
+                                                                                       "Words that wrap here")}),
+        section(SectionKind::Detail, "Detail", 0)}});
+    tall.Run();
+    EXPECT_EQ(textsOf(tall, "txtFig"), QStringList{"-12,345,678,901"});
+    EXPECT_GT(textsOf(tall, "lblWords").size(), 1);
+}
+
+TEST(ReportFitting, AFigureIsDigitsWithTheMarksNumberPatternsPrint)
+{
+    for (const char* figure : {"0", "2011", "20217", "1,250", "-1,027,637,123", "$1,000,000,000.00", "-$5.00",
+                               "$-5.00", "($12.50)", "12.5%", "-0.35%", "1234.", " 42 ", "+3"})
+        EXPECT_TRUE(isFigure(QString::fromLatin1(figure))) << figure;
+    for (const char* text : {"", "-", "$", "%", "Year 2011", "12/31/2011", "Phase 2", "1,250 units", "(12.50",
+                             "12.5.3", "YEAR", "Page 1 of ", "$1,2a"})
+        EXPECT_FALSE(isFigure(QString::fromLatin1(text))) << text;
 }
 
 TEST(ReportFitting, ALongWordInAGrowingBoxBreaksInsideTheWordAndTheSectionGrows)

@@ -3,6 +3,7 @@
 #include "ReportFixture.h"
 
 #include "platform/report/Report.h"
+#include "platform/vb/Currency.h"
 #include "platform/vb/Format.h"
 
 #include <gtest/gtest.h>
@@ -172,4 +173,116 @@ TEST(ReportGroups, AGroupHeaderKeepsWithItsFirstRowAndAFooterWithItsLastRowAcros
             EXPECT_EQ(counts[p].item->text, QString::number(r.pages().size()));
         }
     }
+}
+
+TEST(ReportGroups, ARowMarkedToKeepWithTheNextNeverEndsAPageWithoutIt)
+{
+    // Every seventh row is a heading; row counts from 40 to 60 put one at the end of a page somewhere.
+    for (int rows = 40; rows <= 60; ++rows) {
+        SCOPED_TRACE(rows);
+        ItemsDatabase db(rows);
+        ItemsReport r;
+        r.dataControl().setConnection(db.connection);
+        r.dataControl().setSource("SELECT * FROM Items ORDER BY ID");
+        r.onFormat("Detail", [&r] {
+            r.section("Detail").keepWithNext = r.dataControl().Fields("ID").toInt() % 7 == 0;
+        });
+        r.Run();
+        QStringList ids;
+        for (size_t p = 0; p < r.pages().size(); ++p) {
+            QString last;
+            double lastTop = -1;
+            for (const PageItem& it : r.pages()[p].items)
+                if (it.control() == "txtID") {
+                    ids << it.text;
+                    EXPECT_GT(it.rect.top(), lastTop);
+                    lastTop = it.rect.top();
+                    last = it.text;
+                }
+            // (A heading that ends the rows has nothing to keep with.)
+            if (p + 1 < r.pages().size() && last.toInt() != rows) {
+                EXPECT_NE(last.toInt() % 7, 0) << "page " << p + 1 << " ends with " << last.toStdString();
+            }
+        }
+        QStringList all;
+        for (int i = 1; i <= rows; ++i) all << QString::number(i);
+        EXPECT_EQ(ids, all);
+    }
+}
+
+namespace {
+
+// Closing rows with a sub-report in them: a group footer holding a caption and, under it, a child of one row.
+class ClosingChild : public Report {
+public:
+    ClosingChild()
+        : Report(LayoutDescription{"rptClosingChild", 9000, {
+              report::section(SectionKind::Detail, "Detail", 270, {label("lblBalance", 0, 0, 3000, 270, "Ending balance")})}})
+    {
+    }
+};
+
+struct ClosingRowsReport : ItemsReport {
+    ClosingRowsReport(const ItemsDatabase& db, bool together) : ItemsReport(layout(together))
+    {
+        dataControl().setConnection(db.connection);
+        dataControl().setSource("SELECT * FROM Items ORDER BY ID");
+        onFormat("Closing", [this] { control("subBalance").report = std::make_shared<ClosingChild>(); });
+    }
+    static LayoutDescription layout(bool together)
+    {
+        LayoutDescription l = itemsLayout();
+        for (Section& s : l.sections)
+            if (s.name == "GroupPageFooter") {
+                s = report::section(SectionKind::GroupFooter, "Closing", 720,
+                            {label("lblClosing", 0, 90, 3000, 270, "Totals"), subReport("subBalance", 0, 450, 9000, 270)});
+                s.keepTogether = together;
+            }
+        return l;
+    }
+};
+
+} // namespace
+
+TEST(ReportGroups, ClosingRowsThatKeepTogetherTakeTheLastRowAlongSubReportAndAll)
+{
+    int moved = 0;
+    for (int rows = 40; rows <= 56; ++rows) {
+        SCOPED_TRACE(rows);
+        ItemsDatabase db(rows);
+        ClosingRowsReport r(db, true);
+        r.Run();
+        const auto closing = itemsOf(r, "lblClosing");
+        const auto balance = itemsOf(r, "lblBalance");
+        const auto ids = itemsOf(r, "txtID");
+        ASSERT_EQ(closing.size(), 1u);
+        ASSERT_EQ(balance.size(), 1u);
+        ASSERT_EQ(int(ids.size()), rows);
+        // The caption, the child's row and the last row share a page, in that order.
+        EXPECT_EQ(balance.front().page, closing.front().page);
+        EXPECT_EQ(ids.back().page, closing.front().page);
+        EXPECT_GT(closing.front().item->rect.top(), ids.back().item->rect.top());
+        EXPECT_GT(balance.front().item->rect.top(), closing.front().item->rect.top());
+        // Without the setting the same layout lets the child's row or the caption stand apart somewhere.
+        ClosingRowsReport loose(db, false);
+        loose.Run();
+        if (itemsOf(loose, "lblBalance").front().page != itemsOf(loose, "txtID").back().page) ++moved;
+    }
+    EXPECT_GT(moved, 0) << "the row counts put the closing rows at a page's end";
+}
+
+TEST(ReportGroups, MoneyColumnsAndTheirTotalsPrintFromTheirExactValueBeyondADoublesFifteenDigits)
+{
+    ItemsDatabase db(2);
+    db.connection.Execute("UPDATE Items SET Cost = ? WHERE ID = 1",
+                          {QVariant::fromValue(vb::Currency::fromString("-126414282001.9748"))});
+    db.connection.Execute("UPDATE Items SET Cost = ? WHERE ID = 2",
+                          {QVariant::fromValue(vb::Currency::fromString("-100000000000.0001"))});
+    ItemsReport r;
+    r.dataControl().setConnection(db.connection);
+    r.dataControl().setSource("SELECT * FROM Items ORDER BY ID");
+    r.Run();
+    EXPECT_EQ(textsOf(r, "txtCost"), (QStringList{"-$126,414,282,001.97", "-$100,000,000,000.00"}));
+    EXPECT_EQ(textsOf(r, "txtTotal"), QStringList{"-$226,414,282,001.97"});
+    EXPECT_EQ(textsOf(r, "txtCount"), QStringList{"2"});
 }

@@ -155,3 +155,37 @@ TEST(ReportOutputs, LandscapePagesTurnThePaperAndUnknownNamesRaise438)
         EXPECT_EQ(e.number(), 438);
     }
 }
+
+TEST(ReportOutputs, TheTextExportWritesTextsCutAtTheirBoxesWholeAndKeepsTheirNeighboursApart)
+{
+    const QString caption = QStringLiteral("Replacement reserve contributions of the year");
+    const QString note = QStringLiteral("The pool deck pavers settle near the drains and want resetting before "
+                                        "the season opens, with the coping stones along the deep end.");
+    Report r(LayoutDescription{QStringLiteral("rptCut"), 10080, {
+        section(SectionKind::ReportHeader, "ReportHeader", 1080,
+                {label("lblCaption", 0, 0, 900, 270, caption), label("lblNext", 1000, 0, 1500, 270, "Next"),
+                 field("txtAmount", 2600, 0, 1350, 270).withText("$1,250.00").right(),
+                 field("txtNote", 0, 360, 2000, 540).withText(note)}),
+        section(SectionKind::Detail, "Detail", 0)}});
+    r.Run();
+    // On the page both are cut, and the cut shows.
+    ASSERT_FALSE(textsOf(r, "lblCaption").isEmpty());
+    EXPECT_TRUE(textsOf(r, "lblCaption").front().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(textsOf(r, "txtNote").join(u' ').endsWith(QChar(0x2026)));
+
+    const QString file = outputFolder() + "/cut.txt";
+    r.exportText(file);
+    const QStringList lines = readAll(file).split(u'\n');
+    EXPECT_FALSE(lines.join(u'\n').contains(QChar(0x2026)));
+    ASSERT_GE(lines.size(), 2);
+    // The caption whole, then its neighbours on its line in their order, a blank at least between them.
+    const QString first = lines[0].trimmed(); // the page's margin before it
+    EXPECT_TRUE(first.startsWith(caption + u' ')) << lines[0].toStdString();
+    const qsizetype next = first.indexOf(QStringLiteral(" Next "));
+    EXPECT_GT(next, caption.size() - 1);
+    EXPECT_GT(first.indexOf(QStringLiteral("$1,250.00")), next);
+    // The note's lines, the ones the box could not hold with the last one it printed.
+    QString noteText;
+    for (qsizetype k = 1; k < lines.size(); ++k) noteText += lines[k].trimmed() + u' ';
+    EXPECT_EQ(noteText.simplified(), note);
+}

@@ -40,6 +40,11 @@ TEST(Format, MoneyPattern)
         {money("999.995"), kMoney, "$1,000.00"},          // carry through the separators
         {money("-0.005"), kMoney, "($0.01)"},              // half away from zero, not to even
         {money("-0.0040"), kMoney, "($0.00)"},             // the sign before rounding picks the section
+        // Money formats from its exact value to the cent at every magnitude: 12, 14 and 15 integer digits.
+        {money("-126414282001.9748"), kMoney, "($126,414,282,001.97)"},
+        {money("12345678901234.5650"), kMoney, "$12,345,678,901,234.57"},
+        {money("-99999999999999.9949"), kMoney, "($99,999,999,999,999.99)"},
+        {money("99999999999999.9950"), kMoney, "$100,000,000,000,000.00"},
         {QVariant::fromValue(Currency::fromTicks(std::numeric_limits<std::int64_t>::max())), kMoney,
          "$922,337,203,685,477.58"},
         {QVariant::fromValue(Currency::fromTicks(std::numeric_limits<std::int64_t>::min())), kMoney,
@@ -52,6 +57,17 @@ TEST(Format, MoneyPattern)
         {QStringLiteral(""), kMoney, ""},
         {QVariant(), kMoney, ""},
     });
+}
+
+TEST(Format, MoneyWithoutANegativeSectionIsExactAtFourteenIntegerDigitsWhereADoubleIsNot)
+{
+    const QString pattern = QStringLiteral("$#,##0.00");
+    EXPECT_EQ(Format(money("-126414282001.9748"), pattern), "-$126,414,282,001.97");
+    EXPECT_EQ(Format(money("-12345678901234.5649"), pattern), "-$12,345,678,901,234.56");
+    EXPECT_EQ(Format(money("12345678901234.0050"), "#,##0.00"), "12,345,678,901,234.01");
+    // The same amount as a double is read at its 15 significant digits, as the old run time did: that is
+    // why amounts go to the reports as money.
+    EXPECT_EQ(Format(-126414282001.9748, pattern), "-$126,414,282,001.98");
 }
 
 TEST(Format, DisplayRoundsDecimalDigitsHalfAwayFromZero)

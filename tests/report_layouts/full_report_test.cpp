@@ -358,6 +358,41 @@ TEST_F(FullReport, EachParagraphTakesTheStyleOfItsOwnCode)
     }
 }
 
+TEST_F(FullReport, AHeadingNeverEndsAPageWithoutTheParagraphItHeads)
+{
+    // Sections of a heading, a blank line, a bold lead-in and its paragraph, of growing lengths: some heading
+    // or lead-in falls at the end of a page.
+    QList<QVariantList> rows;
+    int sequence = 0;
+    QString paragraph = QStringLiteral("The fund follows the components through the years.");
+    for (int k = 1; k <= 24; ++k) {
+        rows << QVariantList{1, sequence += 10, QStringLiteral("h"), QStringLiteral("HEADING %1").arg(k)};
+        rows << QVariantList{1, sequence += 10, QString(), QString()};
+        rows << QVariantList{1, sequence += 10, QStringLiteral("b"), QStringLiteral("Lead-in %1").arg(k)};
+        rows << QVariantList{1, sequence += 10, QString(), paragraph};
+        rows << QVariantList{1, sequence += 10, QString(), QString()};
+        paragraph += QStringLiteral(" Each year adds the contribution and the interest and takes away the costs.");
+    }
+    replaceNarrative(rows);
+    printFullReport();
+    ASSERT_FALSE(captured.pages.empty());
+    int narrativePages = 0;
+    QStringList order;
+    for (const Page& page : captured.pages) {
+        const std::vector<const PageItem*> printed = itemsOf(page, "txtDescription");
+        if (printed.empty()) continue;
+        ++narrativePages;
+        for (const PageItem* item : printed) order << item->text;
+        const PageItem& last = *printed.back();
+        EXPECT_FALSE(last.font().bold()) << "the page ends with " << last.text.toStdString();
+    }
+    EXPECT_GT(narrativePages, 3);
+    // Nothing lost, nothing twice, in order.
+    EXPECT_EQ(order.filter(QStringLiteral("HEADING ")).size(), 24);
+    EXPECT_EQ(order.indexOf(QStringLiteral("HEADING 24")), order.lastIndexOf(QStringLiteral("HEADING 24")));
+    EXPECT_LT(order.indexOf(QStringLiteral("Lead-in 23")), order.indexOf(QStringLiteral("HEADING 24")));
+}
+
 TEST_F(FullReport, TheTitlePageShowsTheAssociationsPictureWhenItsFileExists)
 {
     const QString picture = gstrAppDir + QStringLiteral("harbor.jpg");

@@ -1,15 +1,21 @@
 // A study whose balances run to eight digits and more: every figure of the yearly summary and of the full
 // report stays inside its box, apart from its neighbours, on the laid-out pages and in the PDF. An
-// association name too long for the report header's two lines keeps inside the header's box.
+// association name too long for the report header's two lines keeps inside the header's box. A study of
+// extreme values (five-digit IDs, eleven- and twelve-digit amounts, a 60-character name) prints every
+// figure whole and every name whole, and a study of 2,000 components has its year captions on every page.
 #include "LayoutStudy.h"
 
+#include "report_layouts/rptContributionBreakdown.h"
 #include "report_layouts/rptFullReport.h"
+#include "report_layouts/rptPercentFunded.h"
 #include "report_layouts/rptSummary.h"
 #include "report_layouts/rptYearlySummary.h"
 
 #include "reports/reports.h"
 
+#include "platform/db/Recordset.h"
 #include "platform/report/TextMetrics.h"
+#include "platform/vb/Format.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -105,7 +111,7 @@ void expectPdfWordsApart(const QString& file)
 {
     const QList<Word> words = pdfWords(file);
     ASSERT_FALSE(words.isEmpty());
-    static const QRegularExpression figure(QStringLiteral("^\\(?-?\\$?(\\d{1,3}(,\\d{3})*|\\d{4})(\\.\\d+)?%?\\)?$"));
+    static const QRegularExpression figure(QStringLiteral("^\\(?-?\\$?(\\d{1,3}(,\\d{3})*|\\d{4,5})(\\.\\d+)?%?\\)?$"));
     int checked = 0;
     for (const Word& a : words) {
         if (a.text.front().isDigit() || a.text.front() == u'-' || a.text.front() == u'$') {
@@ -237,6 +243,199 @@ TEST_F(WideFigures, ReportOnesTextExportReadsAsATableOfRightAlignedColumns)
     }
     EXPECT_EQ(tables, 2);
     EXPECT_GT(rows, 2 * 8);
+}
+
+namespace {
+
+// 60 characters: longer than the one-line name boxes of reports 1 and 2 hold.
+const QString kSixtyName = QStringLiteral("Clubhouse roof membrane, flashing and gutters, east wing ph2");
+
+class ExtremeValues : public LayoutStudyTest {
+protected:
+    void SetUp() override
+    {
+        LayoutStudyTest::SetUp();
+        ASSERT_EQ(kSixtyName.size(), 60);
+        // A twelve-digit cost, and an eleven-digit one replaced in the first year: balances of eleven and
+        // twelve digits below zero from then on.
+        addComponent(20217, 50, 1060, kSixtyName, 123456789012.34, 2001, 30, 5);
+        addComponent(20218, 60, 1070, QStringLiteral("Seawall"), 98765432109.87, 1971, 40, 0);
+    }
+};
+
+// No figure is cut on the pages: a cut text is a caption or a name.
+void expectNoFigureCut(const std::vector<Page>& pages)
+{
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (const PageItem& it : pages[p].items) {
+            if (it.kind != PageItem::Kind::Text) continue;
+            EXPECT_FALSE(!it.whole.isEmpty() && report::isFigure(it.whole))
+                << "page " << p + 1 << ": " << it.whole.toStdString() << " printed as " << it.text.toStdString();
+            EXPECT_FALSE(it.text.endsWith(QChar(0x2026)) && report::isFigure(it.text.chopped(1)))
+                << "page " << p + 1 << ": " << it.text.toStdString();
+        }
+}
+
+// The PDF's words: none cut, and the named figures among them whole.
+void expectPdfHoldsWhole(const QString& file, const QStringList& figures)
+{
+    const QList<Word> words = pdfWords(file);
+    ASSERT_FALSE(words.isEmpty());
+    QStringList all;
+    for (const Word& w : words) {
+        all << w.text;
+        if (w.text.endsWith(QChar(0x2026))) {
+            EXPECT_FALSE(w.text.front().isDigit() || w.text.front() == u'$' || w.text.front() == u'-')
+                << "page " << w.page << ": " << w.text.toStdString();
+        }
+    }
+    for (const QString& f : figures) EXPECT_TRUE(all.contains(f)) << f.toStdString();
+}
+
+// A name printed over one or more lines of its box reads whole.
+void expectNameWhole(const std::vector<Page>& pages, const QString& control, const QString& name)
+{
+    const QStringList lines = layout_capture::texts(pages, control);
+    for (const QString& l : lines) EXPECT_FALSE(l.endsWith(QChar(0x2026))) << l.toStdString();
+    EXPECT_TRUE(lines.join(u' ').contains(name)) << lines.join(QStringLiteral(" | ")).toStdString();
+}
+
+} // namespace
+
+TEST_F(ExtremeValues, ReportSevenPrintsFiveDigitIDsAndTwelveDigitAmountsWhole)
+{
+    view<rptContributionBreakdown>(7, QStringLiteral("Contribution and Fund Breakdown"));
+    ASSERT_FALSE(pages.empty());
+    const QStringList ids = layout_capture::texts(pages, "txtID");
+    EXPECT_TRUE(ids.contains("20217") && ids.contains("20218")) << ids.join(u' ').toStdString();
+    // The engine's funding detail of the year: the twelve- and eleven-digit costs, printed whole.
+    db::Recordset detail = data.OpenRecordset(QStringLiteral(
+        "SELECT EstReplacementCost FROM FundingDetail WHERE [Year] = 2011 AND ID IN (20217, 20218) ORDER BY ID"));
+    QStringList costs;
+    for (; !detail.eof(); detail.MoveNext())
+        costs << vb::Format(QVariant::fromValue(detail.currency(QStringLiteral("EstReplacementCost"))),
+                            QStringLiteral("$#,##0.00"));
+    ASSERT_EQ(costs.size(), 2);
+    EXPECT_GE(costs[0].size(), QStringLiteral("$123,456,789,012.34").size()) << costs[0].toStdString();
+    const QStringList printedCosts = layout_capture::texts(pages, "txtEstReplacementCost");
+    for (const QString& cost : costs) EXPECT_TRUE(printedCosts.contains(cost)) << cost.toStdString();
+    for (const char* total : {"Field1", "Field2", "Field3"})
+        EXPECT_TRUE(report::isFigure(layout_capture::texts(pages, total).value(0))) << total;
+    expectNoFigureCut(pages);
+    int figures = 0;
+    expectLaidOutApart(pages, figures);
+    pdf<rptContributionBreakdown>(7, QStringLiteral("Contribution and Fund Breakdown"), QStringLiteral("extreme-report7"));
+    const QString file = QStringLiteral(RS_TEST_BUILD_DIR "/screenshots/extreme-report7.pdf");
+    expectPdfHoldsWhole(file, QStringList{"20217", "20218"} + costs);
+    expectPdfWordsApart(file);
+}
+
+TEST_F(ExtremeValues, ReportOnePrintsElevenDigitNegativeBalancesAndTheLongNameWhole)
+{
+    view<rptYearlySummary>(1, QStringLiteral("Yearly Reserve Summary (30 Years)"));
+    ASSERT_FALSE(pages.empty());
+    expectNoFigureCut(pages);
+    int figures = 0;
+    expectLaidOutApart(pages, figures);
+    // Balances below zero of eleven digits and more, printed whole.
+    static const QRegularExpression elevenDigits(QStringLiteral("^-\\d{2,3}(,\\d{3}){3}$"));
+    int negative = 0;
+    for (const Page& page : pages)
+        for (const PageItem& it : page.items)
+            if (elevenDigits.match(it.text).hasMatch()) ++negative;
+    EXPECT_GT(negative, 0);
+    expectNameWhole(pages, "txtComponent", kSixtyName);
+    pdf<rptYearlySummary>(1, QStringLiteral("Yearly Reserve Summary (30 Years)"), QStringLiteral("extreme-report1"));
+    const QString file = QStringLiteral(RS_TEST_BUILD_DIR "/screenshots/extreme-report1.pdf");
+    expectPdfHoldsWhole(file, {});
+    expectPdfWordsApart(file);
+}
+
+TEST_F(ExtremeValues, ReportTwoWrapsTheLongNameAndTheRowGrows)
+{
+    view<rptSummary>(2, QStringLiteral("Reserve Funding Summary"));
+    ASSERT_FALSE(pages.empty());
+    expectNameWhole(pages, "txtComponent", kSixtyName);
+    expectNoFigureCut(pages);
+    // The name's second line stands above the next component's row.
+    const auto names = layout_capture::items(pages, "txtComponent");
+    for (size_t k = 1; k < names.size(); ++k)
+        EXPECT_GT(names[k]->rect.top(), names[k - 1]->rect.top() + 1) << names[k]->text.toStdString();
+}
+
+TEST_F(ExtremeValues, ReportFivePrintsEveryAmountFromItsExactValue)
+{
+    view<rptPercentFunded>(5, QStringLiteral("Reserve Percent Funded Detail"));
+    ASSERT_FALSE(pages.empty());
+    expectNoFigureCut(pages);
+    const auto rows = layout_capture::detailRows(pages, "txtYear");
+    const ReportQuery query = BuildReportQuery(5, {40000, 2011, QDate(2011, 12, 31)});
+    db::Recordset rs = data.OpenRecordset(query.sql, query.params);
+    const QString pattern = QStringLiteral("$#,##0.00");
+    int checked = 0;
+    for (size_t i = 0; !rs.eof(); rs.MoveNext(), ++i) {
+        ASSERT_LT(i, rows.size());
+        for (const char* column : {"StartReserveBalance", "FullyFundedBalance", "AnnualReserveContribution",
+                                   "InterestIncome", "ReserveExpenses"}) {
+            const QString name = QString::fromLatin1(column);
+            if (rs.isNull(name)) continue;
+            const vb::Currency exact = rs.currency(name);
+            const QString expected = vb::Format(QVariant::fromValue(exact), pattern);
+            EXPECT_EQ(rows[i].value("txt" + name), expected) << column << " of row " << i + 1;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST_F(LayoutStudyTest, AStudyOfTwoThousandComponentsHasTheYearCaptionsAboveTheRowsOfEveryPage)
+{
+    removeComponents();
+    data.BeginTrans();
+    for (int i = 1; i <= 2000; ++i)
+        addComponent(10000 + i, i, 1000 + i, QStringLiteral("Component %1").arg(i), 1000.0 + 37 * i, 2000 + i % 11,
+                     10 + i % 20, i % 15);
+    data.CommitTrans();
+    view<rptYearlySummary>(1, QStringLiteral("Yearly Reserve Summary (30 Years)"));
+    ASSERT_GT(pages.size(), 60u);
+    int closingPages = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        double captions = -1, firstRow = -1, closing = -1, rowAbove = -1;
+        int years = 0;
+        for (const PageItem& it : pages[p].items) {
+            if (it.control() == QLatin1String("Label3") && captions < 0) captions = it.rect.top();
+            if (it.control().startsWith(QLatin1String("lblYear"))) ++years;
+            if (it.control() == QLatin1String("txtComponent")) {
+                if (firstRow < 0) firstRow = it.rect.top();
+                if (closing < 0) rowAbove = it.rect.top(); // a row of the table the closing rows end
+            }
+            if (it.control() == QLatin1String("Label1") && it.text.contains(QLatin1String("TOTAL EXPENDITURES"))
+                && closing < 0)
+                closing = it.rect.top();
+        }
+        // Every page of the tables starts with the caption row, the fifteen years over the columns.
+        EXPECT_GE(captions, 0) << "page " << p + 1;
+        EXPECT_GE(years, 15) << "page " << p + 1;
+        if (firstRow >= 0) {
+            EXPECT_LT(captions, firstRow) << "page " << p + 1;
+        }
+        // The closing rows stand with the last rows of their table.
+        if (closing >= 0) {
+            ++closingPages;
+            EXPECT_GE(rowAbove, 0) << "page " << p + 1 << ": the totals without a row of their table";
+            EXPECT_LT(rowAbove, closing) << "page " << p + 1;
+        }
+    }
+    EXPECT_EQ(closingPages, 2);
+    pdf<rptYearlySummary>(1, QStringLiteral("Yearly Reserve Summary (30 Years)"), QStringLiteral("components2000-report1"));
+    // In the PDF too: the word YEAR on every page.
+    std::vector<int> yearWords;
+    for (const Word& w : pdfWords(QStringLiteral(RS_TEST_BUILD_DIR "/screenshots/components2000-report1.pdf"))) {
+        if (w.page > int(yearWords.size())) yearWords.resize(size_t(w.page), 0);
+        if (w.text == QLatin1String("YEAR")) ++yearWords[size_t(w.page - 1)];
+    }
+    ASSERT_EQ(yearWords.size(), pages.size());
+    for (size_t p = 0; p < yearWords.size(); ++p) EXPECT_GE(yearWords[p], 1) << "page " << p + 1;
 }
 
 } // namespace layout_study
