@@ -206,7 +206,9 @@ def keyboard_steps(proc):
     if stored is not None and text_of(units) != stored:
         fail("Cancel Changes left '%s' (stored '%s')" % (text_of(units), stored))
 
-    # Help (F1) and About (F2), each closed by the keyboard.
+    # Help (F1) and About (F2), each closed by the keyboard. (Without a window manager the X focus does not
+    # come back by itself when a window closes.)
+    focus_x_window("Reserve Study - Main Menu")
     keys("F1")
     helpwin = wait("the help window", lambda: next((w for w in top_levels() if " - Help" in w.name), None))
     if helpwin.getRole() not in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME):
@@ -259,8 +261,12 @@ def large_font_pass(work, program):
     try:
         main = window("Reserve Study - Main Menu")
         wait("the first Reserve Summary", lambda: shown_year(main))
-        width, height = main.queryComponent().getSize()
-        # Designed 642 x 484 pixels; 16 pt on an 8.25 pt design scales by 1.75.
+        # Designed 642 x 484 pixels; 16 pt on an 8.25 pt design scales by 1.75. (The AT-SPI tree gives sizes in
+        # the toolkit's unscaled pixels: the X window's own size tells.)
+        wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Reserve Study - Main Menu$"],
+                             capture_output=True, text=True).stdout.split()[-1]
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", wid], capture_output=True, text=True).stdout
+        width, height = (int(v) for v in re.search(r"Geometry: (\d+)x(\d+)", geometry).groups())
         if width < 1.7 * 642 or height < 1.7 * 484:
             fail("at 16 pt the main window is %d x %d" % (width, height))
         os.makedirs(SHOTS, exist_ok=True)
