@@ -54,6 +54,11 @@ QString LogFilePath();
 QString CrashLogFilePath();
 // WritableFolder() + "Updates/": where update files are downloaded.
 QString UpdatesFolder();
+// The folder an export or a PDF file is offered in first: the folder of the user's last export when it still
+// exists, else the user's documents folder ($XDG_DOCUMENTS_DIR), else the home folder. "/"-terminated.
+QString ExportFolder();
+// Remembers the folder of a file the user chose for an export, for the next one (per-user setting).
+void RememberExportFolder(const QString& chosenFile);
 // Decides the folder again at its next use (tests that change the program folder's access).
 void ForgetWritableFolder();
 

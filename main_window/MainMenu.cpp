@@ -122,6 +122,11 @@ void MainMenu::Form_Load()
         QAction* calc = Toolbar1->addButton(QStringLiteral("calc"), vb::Toolbar::tbrDefault, picture);
         vb::Toolbar::setToolTipText(calc, QStringLiteral("Calculator"));
         vb::Toolbar::setDescription(calc, QStringLiteral("Calculator"));
+        // The toolbar takes no focus: its keys that have no menu item of their own get one.
+        FollowToolbarKeys(*this, {{mnuNavigateRecord[1], RecordMenuKeys[0]}, {mnuNavigateRecord[2], RecordMenuKeys[1]},
+                                  {mnuNavigateRecord[3], RecordMenuKeys[2]}, {mnuNavigateRecord[4], RecordMenuKeys[3]},
+                                  {mnusearch, RecordMenuKeys[4]}, {mnuFindNext, RecordMenuKeys[5]},
+                                  {mnuCalculator, "calc"}});
 
         SetProgramDisplay(this);
         LoadComboBoxes();

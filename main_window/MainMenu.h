@@ -130,7 +130,14 @@ public:
     QAction* mnuSave = nullptr;
     QAction* mnuCancel = nullptr;
     QAction* mnuPrint = nullptr;
+    QAction* mnuCalculator = nullptr;
     QAction* mnuExit = nullptr;
+    // The Records menu: the record keys, Search and Find Next of the toolbar (elements 1 to 4: first, prior,
+    // next, last).
+    QAction* mnuNavigation = nullptr;
+    std::array<QAction*, 5> mnuNavigateRecord{};
+    QAction* mnusearch = nullptr;
+    QAction* mnuFindNext = nullptr;
     QAction* mnuDatabase = nullptr;
     // "Use Local Database", "Use Network Database" (checked), "Refresh Local Database"; all hidden.
     std::array<QAction*, 3> mnuDatabaseOption{};

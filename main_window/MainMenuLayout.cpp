@@ -49,11 +49,15 @@ void MainMenu::buildMenus()
     addMenuSeparator(menu);
     mnuPrint = addMenuItem(menu, "mnuPrint", QStringLiteral("&Print Reports"), QKeySequence(QStringLiteral("Ctrl+P")));
     connect(mnuPrint, &QAction::triggered, this, &MainMenu::mnuPrint_Click);
+    mnuCalculator = addMenuItem(menu, "mnuCalculator", QStringLiteral("Ca&lculator"), QKeySequence(Qt::Key_F4));
     addMenuSeparator(menu);
     mnuExit = addMenuItem(menu, "mnuExit", QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+X")));
     // Exit and the toolbar's keys can end the program: as event handlers, that end never crosses the
     // toolkit's dispatch (it is not exception-safe, and skips its own clean-up).
     connect(mnuExit, &QAction::triggered, this, [this] { vb::RunEventHandler([this] { mnuExit_Click(); }); });
+
+    mnuNavigation = topMenu(*this, bar, "mnuNavigation", QStringLiteral("&Records"), &menu);
+    AddRecordMenuItems(*this, menu, mnuNavigateRecord, &mnusearch, &mnuFindNext);
 
     mnuDatabase = topMenu(*this, bar, "mnuDatabase", QStringLiteral("&Database"), &menu);
     const QString options[3] = {QStringLiteral("Use Local Database"), QStringLiteral("Use Network Database"),
@@ -76,7 +80,8 @@ void MainMenu::buildMenus()
     mnuBackgroundColors->setVisible(false);
 
     // A command of its own on the menu bar.
-    mnuAssociations = bar->addAction(QStringLiteral("Associations"));
+    // With an access key (Alt+A) like every other entry of the menu bar: the keyboard's only way to it.
+    mnuAssociations = bar->addAction(QStringLiteral("&Associations"));
     addControl(mnuAssociations, QStringLiteral("mnuAssociations"), -1, vb::ControlKind::Menu);
     mnuAssociations->setVisible(false);
     connect(mnuAssociations, &QAction::triggered, this, &MainMenu::mnuAssociations_Click);

@@ -21,33 +21,11 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
 namespace {
-
-// An editable text box takes Ctrl+Z as its own undo; on this window Ctrl+Z is Cancel Changes, so the box
-// lets the menu's shortcut have it.
-class CancelShortcutFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Z && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
-                event->ignore();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The steps of New and Modify that may meet a tab without a current row, or without its recordset (a year
 // table that is missing): those steps are skipped.
@@ -80,8 +58,6 @@ void MainMenu::connectRecordCommands()
     connect(mnuSave, &QAction::triggered, this, &MainMenu::mnuSave_Click);
     connect(mnuCancel, &QAction::triggered, this, &MainMenu::mnuCancel_Click);
     connect(mnuDelete, &QAction::triggered, this, &MainMenu::mnuDelete_Click);
-    auto* filter = new CancelShortcutFilter(this);
-    for (QLineEdit* box : findChildren<QLineEdit*>()) box->installEventFilter(filter);
 }
 
 void MainMenu::mnuNew_Click()

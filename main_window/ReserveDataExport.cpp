@@ -42,7 +42,7 @@ bool isProgramDatabase(const QString& path)
 // after the user agreed, and the program's own databases are refused; both lead back to the chooser.
 QString chooseExportFile(QWidget* owner)
 {
-    vb::FileDialogRequest request{QStringLiteral("Export Reserve Data"), WritableFolder() + ExportFileName,
+    vb::FileDialogRequest request{QStringLiteral("Export Reserve Data"), ExportFolder() + ExportFileName,
                                   QStringLiteral("XML files (*.XML *.xml);;All files (*)")};
     for (;;) {
         const QString path = vb::fileDialogs().saveFileName(owner, request);
@@ -61,6 +61,7 @@ QString chooseExportFile(QWidget* owner)
             if (vb::MsgBox(gstrMsgText, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, gstrMsgTitle) != vb::vbYes)
                 continue;
         }
+        RememberExportFolder(path);
         return path;
     }
 }

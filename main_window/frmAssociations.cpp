@@ -76,6 +76,10 @@ void frmAssociations::Form_Load()
         LoadFieldsDisabled(*this);
         InitializeForm(this, KeepDesignedSize);
         SetToolbars(*MainMenuForm(), *this, AssociationToolbar, 32);
+        // The toolbar takes no focus: its record keys and Search get menu items ("findnext" has no command here).
+        FollowToolbarKeys(*this, {{mnuNavigateRecord[1], RecordMenuKeys[0]}, {mnuNavigateRecord[2], RecordMenuKeys[1]},
+                                  {mnuNavigateRecord[3], RecordMenuKeys[2]}, {mnuNavigateRecord[4], RecordMenuKeys[3]},
+                                  {mnusearch, RecordMenuKeys[4]}});
         // The designed 9510 twips wide; high enough for the menu bar, toolbar, frame and status bar, which
         // the old frame partly drew outside its client area.
         setFixedSize(vb::TwipsToPixels(9510), sizeHint().height());

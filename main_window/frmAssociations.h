@@ -55,6 +55,10 @@ public:
     QAction* mnuDelete = nullptr;
     QAction* mnuPrint = nullptr;
     QAction* mnuReturn = nullptr;
+    // The Records menu: the record keys and Search of the toolbar (elements 1 to 4: first, prior, next, last).
+    QAction* mnuNavigation = nullptr;
+    std::array<QAction*, 5> mnuNavigateRecord{};
+    QAction* mnusearch = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuContents = nullptr;
     QAction* mnuIndex = nullptr;

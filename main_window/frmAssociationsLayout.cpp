@@ -6,6 +6,7 @@
 #include "platform/forms/KeyPress.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
+#include "shell/SetToolBar.h"
 #include "shell/modFormControls.h"
 
 #include <QAction>
@@ -46,6 +47,11 @@ void frmAssociations::buildMenus()
     mnuPrint = addMenuItem(menu, "mnuPrint", QStringLiteral("&Print"), QKeySequence(QStringLiteral("Ctrl+P")));
     addMenuSeparator(menu, "mnuD2");
     mnuReturn = addMenuItem(menu, "mnuReturn", QStringLiteral("&Return to Main Menu"), QKeySequence(QStringLiteral("Ctrl+R")));
+
+    menu = bar->addMenu(QStringLiteral("&Records"));
+    mnuNavigation = menu->menuAction();
+    addControl(menu, QStringLiteral("mnuNavigation"));
+    AddRecordMenuItems(*this, menu, mnuNavigateRecord, &mnusearch, nullptr);
 
     menu = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp = menu->menuAction();

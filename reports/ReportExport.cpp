@@ -85,10 +85,13 @@ void showOwnFileRefusal(const QString& path)
 QString askFileName(const ExportSettings& settings)
 {
     for (;;) {
-        const QString chosen = fileDialog().chooseSaveFile(QStringLiteral("Select Output File Name"), WritableFolder(),
+        const QString chosen = fileDialog().chooseSaveFile(QStringLiteral("Select Output File Name"), ExportFolder(),
                                                            settings.filter, settings.initialName, settings.suffix);
         if (chosen.isEmpty()) return {};
-        if (!IsProgramOwnFile(chosen)) return chosen;
+        if (!IsProgramOwnFile(chosen)) {
+            RememberExportFolder(chosen);
+            return chosen;
+        }
         showOwnFileRefusal(chosen);
     }
 }
@@ -164,7 +167,7 @@ bool IsProgramOwnFile(const QString& path)
 
 bool CreatePDFFile(PreparedReport& report, bool useDefaultName, const QString& fileName)
 {
-    const QString name = useDefaultName ? WritableFolder() + gstrExeName + QStringLiteral(".pdf") : fileName;
+    const QString name = useDefaultName ? ExportFolder() + gstrExeName + QStringLiteral(".pdf") : fileName;
     return exportReport(report, ExportKind::Pdf, name);
 }
 

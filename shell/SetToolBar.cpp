@@ -8,7 +8,10 @@
 #include "platform/vb/VBError.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -234,4 +237,59 @@ void EnableDisableToolbars(vb::Form& window, bool enable, std::int32_t buttons, 
             }
         }
     }
+}
+
+namespace {
+
+// A menu is shown while at least one of its commands is.
+void followItems(QMenu* menu)
+{
+    if (!menu) return;
+    const QList<QAction*> actions = menu->actions();
+    const bool any = std::any_of(actions.cbegin(), actions.cend(),
+                                 [](const QAction* a) { return !a->isSeparator() && a->isVisible(); });
+    menu->menuAction()->setVisible(any);
+}
+
+} // namespace
+
+void FollowToolbarKeys(vb::Form& window, std::initializer_list<ToolbarKeyMenuItem> items)
+{
+    auto* toolbar = window.find<vb::Toolbar>(QStringLiteral("Toolbar1"));
+    for (const ToolbarKeyMenuItem& entry : items) {
+        QAction* item = entry.item;
+        QAction* key = toolbar ? toolbar->button(QString::fromLatin1(entry.key)) : nullptr;
+        auto* menu = qobject_cast<QMenu*>(item->parent());
+        if (!key) {
+            item->setVisible(false);
+            followItems(menu);
+            continue;
+        }
+        const auto follow = [item, key, menu] {
+            item->setEnabled(key->isEnabled());
+            item->setVisible(key->isVisible());
+            followItems(menu);
+        };
+        QObject::connect(key, &QAction::changed, item, follow);
+        // The toolbar's own click of the key: the window's ButtonClick does the rest.
+        QObject::connect(item, &QAction::triggered, key, [key] {
+            if (key->isEnabled()) key->trigger();
+        });
+        follow();
+    }
+}
+
+void AddRecordMenuItems(vb::Form& window, QMenu* menu, std::array<QAction*, 5>& navigate, QAction** search,
+                        QAction** findNext)
+{
+    const char* const captions[4] = {"&First Record", "&Previous Record", "&Next Record", "&Last Record"};
+    const QKeySequence keys[4] = {QKeySequence(Qt::CTRL | Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                                  QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_End)};
+    for (int i = 0; i < 4; ++i)
+        navigate[i + 1] = window.addMenuItem(menu, "mnuNavigateRecord", QString::fromLatin1(captions[i]), keys[i], i + 1);
+    window.addMenuSeparator(menu);
+    *search = window.addMenuItem(menu, "mnusearch", QStringLiteral("&Search for Record..."),
+                                 QKeySequence(Qt::CTRL | Qt::Key_F));
+    if (findNext)
+        *findNext = window.addMenuItem(menu, "mnuFindNext", QStringLiteral("Find Ne&xt Record"), QKeySequence(Qt::Key_F3));
 }

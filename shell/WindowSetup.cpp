@@ -85,7 +85,9 @@ void InitializeForm(QWidget* window, short sizePreset)
     if (QWidget* background = control(window, "imgBackground"))
         background->setGeometry(background->x(), background->y(), pixels(W), pixels(H - 405));
 
-    window->setWindowTitle(gstrTitle + QStringLiteral(" - ") + gstrMsgTitle);
+    // The caption names the screen; before any screen has a name (the splash window) the program title alone,
+    // which assistive technology and the desktop's window list announce.
+    window->setWindowTitle(gstrMsgTitle.isEmpty() ? gstrTitle : gstrTitle + QStringLiteral(" - ") + gstrMsgTitle);
     window->resize(pixels(W), pixels(H));
     window->move(pixels(-30), window->y());
     if (gblnDebugMode) window->move(window->x(), pixels(1110));

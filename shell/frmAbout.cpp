@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 
 namespace {
@@ -131,6 +132,8 @@ frmAbout::frmAbout(QWidget* parent) : vb::Form(QStringLiteral("frmAbout"), paren
     addControl(cmdSystem, QStringLiteral("cmdSystem"));
 
     connect(cmdOkay, &QPushButton::clicked, this, &frmAbout::cmdOkay_Click);
+    // Escape closes the window as "O K" does, wherever the focus is (the help window's key alike).
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &frmAbout::cmdOkay_Click);
     connect(cmdEULA, &QPushButton::clicked, this, &frmAbout::cmdEULA_Click);
     connect(cmdSystem, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
 
@@ -151,7 +154,7 @@ void frmAbout::Form_Load()
                                QStringLiteral("Version ") + gstrVersion + QStringLiteral(" (") + fileDate +
                                QStringLiteral(")\n") + QStringLiteral("Database last updated: ") +
                                QStringLiteral("(v") + gstrDBVersion + QStringLiteral(") ") + u'\n' +
-                               QStringLiteral("Database location:     ") + gstrDataDir.toUpper());
+                               QStringLiteral("Database location:     ") + gstrDataDir);
 
         QString copyright = LegalNotice().replace(QStringLiteral("; "), QStringLiteral("\n")) + QStringLiteral("\n\n");
         txtCopyright->setPlainText(copyright);

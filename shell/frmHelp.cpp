@@ -12,7 +12,11 @@
 #include <QVBoxLayout>
 
 frmHelp::frmHelp(const QString& contentsPage, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_contentsPage(contentsPage)
+    // A dialogue of its owner (not a plain widget with the window flag), so that the desktop and assistive
+    // technology see it as a window of the program; with maximise and minimise keys, as it is read at length.
+    : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                         Qt::WindowCloseButtonHint),
+      m_contentsPage(contentsPage)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);

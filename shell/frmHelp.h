@@ -1,14 +1,14 @@
 #pragma once
 // The help window: the pages of the help collection in a browser with Contents, Back and Forward. One help
 // window belongs to the window that asked for it (a modal window's help must take input while it is open), and
-// goes with it.
+// goes with it. It is a window of its own (not modal), announced as a dialogue titled after the page on show.
 #include <QUrl>
-#include <QWidget>
+#include <QDialog>
 
 class QTextBrowser;
 class QToolButton;
 
-class frmHelp : public QWidget {
+class frmHelp : public QDialog {
     Q_OBJECT
 public:
     // contentsPage: the collection's contents page (the help file); page: the page to show first.

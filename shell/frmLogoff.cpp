@@ -74,10 +74,10 @@ void frmLogoff::Form_Load()
     Timer1->setInterval(TickMs);
     Timer1->start();
     CloseAllDatabases();
-    QString message = gstrMsgText + gstrTitle + QStringLiteral(" will terminate automatically in ") +
+    const QString message = gstrMsgText + gstrTitle + QStringLiteral(" will terminate automatically in ") +
                       vb::Format(ProgressBar1->maximum() / 1000, QStringLiteral("#,##0")) + QStringLiteral(" seconds.");
     // The notices break their lines the old way (CR LF); a label breaks them at LF.
-    lblMessage->setText(message.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    lblMessage->setText(vb::DisplayText(message));
     cmdLocalDB->setVisible(true);
 }
 

@@ -70,6 +70,10 @@ void makeReadOnly(vb::Control& c)
     }
 }
 
+// A field that is only locked (a text box or a list: read-only, not disabled) stays in the Tab order, as a
+// read-only text field does in the toolkit, so that the keyboard and assistive technology reach its value.
+bool keepsTabStopReadOnly(const vb::Control& c) { return rtnCtlUsesLocked(c); }
+
 void repaintActiveWindow()
 {
     if (QWidget* active = QApplication::activeWindow()) active->repaint();
@@ -125,7 +129,7 @@ void EnableDisableFormFields(vb::Form& window, bool enable, std::int16_t slot, b
                 break;
             case Outcome::ReadOnly:
                 makeReadOnly(c);
-                c.setTabStop(tabStops);
+                c.setTabStop(tabStops || keepsTabStopReadOnly(c));
                 break;
             case Outcome::LockedWithTabStop:
                 c.setTabStop(true);
@@ -162,6 +166,7 @@ void rtnEnableDisableField(vb::Form& window, vb::Control control, std::int16_t m
         case 16:
             makeReadOnly(control);
             control.setVisible(mode == 3);
+            tabStop = mode == 3 && keepsTabStopReadOnly(control);
             break;
         default:
             break;

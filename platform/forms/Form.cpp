@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 
@@ -16,6 +17,49 @@ QList<QPointer<Form>>& loaded()
 {
     static QList<QPointer<Form>> forms;
     return forms;
+}
+
+// True when a shown menu item of the window carries the key: the item's shortcut then goes before the focused
+// field's own use of the key (the menu shows the key beside the command, so that is what it does).
+bool menuItemCarries(const Form& form, const QKeyEvent& key)
+{
+    const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    for (const Control& c : form.controls()) {
+        if (c.kind() != ControlKind::Menu) continue;
+        const QAction* item = c.action();
+        if (!item || !item->isVisible() || item->menu()) continue;
+        for (const QKeySequence& shortcut : item->shortcuts())
+            if (shortcut == pressed) return true;
+    }
+    return false;
+}
+
+// Before a key reaches a shortcut, the focused widget is asked whether it takes the key itself (a text field
+// takes its editing keys). For a key that a menu item of the field's window carries, the field is not asked;
+// and when the item is not offered at the moment, its shortcut does not run and the key would reach the field
+// as a key press: that is dropped, so the key never means the field's own command instead.
+class MenuKeysFirst final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType()) return false;
+        const auto* form = qobject_cast<const Form*>(static_cast<QWidget*>(watched)->window());
+        if (!form || !menuItemCarries(*form, *static_cast<QKeyEvent*>(event))) return false;
+        event->ignore();
+        return true;
+    }
+};
+
+void installMenuKeysFirst()
+{
+    static QPointer<MenuKeysFirst> filter;
+    if (filter || !qApp) return;
+    filter = new MenuKeysFirst(qApp);
+    qApp->installEventFilter(filter);
 }
 
 // The window that last raised Activate; Activate is raised again only when another window took its place.
@@ -31,6 +75,7 @@ Form::Form(const QString& name, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(name);
     loaded().append(this);
+    installMenuKeysFirst();
 }
 
 Form::~Form()

@@ -7,6 +7,11 @@
 // The base also gives the window the old window events the system relies on: Activate (the window becomes the
 // program's active window), QueryUnload (with the unload mode: 0 closed by the user, 1 unloaded by code), and
 // the list of loaded windows in load order.
+//
+// Keys of the window's menu items come first: a key that a shown menu item of the window carries runs that
+// item wherever the focus is, a text field included, even where the field would take the key for its own
+// editing (Ctrl+X, Ctrl+Z, Ctrl+V); when the item is not offered at that moment the key does nothing. So a
+// key always means what the menu shows beside the command.
 #include "platform/forms/Control.h"
 
 #include <QIcon>

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace vb {
@@ -17,7 +19,7 @@ public:
     {
         QMessageBox box;
         box.setTextFormat(Qt::PlainText);
-        box.setText(prompt);
+        box.setText(DisplayText(prompt));
         box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
         switch (style & 0x70) {
         case vbCritical: box.setIcon(QMessageBox::Critical); break;
@@ -153,5 +155,19 @@ void EndProgram(int exitCode)
     std::abort();
 }
 void SetEndOfProgramRoutine(std::function<void()> routine) { endOfProgramRoutine() = std::move(routine); }
+
+QString DisplayText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+double DesktopTextScale(double desktopPoints, double designPoints)
+{
+    if (!(desktopPoints > 0) || !(designPoints > 0)) return 1.0;
+    return std::max(1.0, std::floor(desktopPoints / designPoints * 4.0) / 4.0);
+}
 
 } // namespace vb

@@ -85,6 +85,15 @@ void SetBusyPointer(bool busy);
 // program-wide connections would call into a toolkit that is already gone). Runs once; its failures are ignored.
 void SetEndOfProgramRoutine(std::function<void()> routine);
 
+// A message's text as it is shown and exposed to assistive technology: line breaks only ("\r\n" and a lone
+// "\r" become "\n").
+QString DisplayText(const QString& text);
+
+// The factor by which windows designed around a font of designPoints are scaled on a desktop whose text is
+// desktopPoints large: their ratio, in whole quarters and never below 1, so that an ordinary desktop font keeps
+// the designed layout and a larger one gets the windows (their text and their geometry) larger alike.
+double DesktopTextScale(double desktopPoints, double designPoints = 8.25);
+
 // Twips: 15 to a pixel at 96 dpi.
 constexpr int TwipsPerPixel = 15;
 constexpr int TwipsToPixels(int twips) { return (twips + (twips >= 0 ? 7 : -7)) / TwipsPerPixel; }

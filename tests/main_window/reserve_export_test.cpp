@@ -3,6 +3,7 @@
 
 #include "core/core.h"
 #include "main_window/MainMenu.h"
+#include "platform/os/Registry.h"
 
 #include <QAction>
 #include <QDir>
@@ -53,6 +54,13 @@ protected:
         MainWindowTest::SetUp();
         gstrMsgTitle = QStringLiteral("Main Menu");
         exportFile = gstrAppDir + QStringLiteral("XMLFile.XML");
+        // The folder chosen last is a per-user setting: this test's own.
+        os::SetConfigFolder(gstrAppDir + QStringLiteral("config"));
+    }
+    void TearDown() override
+    {
+        os::SetConfigFolder(QString());
+        MainWindowTest::TearDown();
     }
     // Runs the command with the chooser answering these paths in turn (then cancelling).
     void exportTo(QList<QString> answers)
@@ -135,10 +143,11 @@ TEST_F(ReserveExportTest, WritesTheStudyYearOfTheAssociationByteForByte)
     loadAndShow();
     ASSERT_EQ(window->txtFYEndingDate->text(), QStringLiteral("12/31/2011"));
 
+    const QString offered = ExportFolder() + QStringLiteral("XMLFile.XML");
     exportTo({exportFile});
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u'|').toStdString();
     ASSERT_EQ(services.files.requests.size(), 1);
-    EXPECT_EQ(services.files.requests[0].initialPath, exportFile) << "proposed in the program folder";
+    EXPECT_EQ(services.files.requests[0].initialPath, offered) << "proposed in the user's documents folder";
     EXPECT_EQ(contents(exportFile), QByteArray(HarborPoint2011));
 
     // Another association's year without expense items: its tables stand empty, and the whole file is new.

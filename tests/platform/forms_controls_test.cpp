@@ -2,6 +2,7 @@
 // toolbar buttons by key, the KeyPress event.
 #include "platform/forms/Form.h"
 #include "platform/forms/KeyPress.h"
+#include "platform/forms/Services.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 
@@ -383,4 +384,64 @@ TEST(FormsKeyPress, HandlerSeesCharacterCodesAndSwallowsByZero)
     QTest::keyClick(w.name, Qt::Key_Return);
     EXPECT_EQ(seen, (QList<int>{'a', 'x', 'b', 8, 13}));
     EXPECT_EQ(QApplication::focusWidget(), w.units) << "Enter moved on like Tab";
+}
+
+// A key that a shown menu item of the window carries is that item's, also in a text field that would take it for
+// its own editing; a hidden item's key is the field's again, and a key no item carries always is.
+TEST(FormsMenuKeys, AMenuItemsKeyGoesBeforeTheFieldsOwnUseOfIt)
+{
+    FixtureWindow w;
+    QAction* exit = w.form.addMenuItem(w.fileMenu, "mnuExit", QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+X")));
+    QAction* cancel = w.form.addMenuItem(w.fileMenu, "mnuCancel", QStringLiteral("&Cancel"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    int exits = 0, cancels = 0;
+    QObject::connect(exit, &QAction::triggered, [&exits] { ++exits; });
+    QObject::connect(cancel, &QAction::triggered, [&cancels] { ++cancels; });
+    w.showActive();
+    w.name->setFocus();
+    w.name->setText(QStringLiteral("Harbor"));
+    w.name->selectAll();
+
+    QTest::keyClick(w.name, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(w.name->text(), QStringLiteral("Harbor")) << "not cut";
+    w.name->setReadOnly(true);
+    QTest::keyClick(w.name, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(exits, 2) << "a read-only field alike";
+    w.name->setReadOnly(false);
+
+    // Not offered at the moment: the key does nothing, it is not the field's undo either.
+    QTest::keyClicks(w.name, QStringLiteral("Point"));
+    cancel->setEnabled(false);
+    QTest::keyClick(w.name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_EQ(w.name->text(), QStringLiteral("Point"));
+    cancel->setEnabled(true);
+    QTest::keyClick(w.name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cancels, 1);
+
+    // A hidden item carries no key: the field cuts; Ctrl+C, which no item carries, copies.
+    exit->setVisible(false);
+    w.name->selectAll();
+    QTest::keyClick(w.name, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(exits, 2);
+    EXPECT_TRUE(w.name->text().isEmpty()) << "cut";
+}
+
+TEST(FormsText, MessagesShowLineBreaksOnly)
+{
+    EXPECT_EQ(vb::DisplayText(QStringLiteral("one\r\ntwo\rthree\nfour")), QStringLiteral("one\ntwo\nthree\nfour"));
+    EXPECT_EQ(vb::DisplayText(QStringLiteral("\r\n\r\n")), QStringLiteral("\n\n"));
+    EXPECT_EQ(vb::DisplayText(QStringLiteral("plain")), QStringLiteral("plain"));
+}
+
+TEST(FormsText, WindowsScaleByTheDesktopFontInQuarters)
+{
+    struct Case {
+        double desktop;
+        double factor;
+    };
+    // Ordinary desktop fonts keep the designed layout; larger ones scale it, never by more than they ask.
+    const Case cases[] = {{0, 1.0},     {8.25, 1.0},  {9, 1.0},   {10, 1.0}, {10.4, 1.25},
+                          {11, 1.25},   {12, 1.25},   {14, 1.5},  {16, 1.75}, {16.5, 2.0}, {24, 2.75}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(vb::DesktopTextScale(c.desktop), c.factor) << c.desktop;
 }

@@ -38,9 +38,12 @@ protected:
         gstrControlDBFile = gstrAppDir + QStringLiteral("ReserveStudy.CFG");
         report = std::make_unique<RecordedReport>(QStringLiteral("rptSummary"), layouts, QStringList{});
         folderBefore = QDir::currentPath();
+        // The folder chosen last is a per-user setting: this test's own.
+        os::SetConfigFolder(gstrAppDir + QStringLiteral("config"));
     }
     void TearDown() override
     {
+        os::SetConfigFolder(QString());
         report.reset();
         QDir::setCurrent(folderBefore);
         ReportsTest::TearDown();
@@ -62,24 +65,57 @@ TEST_F(ReportExportTest, TheChosenFileGetsTheReportThroughASaveDialog)
     const QString pdf = gstrAppDir + QStringLiteral("Harbor Point.pdf");
     const QString text = gstrAppDir + QStringLiteral("Harbor Point.TXT");
     dialog.answers = {pdf, text};
+    const QString offered = ExportFolder();
     EXPECT_TRUE(CreatePDFFile(*report, false, QString()));
     EXPECT_TRUE(CreateTextFile(*report, QString()));
     EXPECT_EQ(contents(pdf), QByteArray("%PDF-1.4 recorded\n"));
     EXPECT_EQ(contents(text), QByteArray("recorded text\n"));
     EXPECT_EQ(outputs(), (QStringList{"run", "pdf", "run", "text"}));
     ASSERT_EQ(dialog.asked.size(), 2);
-    EXPECT_EQ(dialog.asked[0], (QStringList{"Select Output File Name", gstrAppDir, "PDF Files (*.pdf);;All Files (*)",
+    EXPECT_EQ(dialog.asked[0], (QStringList{"Select Output File Name", offered, "PDF Files (*.pdf);;All Files (*)",
                                             "ReserveStudy.pdf", "PDF"}));
+    EXPECT_EQ(dialog.asked[1][1], gstrAppDir) << "the folder the user chose before";
     EXPECT_EQ(dialog.asked[1][3], QStringLiteral("ReserveStudy.TXT"));
     EXPECT_EQ(QDir::currentPath(), folderBefore);
     EXPECT_TRUE(services.messages.shown.isEmpty());
 
-    // A given name or the default name asks nothing.
+    // A given name or the default name asks nothing; the default name lies in the folder chosen before.
     EXPECT_TRUE(CreatePDFFile(*report, true, QString()));
     EXPECT_TRUE(QFileInfo::exists(gstrAppDir + QStringLiteral("ReserveStudy.pdf")));
     EXPECT_TRUE(CreateTextFile(*report, gstrAppDir + QStringLiteral("given.txt")));
     EXPECT_TRUE(QFileInfo::exists(gstrAppDir + QStringLiteral("given.txt")));
     EXPECT_EQ(dialog.asked.size(), 2);
+}
+
+// Exports are offered in the user's documents folder ($XDG_DOCUMENTS_DIR of the desktop's user-dirs.dirs), not
+// in the program's data folder, until the user has chosen a folder; a chosen folder that is gone falls back.
+TEST_F(ReportExportTest, OfferedInTheDocumentsFolderUntilTheUserChoseAnother)
+{
+    QTemporaryDir home;
+    const QString documents = home.path() + QStringLiteral("/Papers");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/config")));
+    QFile dirs(home.path() + QStringLiteral("/config/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+
+    const QString elsewhere = gstrAppDir + QStringLiteral("chosen/");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    dialog.answers = {elsewhere + QStringLiteral("first.pdf"), elsewhere + QStringLiteral("second.pdf")};
+    EXPECT_TRUE(CreatePDFFile(*report, false, QString()));
+    EXPECT_TRUE(CreatePDFFile(*report, false, QString()));
+    ASSERT_TRUE(QDir(elsewhere).removeRecursively());
+    EXPECT_FALSE(CreateTextFile(*report, QString()));
+    if (configBefore.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", configBefore);
+
+    ASSERT_EQ(dialog.asked.size(), 3);
+    EXPECT_EQ(dialog.asked[0][1], documents + QStringLiteral("/"));
+    EXPECT_EQ(dialog.asked[1][1], elsewhere);
+    EXPECT_EQ(dialog.asked[2][1], documents + QStringLiteral("/")) << "the folder chosen before is gone";
 }
 
 TEST_F(ReportExportTest, CancelWritesNothingAfterTheReportHasRun)

@@ -51,7 +51,8 @@ TEST_F(AboutTest, ShowsTheProgramTheDatabaseAndTheCompanyLines)
     EXPECT_EQ(lines(w.txtAbout), (QStringList{QStringLiteral("ReserveStudy - Reserve Study"),
                                               QStringLiteral("Version 1.03.0014 (03/15/2012)"),
                                               QStringLiteral("Database last updated: (v1.03.0014) "),
-                                              QStringLiteral("Database location:     /SRV/SHARED/RESERVEDB.MDB")}));
+                                              QStringLiteral("Database location:     /srv/Shared/ReserveDB.mdb")}))
+        << "the path as it is: in upper case it would name another file";
 
     // The legal notice line by line, an empty line, then the five company lines (the shipped text has four).
     const QStringList parts = CompanyText().split(u';');

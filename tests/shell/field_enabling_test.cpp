@@ -60,7 +60,7 @@ TEST_F(FieldEnabling, EachCodeFollowsTheRecordModeOfItsOwnTab)
             for (const vb::Control& f : {field, list}) {
                 EXPECT_EQ(f.locked(), e.locked) << f.name().toStdString() << " code " << c.code << " mode " << modes[m];
                 EXPECT_EQ(f.backColor(), e.colour) << f.name().toStdString() << " code " << c.code << " mode " << modes[m];
-                EXPECT_EQ(f.tabStop(), !e.locked) << "read-only fields get the tab-stops argument";
+                EXPECT_TRUE(f.tabStop()) << "read-only text boxes and lists stay in the Tab order";
                 EXPECT_TRUE(f.enabled()) << "locked fields stay enabled";
             }
         }
@@ -139,7 +139,7 @@ TEST_F(FieldEnabling, SingleFieldStates)
         vb::OleColor colour;
     };
     const Case cases[] = {
-        {0, false, true, true, kWhite},    {3, true, true, false, kBlueGrey}, {4, false, true, true, kYellow},
+        {0, false, true, true, kWhite},    {3, true, true, true, kBlueGrey}, {4, false, true, true, kYellow},
         {16, true, false, false, kBlueGrey}, {1, true, true, false, kUntouched},
     };
     for (const Case& c : cases) {
