@@ -17,6 +17,7 @@ if [ "$mode" = test ]; then
     tdsodbc
     mariadb-server mariadb-client
     xvfb xauth xdotool imagemagick poppler-utils desktop-file-utils util-linux
+    dpkg-dev fakeroot lintian appstream
     cups cups-client cups-filters printer-driver-cups-pdf
   )
 elif [ "$mode" != run ]; then
