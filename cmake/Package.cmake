@@ -9,10 +9,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Orvix Software Inc.")
 set(CPACK_PACKAGE_CONTACT "Orvix Software Inc. <support@orvix-software.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reserve studies for homeowner and condominium associations")
+# Debian shows the description in lines of at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Reserve Study keeps each association's reserve parameters, components and expense items per fiscal year,
-computes a 30-year reserve projection with funding detail, percent funded and an estimated monthly dues
-search, and prints its reports to the screen, a printer, PDF or text files.")
+    "Reserve Study keeps each association's reserve parameters, components and
+expense items per fiscal year, computes a 30-year reserve projection with
+funding detail, percent funded and an estimated monthly dues search, and
+prints its reports to the screen, a printer, PDF or text files.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.orvix-software.example/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)

@@ -43,10 +43,13 @@ elf=$(find "$root/usr/share" -type f -exec sh -c 'head -c4 "$1" | grep -q "ELF" 
 # Stripped and hardened: no symbol table, read-only relocations bound at start, stack protection, checked
 # buffer functions.
 program=$root/usr/lib/reservestudy/ReserveStudy
-readelf -S "$program" | grep -q '\.symtab' && fail "the program is not stripped"
-readelf -l "$program" | grep -q GNU_RELRO || fail "no relro"
-readelf -d "$program" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "no bind now"
-nm -D "$program" | grep -q ' U __stack_chk_fail' || fail "no stack protection"
+# (Read into variables first: grep -q ends a pipe early, which pipefail would take for a failure.)
+sections=$(readelf -S "$program"); segments=$(readelf -l "$program"); dynamic=$(readelf -d "$program")
+symbols=$(nm -D "$program")
+grep -q '\.symtab' <<<"$sections" && fail "the program is not stripped"
+grep -q GNU_RELRO <<<"$segments" || fail "no relro"
+grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "no bind now"
+grep -q ' U __stack_chk_fail' <<<"$symbols" || fail "no stack protection"
 # Checked buffer functions appear only where the program calls one with a size unknown at compile time, so the
 # compile commands are read for the flag itself.
 grep -q -- '-D_FORTIFY_SOURCE=2' "$build/compile_commands.json" || fail "not built with _FORTIFY_SOURCE=2"
@@ -58,7 +61,8 @@ for p in libc6 libqt6core6 libqt6widgets6 libsqlite3-0 libqt6sql6-sqlite fonts-l
 done
 
 # The manual page and the metainfo.
-zcat "$root/usr/share/man/man1/reservestudy.1.gz" | grep -q "^\.TH RESERVESTUDY 1" || fail "manual page"
+page=$(zcat "$root/usr/share/man/man1/reservestudy.1.gz")
+grep -q "^\.TH RESERVESTUDY 1" <<<"$page" || fail "manual page"
 metainfo=$(find "$root/usr/share/metainfo" -name '*.metainfo.xml' -print -quit)
 [ -n "$metainfo" ] || fail "no metainfo"
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || fail "appstreamcli: $(cat "$work/appstream.log")"
