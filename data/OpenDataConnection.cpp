@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <QStorageInfo>
 #include <QWidget>
 
@@ -69,9 +70,9 @@ void closeReserveParameters()
 // A database that can only be read opens for viewing; the user is told so once per database and run.
 void noticeReadOnly()
 {
-    static QString noticed;
-    if (!gcnData.IsReadOnly() || noticed == gstrConnectionString) return;
-    noticed = gstrConnectionString;
+    static QSet<QString> noticed;
+    if (!gcnData.IsReadOnly() || noticed.contains(gstrConnectionString)) return;
+    noticed.insert(gstrConnectionString);
     vb::MsgBox(QStringLiteral("This database can only be read:\r\n") + shownText(gcnData.DatabaseName()) +
                    QStringLiteral("\r\nIts records can be viewed, but changes cannot be saved."),
                vb::vbInformation | vb::vbOKOnly, gstrMsgTitle);

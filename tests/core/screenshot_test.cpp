@@ -1,6 +1,7 @@
 // Screenshots of the start-up windows on a real X display (run under xvfb-run by ctest; skipped elsewhere).
 #include "core/CoreFixture.h"
 #include "core/SplashScreen.h"
+#include "support/OnScreen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,8 +30,7 @@ protected:
     {
         window->show();
         window->raise();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        QTest::qWait(300);
+        EXPECT_TRUE(testing_support::WaitUntilOnScreen(window));
         const QRect frame = window->frameGeometry();
         QImage image = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
         EXPECT_TRUE(image.save(QStringLiteral(RS_TEST_BUILD_DIR "/screenshots/") + name + QStringLiteral(".png")));

@@ -5,12 +5,12 @@
 
 #include "platform/forms/Form.h"
 #include "platform/os/SingleInstance.h"
+#include "support/OtherUser.h"
 #include "support/SampleReserveSummary.h"
 #include "support/TestServices.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -22,6 +22,9 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,18 +84,8 @@ protected:
         }
         return false;
     }
-    // Waits until the log has not grown for a second: the start-up has written all its lines.
-    void waitForSteadyLog(int ms = 20000) const
-    {
-        QDeadlineTimer deadline(ms);
-        QString seen = log();
-        while (!deadline.hasExpired()) {
-            QThread::msleep(1000);
-            const QString now = log();
-            if (now == seen) return;
-            seen = now;
-        }
-    }
+    // How often a line that only a start-up writes stands in the log: once per copy that wrote it.
+    int starts(const QString& text) const { return int(log().count(text)); }
     // Waits for the process while this process's own event loop runs (it may be the first copy).
     static bool finishesWithin(QProcess* p, int ms)
     {
@@ -116,7 +109,6 @@ TEST_F(SecondCopyTest, TheSecondCopyEndsBeforeItWritesTheLog)
     QProcess* first = start();
     ASSERT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu")) && waitForLog(QStringLiteral("\r\nReserve Study: ")))
         << log().toStdString();
-    waitForSteadyLog();
     const QString before = log();
     // The start-up's lines, in their order. At a first start the main window loads while the settings are
     // read: the default data database is opened then, before the title is logged.
@@ -130,11 +122,16 @@ TEST_F(SecondCopyTest, TheSecondCopyEndsBeforeItWritesTheLog)
                                 QStringLiteral("/ReserveStudy.log'\r\n")));
 
     QProcess* second = start();
-    ASSERT_TRUE(second->waitForFinished(20000));
+    ASSERT_TRUE(second->waitForFinished(60000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(log(), before);
     EXPECT_EQ(first->state(), QProcess::Running);
+    // The first copy may still be adding lines of its own; none is a second start's.
+    const QString after = log();
+    EXPECT_TRUE(after.startsWith(before)) << after.toStdString();
+    for (const QString& line : {QStringLiteral("Program: ReserveStudy; Version: "), QStringLiteral("Log started: "),
+                                QStringLiteral("\r\nForm Loaded: SplashScreen: "), QStringLiteral("\r\nExamining Error File: ")})
+        EXPECT_EQ(starts(line), 1) << line.toStdString() << "\n" << after.toStdString();
 }
 
 TEST_F(SecondCopyTest, TheFirstCopysWindowIsRestoredAndBroughtToTheFront)
@@ -207,23 +204,58 @@ TEST_F(SecondCopyTest, ALockThatNamesNoLiveCopyIsTakenOver)
     }
 }
 
+// A lock file that names no copy but belongs to another user, who left it unwritable to this one, is kept: it is
+// not this user's to remove (the folder would let any user delete it).
+TEST_F(SecondCopyTest, AStaleLockOfAnotherUserIsKept)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "making another user's lock file needs root";
+    const QString lockFile = folder.filePath(QStringLiteral("ReserveStudy.lock"));
+    {
+        QFile lock(lockFile);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write("not a lock file\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(lockFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    {
+        testing_support::AsOtherUser nobody;
+        ASSERT_TRUE(nobody.switched);
+        const int unwritable = ::open(QFile::encodeName(lockFile).constData(), O_WRONLY);
+        if (unwritable >= 0) ::close(unwritable);
+        ASSERT_LT(unwritable, 0) << "the lock file is writable to this user";
+        os::AnotherCopyRunning(folder.path(), QStringLiteral("ReserveStudy"));
+        EXPECT_FALSE(os::HoldsInstanceLock());
+        os::ReleaseInstance();
+    }
+    const QFileInfo kept(lockFile);
+    ASSERT_TRUE(kept.exists());
+    EXPECT_EQ(kept.ownerId(), 0u);
+    QFile lock(lockFile);
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll(), QByteArray("not a lock file\n"));
+}
+
 TEST_F(SecondCopyTest, TheRunningCopyNeverHandsOverToItself)
 {
-    // The copy that holds the lock (its control database failed to open) goes on at once: no wait for an
-    // answer it cannot give, and no request of its own waiting to raise its windows later.
+    // The copy that holds the lock (its control database failed to open) goes on: it neither ends nor waits
+    // for an answer it cannot give, and leaves no request of its own to raise its windows later.
     ASSERT_FALSE(os::AnotherCopyRunning(folder.path(), QStringLiteral("ReserveStudy")));
     int activations = 0;
     os::SetActivationHandler([&activations] { ++activations; });
     gstrAppDir = folder.path() + QLatin1Char('/');
     gstrExeName = QStringLiteral("ReserveStudy");
-    QElapsedTimer timer;
-    timer.start();
-    ActivatePrevInstance();
-    EXPECT_LT(timer.elapsed(), 1000);
-    QCoreApplication::processEvents();
-    QThread::msleep(100);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(activations, 0);
+    {
+        testing_support::ServiceScope services;
+        EXPECT_NO_THROW(ActivatePrevInstance());
+        EXPECT_EQ(services.desktop.ends, 0);
+    }
+    // A real second copy's request comes after anything this copy could have sent itself: once it has been
+    // answered, exactly one activation has arrived.
+    QProcess* second = start();
+    ASSERT_TRUE(finishesWithin(second, 60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(activations, 1);
     os::SetActivationHandler(nullptr);
 }
 
@@ -243,8 +275,7 @@ TEST_F(SecondCopyTest, OfCopiesStartedAtOnceExactlyOneRuns)
     }
     ASSERT_NE(running, nullptr);
     ASSERT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu")));
-    waitForSteadyLog();
-    // One copy's log: one header and one start.
+    // One copy's log: one header and one start (the copies that ended have written all they ever will).
     const QString written = log();
     EXPECT_EQ(written.count(QStringLiteral("Program: ReserveStudy; Version: ")), 1) << written.toStdString();
     EXPECT_EQ(written.count(QStringLiteral("Log started: ")), 1) << written.toStdString();

@@ -3,6 +3,7 @@
 // unprivileged user nobody while it looks (root may write anywhere).
 #include "core/CoreFixture.h"
 #include "data/data.h"
+#include "support/OtherUser.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -12,28 +13,7 @@ using testing_support::CoreFixture;
 
 namespace {
 
-// Runs the scope as the user nobody when the test runs as root; the modes alone stop any other user.
-class AsOtherUser {
-public:
-    AsOtherUser()
-    {
-        if (::geteuid() != 0) return;
-        EXPECT_EQ(::setegid(65534), 0);
-        EXPECT_EQ(::seteuid(65534), 0);
-        switched = true;
-    }
-    ~AsOtherUser()
-    {
-        if (!switched) return;
-        EXPECT_EQ(::seteuid(0), 0);
-        EXPECT_EQ(::setegid(0), 0);
-    }
-    AsOtherUser(const AsOtherUser&) = delete;
-    AsOtherUser& operator=(const AsOtherUser&) = delete;
-
-private:
-    bool switched = false;
-};
+using testing_support::AsOtherUser;
 
 class WritableFolderTest : public CoreFixture {
 protected:

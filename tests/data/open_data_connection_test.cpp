@@ -199,6 +199,26 @@ TEST_F(StartUp, ADatabaseThatCanOnlyBeReadOpensWithANoticeOrIsRefusedWhenItNeeds
     EXPECT_EQ(services.messages.shown[0].style, vb::vbInformation);
     EXPECT_TRUE(gcnData.IsReadOnly());
 
+    // Opened again in the same run (a compaction reopens it, for one): no second notice. Another database that
+    // can only be read gets its own, and the first, opened once more, none.
+    const QString first = gstrConnectionString;
+    const auto reopen = [](const QString& connection) {
+        grsReserveParameters = db::Recordset();
+        CloseDataConnection();
+        gstrConnectionString = connection;
+        return OpenDataConnection();
+    };
+    ASSERT_EQ(reopen(first), 0);
+    EXPECT_EQ(services.messages.shown.size(), 1) << prompts().join(u'\n').toStdString();
+    const QString otherFile = programDir + QStringLiteral("Other.mdb");
+    ASSERT_TRUE(QFile::copy(programDir + QStringLiteral("ReserveDB.mdb"), otherFile));
+    ASSERT_EQ(reopen(QString(first).replace(QStringLiteral("ReserveDB.mdb"), QStringLiteral("Other.mdb"))), 0);
+    ASSERT_EQ(services.messages.shown.size(), 2) << prompts().join(u'\n').toStdString();
+    EXPECT_TRUE(services.messages.shown[1].prompt.contains(otherFile)) << services.messages.shown[1].prompt.toStdString();
+    ASSERT_EQ(reopen(first), 0);
+    EXPECT_EQ(services.messages.shown.size(), 2) << prompts().join(u'\n').toStdString();
+    services.messages.shown.clear();
+
     // A Null that the verification would repair cannot be written: the opening refuses and asks again.
     CloseDataConnection();
     grsReserveParameters = db::Recordset();

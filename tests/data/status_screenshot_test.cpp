@@ -3,6 +3,7 @@
 // the middle of the run, and the logoff warning as the screen shows it.
 #include "DataSeed.h"
 #include "status_fixture.h"
+#include "support/OnScreen.h"
 #include "support/DbScratch.h"
 
 #include "main_window/MainMenu.h"
@@ -89,8 +90,9 @@ TEST_F(StatusScreenshot, AReleaseRaisedInTheMiddleOfTheRunShowsTheWarning)
     LogoffScript logoff;
     logoff.add([&](frmLogoff& w) {
         timerStopped = !timer->isActive();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-        QTest::qWait(1200);
+        // The countdown runs on its own timer: the picture is taken once it has moved and is on screen.
+        EXPECT_TRUE(QTest::qWaitFor([&w] { return w.ProgressBar1->value() > 0; }, 30000));
+        EXPECT_TRUE(testing_support::WaitUntilOnScreen(&w));
         const QRect frame = w.frameGeometry();
         shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
         EXPECT_TRUE(shot.save(QStringLiteral(RS_TEST_BUILD_DIR "/screenshots/logoff_warning.png")));

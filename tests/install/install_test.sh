@@ -46,13 +46,13 @@ chmod 0644 "$work/driver.so"
 prefix_state() { (cd "$prefix" && find . -printf '%y %m %p %l\n' | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 sums_before=$(prefix_state)
 
-# A virtual display of its own: -displayfd picks a free number.
-exec 5> >(cat > "$work/display")
-Xvfb -displayfd 5 -ac -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+# A virtual display of its own, from the suite's range; any local user (the program runs as nobody) may use it.
+# shellcheck source=../../scripts/test-display.sh
+source "$(dirname "$0")/../../scripts/test-display.sh"
+start_test_display "$work" -ac -screen 0 1280x1024x24 || fail "no virtual display"
+xvfb=$TEST_DISPLAY_PID
 trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=:$(head -n1 "$work/display")
+display=$TEST_DISPLAY
 
 # The driver is preloaded into the program alone, not into setpriv and timeout. A sanitizer build's runtime must
 # come before it, and its options (leak suppressions among them) pass through the emptied environment.

@@ -8,6 +8,7 @@
 #include "shell/frmHelp.h"
 #include "shell/HelpTopics.h"
 #include "shell/shell.h"
+#include "support/OnScreen.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -45,10 +46,15 @@ protected:
     frmHelp* pressF1(QWidget* focus)
     {
         focus->setFocus(Qt::OtherFocusReason);
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([focus] { return focus->hasFocus(); }, 30000)) << "the field never had the focus";
         QTest::keyClick(focus, Qt::Key_F1);
-        QTest::qWait(200);
-        return window->findChild<frmHelp*>(QString(), Qt::FindDirectChildrenOnly);
+        frmHelp* help = nullptr;
+        QTest::qWaitFor([&] {
+            help = window->findChild<frmHelp*>(QString(), Qt::FindDirectChildrenOnly);
+            return help && help->isVisible();
+        }, 30000);
+        if (help) EXPECT_TRUE(testing_support::WaitUntilOnScreen(help)) << "the help window is not on screen";
+        return help;
     }
     void saveScreen(const char* name)
     {
@@ -62,9 +68,9 @@ protected:
 TEST_F(HelpScreenshot, F1OnTheMainWindowOpensItsTopicAndOnAFieldItsTabsTopic)
 {
     MainMenu& w = loadAndShow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(testing_support::WaitUntilOnScreen(&w));
     w.activateWindow();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(statusText(), QStringLiteral("Press 'F1' for help on this Form or Highlighted Field"));
     EXPECT_TRUE(w.mnuContents->isVisible());
 
@@ -77,8 +83,8 @@ TEST_F(HelpScreenshot, F1OnTheMainWindowOpensItsTopicAndOnAFieldItsTabsTopic)
 
     // A field of the Reserve Detail tab: that tab's topic, in the same help window.
     w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.SSTab1->setCurrentIndex(1);
-    QTest::qWait(100);
     ASSERT_EQ(w.SSTab1->currentIndex(), 1);
     frmHelp* again = pressF1(w.txtComponent);
     EXPECT_EQ(again, help);

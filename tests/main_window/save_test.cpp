@@ -101,6 +101,31 @@ TEST_P(SaveTest, ModifiedReserveSummaryStoresTheNumbersItsFieldsShow)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ReserveParameters WHERE AssociationID = 9")).toInt(), 0);
 }
 
+// The dues may rise as fast as inflation: equal rates are accepted however the fields store them (the dues
+// rate is single precision, the inflation rate double), and only a lower dues rate is refused.
+TEST_P(SaveTest, DuesRisingAsFastAsInflationAreAccepted)
+{
+    MainMenu& w = loadAndShow();
+    for (const char* rate : {"3.00%", "3.10%", "0.10%", "12.34%", "7.77%"}) {
+        SCOPED_TRACE(rate);
+        services.messages.shown.clear();
+        pressToolbarKey(QStringLiteral("modify"));
+        ASSERT_EQ(gintRecordMode[0], RecordModeModify);
+        type(w.txtInflationRate, QString::fromLatin1(rate));
+        type(w.txtInflationDues, QString::fromLatin1(rate));
+        pressToolbarKey(QStringLiteral("save"));
+        EXPECT_EQ(gintRecordMode[0], RecordModeBrowse) << lastMessage().toStdString();
+        EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
+    }
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtInflationRate, QStringLiteral("3.00%"));
+    type(w.txtInflationDues, QStringLiteral("2.99%"));
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_EQ(gintRecordMode[0], RecordModeModify);
+    EXPECT_EQ(lastMessage(), QStringLiteral("The Inflation Rate for Dues must be greater than or equal to the specified "
+                                            "Inflation Rate."));
+}
+
 TEST_P(SaveTest, ComponentsAreAddedWithTheNextIDAndModifiedInPlace)
 {
     MainMenu& w = loadAndShow();

@@ -45,7 +45,7 @@ TEST_F(ScreenshotTest, EachTabIsDrawn)
     for (int tab = 0; tab < 4; ++tab) {
         w.SSTab1->setCurrentIndex(tab);
         ASSERT_EQ(w.SSTab1->currentIndex(), tab);
-        QTest::qWait(50);
+        // The window paints itself into the picture: nothing on screen to wait for.
         const QImage image = w.grab().toImage();
         const QString file = folder + QLatin1Char('/') + QString::fromLatin1(names[tab]) + QStringLiteral(".png");
         ASSERT_TRUE(image.save(file)) << file.toStdString();

@@ -2,14 +2,14 @@
 target_compile_definitions(test_main_window PRIVATE RS_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_sources(test_main_window PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MainWindowFixture.cpp)
 add_test(NAME main_window.screenshots_xvfb
-         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1280x1024x24"
                  env QT_QPA_PLATFORM=xcb $<TARGET_FILE:test_main_window> --gtest_filter=ScreenshotTest.*)
 # It fails when a screenshot test was skipped or none ran.
 set_tests_properties(main_window.screenshots_xvfb PROPERTIES LABELS main_window TIMEOUT 120
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  PASSED  \\] 0 tests")
 # F1 on the shown main window opens the shipped help at its topic.
 add_test(NAME main_window.help_xvfb
-         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1280x1024x24"
                  env QT_QPA_PLATFORM=xcb $<TARGET_FILE:test_main_window> --gtest_filter=HelpScreenshot.*)
 set_tests_properties(main_window.help_xvfb PROPERTIES LABELS main_window TIMEOUT 120
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  PASSED  \\] 0 tests")

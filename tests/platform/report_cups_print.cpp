@@ -51,12 +51,20 @@ TEST(ReportCupsPrinting, AReportPrintedWithoutTheDialogReachesTheDefaultPrinterA
         if (!found.isEmpty() && QFileInfo(out.filePath(found.first())).size() > 0) job = out.filePath(found.first());
     }
     ASSERT_FALSE(job.isEmpty()) << "no job arrived in " << env["OUTPUT"].toStdString();
-    QThread::msleep(500); // the backend may still be closing the file
+    // The backend may still be writing the file: it is read once it is a whole PDF, its end-of-file mark written.
     // The backend distils the job again, so its texts lose their character map: count the pages instead.
-    QProcess info;
-    info.start("pdfinfo", {job});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(info.readAllStandardOutput());
+    QString printed;
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(200)) {
+        QFile file(job);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(qMax<qint64>(0, file.size() - 1024)) ||
+            !file.readAll().contains("%%EOF"))
+            continue;
+        QProcess info;
+        info.start("pdfinfo", {job});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        printed = QString::fromUtf8(info.readAllStandardOutput());
+        if (info.exitCode() == 0 && printed.contains("Pages:")) break;
+    }
     EXPECT_TRUE(printed.contains(QRegularExpression("Pages:\\s+2\\b"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains("612 x 792 pts")) << printed.toStdString();
     QFile::remove(job);

@@ -34,13 +34,13 @@ set_tests_properties(report_cups_print PROPERTIES FIXTURES_REQUIRED cups ENVIRON
 
 # The report preview's screenshot on a virtual X display, kept in build/test-output/report/.
 add_test(NAME report_preview_screenshot
-         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_platform> --gtest_filter=ReportPreviewScreenshot.*)
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_platform> --gtest_filter=ReportPreviewScreenshot.*)
 set_tests_properties(report_preview_screenshot PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS platform TIMEOUT 120
                      PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
 
 # The lock keys' panels on a virtual X display.
 add_test(NAME platform.keyboard_locks_xvfb
-         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_platform> --gtest_filter=KeyboardLocks.*)
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_platform> --gtest_filter=KeyboardLocks.*)
 # It passes only when the test really ran (not skipped, not filtered away).
 set_tests_properties(platform.keyboard_locks_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS platform
                      TIMEOUT 120 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")

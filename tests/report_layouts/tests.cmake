@@ -5,7 +5,7 @@ target_sources(test_report_layouts PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../main_win
                                            ${CMAKE_CURRENT_LIST_DIR}/../reports/ReportsFixture.cpp)
 target_include_directories(test_report_layouts PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 add_test(NAME report_layouts.preview_xvfb
-         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1280x1024x24"
                  env QT_QPA_PLATFORM=xcb $<TARGET_FILE:test_report_layouts> --gtest_filter=*Preview*)
 set_tests_properties(report_layouts.preview_xvfb PROPERTIES LABELS report_layouts TIMEOUT 120)
 

@@ -63,6 +63,7 @@ TEST_F(FieldValidation, RequiredTextByModeWithMessageBeepAndFocus)
     gintRecordMode[1] = RecordModeAdd;
     w.enable(1);
     EXPECT_FALSE(ValidFields(w.form, 1));
+    ASSERT_EQ(services.messages.shown.size(), 1);
     EXPECT_EQ(shown(), "Component Description is a required field");
     EXPECT_EQ(services.messages.shown.last().style, vb::vbOKOnly | vb::vbExclamation);
     EXPECT_EQ(services.messages.shown.last().title, "Main Menu");

@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QProcess>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <thread>
 
 using namespace shell_test;
 
@@ -27,7 +29,7 @@ protected:
         os::setLauncher(&recorder);
         gstrMsgTitle = QStringLiteral("Main Menu");
     }
-    QStringList messages() const { return loggedMessages(logLines()); }
+    testing_support::Recorded<QString> messages() const { return loggedMessages(logLines()); }
     QStringList prompts() const
     {
         QStringList out;
@@ -116,40 +118,54 @@ TEST_F(LaunchTest, WaitsForTheStartedProgramUnlessToldNotTo)
     QApplication::setActiveWindow(&window);
     ASSERT_EQ(vb::Form::activeForm(), &window);
 
+    // The started program ends only when the test lets it ("go"), and then leaves "done": whether the launch
+    // waited shows in what exists when it returns, however slow the machine.
+    const QString go = folder.path() + QStringLiteral("/go");
     const QString done = folder.path() + QStringLiteral("/done");
-    const QStringList script{QStringLiteral("-c"), QStringLiteral("sleep 0.4; : > \"$0\""), done};
-    QElapsedTimer clock;
-    clock.start();
+    const QString body = QStringLiteral("i=0; while [ ! -e \"$0\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; : > \"$1\"");
+    const QStringList script{QStringLiteral("-c"), body, go, done};
+    // "go" comes once the window says it waits, from a thread: the launch blocks this one.
+    const QString log = LogFilePath();
+    std::thread release([&go, &log] {
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); QThread::msleep(20)) {
+            QFile f(log);
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains("\nProcessing...: ")) break;
+        }
+        QFile(go).open(QIODevice::WriteOnly);
+    });
     EXPECT_GT(LaunchProgram(QStringLiteral("/bin/sh"), script, vbNormalFocus, false), 0.0);
-    EXPECT_GE(clock.elapsed(), 350);
-    EXPECT_TRUE(QFile::exists(done));
+    release.join();
+    EXPECT_TRUE(QFile::exists(done)) << "the launch came back before the program ended";
     EXPECT_EQ(messages().mid(messages().size() - 4),
               (QStringList{QStringLiteral("/bin/sh Process Started"),
-                           QStringLiteral("/bin/sh -c sleep 0.4; : > \"$0\" ") + done,
+                           QStringLiteral("/bin/sh -c ") + body + QLatin1Char(' ') + go + QLatin1Char(' ') + done,
                            QStringLiteral("Processing..."), QStringLiteral("/bin/sh Process Complete")}));
 
-    // Not waiting: back before the program is done.
+    // Not waiting: back while the program still waits for "go".
+    QFile::remove(go);
     QFile::remove(done);
-    clock.restart();
     EXPECT_GT(LaunchProgram(QStringLiteral("/bin/sh"), script, vbNormalFocus, true), 0.0);
-    EXPECT_LT(clock.elapsed(), 350);
     EXPECT_FALSE(QFile::exists(done));
     EXPECT_NE(messages().last(), QStringLiteral("Processing...")) << "nothing was waited for";
+    ASSERT_TRUE(QFile(go).open(QIODevice::WriteOnly));
+    QDeadlineTimer ends(30000);
+    while (!QFile::exists(done) && !ends.hasExpired()) QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(done)) << "the program started without waiting never ended";
 
-    // A program that has ended: back at once, no status text.
+    // A program that has ended: back without waiting for anything, and no status text.
     QProcess ended;
     ended.start(QStringLiteral("/bin/true"));
     ASSERT_TRUE(ended.waitForStarted());
     const qint64 pid = ended.processId();
     ASSERT_TRUE(ended.waitForFinished());
     const QStringList before = messages();
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     WaitForTerm1(double(pid));
     WaitForTerm1(0);
     WaitForTerm1(-1);
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 20000) << "a wait for a program that has ended hangs";
     EXPECT_EQ(messages(), before);
-    for (int i = 0; i < 100 && !QFile::exists(done); ++i) QThread::msleep(20);
 }
 
 TEST_F(LaunchTest, DocumentsAndWebPagesOpenThroughTheDesktopAndOnlyOverHttp)

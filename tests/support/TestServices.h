@@ -7,8 +7,58 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <source_location>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
+
+// What a stand-in recorded, read by position. A read past the end fails the test where it reads, instead of
+// ending the whole test binary (which hides every later check and every other test's result).
+template <typename T>
+class Recorded : public QList<T> {
+public:
+    using QList<T>::QList;
+    Recorded(QList<T> list) : QList<T>(std::move(list)) {}
+
+    const T& operator[](qsizetype i) const { return read(i, std::source_location::current()); }
+    T& operator[](qsizetype i) { return write(i, std::source_location::current()); }
+    const T& at(qsizetype i, std::source_location where = std::source_location::current()) const { return read(i, where); }
+    const T& first(std::source_location where = std::source_location::current()) const { return read(0, where); }
+    T& first(std::source_location where = std::source_location::current()) { return write(0, where); }
+    const T& last(std::source_location where = std::source_location::current()) const
+    {
+        return read(this->size() - 1, where);
+    }
+    T& last(std::source_location where = std::source_location::current()) { return write(this->size() - 1, where); }
+    const T& front(std::source_location where = std::source_location::current()) const { return read(0, where); }
+    const T& back(std::source_location where = std::source_location::current()) const
+    {
+        return read(this->size() - 1, where);
+    }
+
+private:
+    bool inRange(qsizetype i, const std::source_location& where) const
+    {
+        if (i >= 0 && i < this->size()) return true;
+        ADD_FAILURE_AT(where.file_name(), int(where.line()))
+            << "read of entry " << i << " of a record that holds " << this->size();
+        return false;
+    }
+    const T& read(qsizetype i, const std::source_location& where) const
+    {
+        if (inRange(i, where)) return QList<T>::at(i);
+        static const T none{};
+        return none;
+    }
+    T& write(qsizetype i, const std::source_location& where)
+    {
+        if (inRange(i, where)) return QList<T>::operator[](i);
+        static T none;
+        none = T{};
+        return none;
+    }
+};
 
 struct ShownMessage {
     QString prompt;
@@ -21,7 +71,7 @@ public:
     // Answers are used in order; when they run out the box answers with its default button.
     void script(QList<int> answers) { m_answers = std::move(answers); }
     int show(const QString& prompt, int style, const QString& title) override;
-    QList<ShownMessage> shown;
+    Recorded<ShownMessage> shown;
     // Called for every box before it answers (a test can look at the windows while it is "open").
     std::function<void(const ShownMessage&)> onShow;
 
@@ -64,7 +114,7 @@ public:
     void script(QList<QString> answers) { m_answers = std::move(answers); }
     QString saveFileName(QWidget*, const vb::FileDialogRequest& request) override { return answer(request); }
     QString openFileName(QWidget*, const vb::FileDialogRequest& request) override { return answer(request); }
-    QList<vb::FileDialogRequest> requests;
+    Recorded<vb::FileDialogRequest> requests;
 
 private:
     QString answer(const vb::FileDialogRequest& request)
