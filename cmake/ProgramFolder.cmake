@@ -93,7 +93,7 @@ file(GLOB RS_CONTROL_SQL CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/control
 list(SORT RS_CONTROL_SQL)
 rs_seed_database(OUTPUT ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.CFG
                  SQL ${RS_CONTROL_SQL}
-                 DEFINES RS_PROVIDER_IDS=${rs_provider_ids}
+                 DEFINES RS_PROVIDER_IDS=${rs_provider_ids} RS_AUTOMATIC_UPDATES=$<BOOL:${RS_AUTOMATIC_UPDATES}>
                  PASSWORD_FILE ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.ini
                  PASSWORD_KEY ControlDatabase/Password
                  SETTINGS "WebLink2/Address=${RS_WEBLINK2_ADDRESS}" "WebLink2/Caption=${RS_WEBLINK2_CAPTION}"
@@ -106,6 +106,7 @@ rs_seed_database(OUTPUT ${RS_PROGRAM_DIR}/ReserveDB.mdb SQL ${RS_DATA_SQL})
 
 # The help collection (HelpFiles/ with the contents page named after the program), the user manual
 # <program>.PDF and the release notes RELEASE.PDF, all generated from the Markdown sources under resources/help/.
+# They carry the release's date (RS_RELEASE_DATE), never the build's.
 add_executable(build_help ${CMAKE_SOURCE_DIR}/tools/BuildHelp.cpp)
 target_link_libraries(build_help PRIVATE Qt6::Gui)
 file(GLOB RS_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/help/*.md ${CMAKE_SOURCE_DIR}/resources/help/contents.txt)
@@ -129,7 +130,7 @@ add_custom_command(OUTPUT ${RS_HELP_STAMP} ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.PDF 
                            --manual ${RS_PROGRAM_DIR}/${RS_EXE_NAME}.PDF
                            --release ${CMAKE_SOURCE_DIR}/resources/help/release/release.md
                            --release-pdf ${RS_PROGRAM_DIR}/RELEASE.PDF
-                           --title ${RS_TITLE} --version ${RS_VERSION_TEXT}
+                           --title ${RS_TITLE} --version ${RS_VERSION_TEXT} --date ${RS_RELEASE_DATE}
                    COMMAND ${CMAKE_COMMAND} -E touch ${RS_HELP_STAMP}
                    DEPENDS build_help ${RS_HELP_SOURCES} ${CMAKE_SOURCE_DIR}/resources/help/release/release.md
                    COMMENT "Generating the help pages, the user manual and the release notes"

@@ -108,6 +108,9 @@ void SetApplicationGlobals()
     if (!gstrAppDir.endsWith(QLatin1Char('/'))) gstrAppDir += QLatin1Char('/');
     gstrVersion = VersionText(RS_VERSION_MAJOR, RS_VERSION_MINOR, RS_VERSION_PATCH);
     gstrExeName = exe.fileName();
+    // The settings folder is named after the program, not after the name it was started by (the installed
+    // launcher link is "reservestudy"): one folder for a user however the program starts.
+    QCoreApplication::setApplicationName(gstrExeName);
     gstrTitle = QStringLiteral(RS_TITLE);
     const QFileInfo programFile(gstrAppDir + gstrExeName);
     gstrExeDate = programFile.exists() ? programFile.lastModified().date().toString(QStringLiteral("MM/dd/yyyy"))

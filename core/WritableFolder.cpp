@@ -1,6 +1,7 @@
 // Where the files the program writes go. Installed as Linux programs are, the program folder belongs to root
 // and cannot be written; the same files then live in the user's data folder, seeded from the program folder.
 #include "core/core.h"
+#include "core/BuildInfo.h"
 
 #include "platform/forms/Services.h"
 #include "platform/os/FileModes.h"
@@ -43,7 +44,12 @@ void decide()
     Choice& c = choice();
     c = Choice{gstrAppDir, gstrAppDir, QString()};
     QString reason;
-    switch (os::ProbeFolder(gstrAppDir, &reason, gstrAppDir + gstrExeName + QStringLiteral(".CFG"))) {
+    // An installed folder is not the user's to change even when the user may (root): never probed, never written.
+    const os::FolderAccess access =
+        IsInstalledProgramFolder(gstrAppDir)
+            ? os::FolderAccess::NotPermitted
+            : os::ProbeFolder(gstrAppDir, &reason, gstrAppDir + gstrExeName + QStringLiteral(".CFG"));
+    switch (access) {
     case os::FolderAccess::Writable:
         return;
     case os::FolderAccess::Full:
@@ -67,6 +73,21 @@ const Choice& current()
 }
 
 } // namespace
+
+bool IsInstalledProgramFolder(const QString& folder)
+{
+    // The installation's layout: <prefix>/lib/<launcher>/ holds the program, and <prefix>/bin/<launcher> leads to
+    // it. A copy of the program folder (or the build's) has no such launcher beside it.
+    const QDir programFolder(QFileInfo(folder).canonicalFilePath());
+    const QString launcher = QStringLiteral(RS_LAUNCHER_NAME);
+    QDir lib = programFolder;
+    if (programFolder.dirName() != launcher || !lib.cdUp() || lib.dirName() != QStringLiteral("lib")) return false;
+    QDir prefix = lib;
+    if (!prefix.cdUp()) return false;
+    const QFileInfo link(prefix.filePath(QStringLiteral("bin/") + launcher));
+    const QString program = QFileInfo(programFolder.filePath(gstrExeName)).canonicalFilePath();
+    return link.isSymLink() && !program.isEmpty() && link.canonicalFilePath() == program;
+}
 
 QString UserDataFolder()
 {

@@ -38,6 +38,9 @@ QString WritableFolder();
 QString UserDataFolder();
 // True when the program folder cannot be written and its files live in the user's data folder.
 bool WritingInUserDataFolder();
+// True for a program folder laid out by the installation (<prefix>/lib/<launcher>/ with the launcher link
+// <prefix>/bin/<launcher> leading to its program file): it is never written, whoever runs the program.
+bool IsInstalledProgramFolder(const QString& folder);
 // Ends the program with a message naming the folder when neither folder can take the program's files (a full
 // disk, a folder that cannot be made); returns when one can.
 void CheckWritableFolder();

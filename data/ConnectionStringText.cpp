@@ -4,6 +4,8 @@
 #include "core/core.h"
 #include "platform/db/ConnectionString.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 QString UnquoteConnectionValue(const QString& value)
@@ -69,6 +71,36 @@ QString MaskPasswords(const QString& text)
     return db::MaskConnectionPasswords(text, QStringLiteral("****"));
 }
 
+namespace {
+
+QString canonicalFolder(const QString& folder)
+{
+    QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty() && !canonical.endsWith(QLatin1Char('/'))) canonical += QLatin1Char('/');
+    return canonical;
+}
+
+// A program folder copied with its control database keeps the connection stored in the original: one naming
+// that folder's own default database. The copy opens its own default database instead, so that two copies never
+// quietly share one file; a database anywhere else (a shared folder, a server) stays as stored.
+QString OwnDefaultDatabase(const QString& file)
+{
+    const QFileInfo named(file);
+    const QString name = QStringLiteral("ReserveDB.mdb");
+    if (file.isEmpty() || named.fileName() != name) return file;
+    const QString folder = canonicalFolder(named.absolutePath());
+    const QString mine = canonicalFolder(gstrAppDir);
+    if (folder.isEmpty() || mine.isEmpty() || folder == mine) return file;
+    const bool programFolder = QFileInfo(folder + gstrExeName).isFile() &&
+                               QFileInfo(folder + gstrExeName + QStringLiteral(".CFG")).isFile();
+    if (!programFolder || !QFileInfo(gstrAppDir + name).isFile()) return file;
+    WriteLog(QStringLiteral("The stored database '") + file + QStringLiteral("' belongs to the program folder '") +
+             folder + QStringLiteral("'; this program folder's own '") + gstrAppDir + name + QStringLiteral("' is opened"));
+    return gstrAppDir + name;
+}
+
+} // namespace
+
 QString RedirectDataSource(const QString& connectionString)
 {
     if (!connectionString.contains(QLatin1String("Provider=Microsoft.Jet."), Qt::CaseInsensitive))
@@ -76,7 +108,7 @@ QString RedirectDataSource(const QString& connectionString)
     const QString key = QStringLiteral("Data Source=");
     const QString stored = ParseDBConnect(connectionString, key);
     const QString file = UnquoteConnectionValue(stored);
-    const QString redirected = RedirectShippedFile(file);
+    const QString redirected = RedirectShippedFile(OwnDefaultDatabase(file));
     if (stored.isEmpty() || redirected == file) return connectionString;
     const qsizetype at = connectionString.indexOf(key, 0, Qt::CaseInsensitive) + key.size();
     QString result = connectionString;

@@ -31,8 +31,10 @@ long BuildConnectionString(long providerCode, QString& dataSource, const QString
 // The connection string text alone. driverName is the DRIVER value of a MySQL string.
 QString ConnectionStringFor(long providerCode, const QString& dataSource, const QString& password,
                             const QString& server, const QString& loginID, const QString& driverName);
-// A local-file connection string whose "Data Source=" names a file of the program folder while the program writes
-// in the user's data folder: the same string naming the user's copy of that file. Any other string unchanged.
+// A stored local-file connection string, made to follow the program folder: one whose "Data Source=" names
+// another program folder's own ReserveDB.mdb (this folder is a copy of that one) names this folder's; one naming a
+// file of the program folder while the program writes in the user's data folder names the user's copy of that
+// file. Any other string unchanged.
 QString RedirectDataSource(const QString& connectionString);
 // A value read with ParseDBConnect without its quoting ({...} or "..."), as a field shows it.
 QString UnquoteConnectionValue(const QString& value);

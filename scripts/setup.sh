@@ -18,6 +18,7 @@ if [ "$mode" = test ]; then
     mariadb-server mariadb-client
     xvfb xauth xdotool imagemagick poppler-utils desktop-file-utils util-linux
     at-spi2-core python3-pyatspi dbus-daemon
+    dpkg-dev fakeroot lintian appstream
     cups cups-client cups-filters printer-driver-cups-pdf
   )
 elif [ "$mode" != run ]; then

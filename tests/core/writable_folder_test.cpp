@@ -135,3 +135,74 @@ TEST_F(WritableFolderTest, AReadOnlyProgramFolderPutsTheFilesInTheUsersDataFolde
     }
     EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden).size(), 2) << "nothing written in the program folder";
 }
+
+// An installed program folder (<prefix>/lib/reservestudy/ with <prefix>/bin/reservestudy leading to the program)
+// is never written, even by a user who could (root); a copy of it without the launcher is a user's folder again.
+TEST_F(WritableFolderTest, AnInstalledProgramFolderIsNeverWrittenWhoeverRunsIt)
+{
+    const QString prefix = folder.path() + QStringLiteral("/prefix");
+    const QString installed = prefix + QStringLiteral("/lib/reservestudy/");
+    ASSERT_TRUE(QDir().mkpath(installed));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    for (const char* name : {"ReserveStudy", "ReserveStudy.CFG", "ReserveDB.mdb"})
+        write(installed + QLatin1String(name), "shipped");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../lib/reservestudy/ReserveStudy"),
+                            prefix + QStringLiteral("/bin/reservestudy")));
+    const auto entries = [&] { return QDir(installed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const QStringList before = entries();
+
+    gstrAppDir = installed;
+    ForgetWritableFolder();
+    EXPECT_TRUE(IsInstalledProgramFolder(installed));
+    ASSERT_TRUE(WritingInUserDataFolder()) << "the installed folder can be written here, and must not be";
+    const QString mine = userData + QStringLiteral("/ReserveStudy/");
+    EXPECT_EQ(WritableFolder(), mine);
+    EXPECT_EQ(WritableCopy(QStringLiteral("ReserveStudy.CFG")), mine + QStringLiteral("ReserveStudy.CFG"));
+    WriteLog(QStringLiteral("hello"));
+    EXPECT_EQ(LogFilePath(), mine + QStringLiteral("ReserveStudy.log"));
+    CloseAllDatabases();
+    EXPECT_EQ(entries(), before) << "nothing written in the installed folder";
+
+    // Not the installation's layout: the same folder elsewhere, a launcher that leads to another program, and a
+    // launcher that is a file rather than a link.
+    const QString copy = folder.path() + QStringLiteral("/copy/reservestudy/");
+    ASSERT_TRUE(QDir().mkpath(copy));
+    write(copy + QStringLiteral("ReserveStudy"), "shipped");
+    EXPECT_FALSE(IsInstalledProgramFolder(copy));
+    EXPECT_FALSE(IsInstalledProgramFolder(program));
+    ASSERT_TRUE(QFile::remove(prefix + QStringLiteral("/bin/reservestudy")));
+    ASSERT_TRUE(QFile::link(copy + QStringLiteral("ReserveStudy"), prefix + QStringLiteral("/bin/reservestudy")));
+    EXPECT_FALSE(IsInstalledProgramFolder(installed));
+    ASSERT_TRUE(QFile::remove(prefix + QStringLiteral("/bin/reservestudy")));
+    write(prefix + QStringLiteral("/bin/reservestudy"), "script");
+    EXPECT_FALSE(IsInstalledProgramFolder(installed));
+}
+
+// A program folder copied with its control database: the stored connection naming the original folder's own
+// ReserveDB.mdb opens the copy's own, so two copies never share one file; other stored databases stay as stored.
+TEST_F(WritableFolderTest, ACopiedProgramFolderOpensItsOwnDefaultDatabase)
+{
+    const QString original = folder.path() + QStringLiteral("/original/");
+    const QString shared = folder.path() + QStringLiteral("/shared/");
+    for (const QString& f : {original, shared}) ASSERT_TRUE(QDir().mkpath(f));
+    for (const char* name : {"ReserveStudy", "ReserveStudy.CFG", "ReserveDB.mdb", "Other.mdb"})
+        write(original + QLatin1String(name), "original");
+    write(program + QStringLiteral("ReserveStudy"), "copy");
+    write(shared + QStringLiteral("ReserveDB.mdb"), "shared");
+    const QString stored = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;"
+                                          "Data Source=%1;Mode=ReadWrite");
+    EXPECT_EQ(RedirectDataSource(stored.arg(original + QStringLiteral("ReserveDB.mdb"))),
+              stored.arg(program + QStringLiteral("ReserveDB.mdb")));
+    EXPECT_TRUE(readLog().contains(QStringLiteral("belongs to the program folder '") + original));
+    for (const QString& kept : {original + QStringLiteral("Other.mdb"), shared + QStringLiteral("ReserveDB.mdb"),
+                                program + QStringLiteral("ReserveDB.mdb")})
+        EXPECT_EQ(RedirectDataSource(stored.arg(kept)), stored.arg(kept)) << qPrintable(kept);
+
+    // Installed read-only, the copy's own database is the user's copy of it.
+    makeProgramFolderReadOnly();
+    AsOtherUser nobody;
+    ForgetWritableFolder();
+    EXPECT_EQ(RedirectDataSource(stored.arg(original + QStringLiteral("ReserveDB.mdb"))),
+              stored.arg(userData + QStringLiteral("/ReserveStudy/ReserveDB.mdb")));
+    CloseAllDatabases();
+}

@@ -2,7 +2,8 @@
 # install_test.sh <build folder> <scratch folder> <driver library>
 # Installs the build into a prefix of its own, checks the layout and the desktop entry, makes the prefix
 # read-only (owned by root and run by the unprivileged user nobody when run as root), then starts the installed
-# program under Xvfb as that user: it adds and saves a Reserve Summary, ends, starts again and finds it.
+# program under Xvfb as that user: it adds and saves a Reserve Summary, ends, starts again and finds it. Run as
+# root, it then starts the program as root as well: the prefix must come out unchanged.
 set -euo pipefail
 build=$(realpath "$1")
 work=$(realpath -m "$2")
@@ -41,7 +42,9 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 chmod -R a-w "$prefix"
 chmod 0644 "$work/driver.so"
-sums_before=$(cd "$prefix" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
+# Every entry of the prefix (kind, name, link target) and every file's contents.
+prefix_state() { (cd "$prefix" && find . -printf '%y %m %p %l\n' | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
+sums_before=$(prefix_state)
 
 # A virtual display of its own, from the suite's range; any local user (the program runs as nobody) may use it.
 # shellcheck source=../../scripts/test-display.sh
@@ -61,10 +64,10 @@ for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
   [ -z "${!name:-}" ] || sanitizer_env+=("$name=${!name}")
 done
 
-run_program() {  # run_program <steps> <log name>
+run_program() {  # run_program <steps> <log name> [program file, by default the launcher]
   env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$display" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
       RS_DRIVER_STEPS="$1" "${sanitizer_env[@]}" \
-      "${as_user[@]}" timeout 120 env LD_PRELOAD="$preload" "$prefix/bin/reservestudy" >"$work/$2.out" 2>&1 \
+      "${as_user[@]}" timeout 120 env LD_PRELOAD="$preload" "${3:-$prefix/bin/reservestudy}" >"$work/$2.out" 2>&1 \
     || fail "the installed program did not end by itself ($2; exit $?): $(tail -5 "$work/$2.out")"
 }
 
@@ -87,10 +90,21 @@ PY
 }
 [ "$(rows)" = 1 ] || fail "the saved Reserve Summary is not in the user's database: $(tail -20 "$data/ReserveStudy.log")"
 
-# After a restart the program shows the saved year.
-run_program "expect:txtFYEndingDate=12/31/2031|shot:$home/second.png|menu:mnuExit" second
+# After a restart the program shows the saved year, started by its own file this time: the same user's files
+# and settings folder however it is started.
+run_program "expect:txtFYEndingDate=12/31/2031|shot:$home/second.png|menu:mnuExit" second \
+            "$prefix/lib/reservestudy/ReserveStudy"
 [ "$(rows)" = 1 ] || fail "the Reserve Summary is gone after the restart"
+configs=$(cd "$home/.config" 2>/dev/null && ls -d -- * 2>/dev/null | tr '\n' ' ')
+[ -z "$configs" ] || [ "$configs" = "ReserveStudy " ] || fail "settings folders other than ReserveStudy: $configs"
 
-sums_after=$(cd "$prefix" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
-[ "$sums_before" = "$sums_after" ] || fail "the installed files changed"
+# Root, who could write the installed folder, runs the program too: it still keeps its files in its own home.
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=()
+  run_program "expect:txtFYEndingDate=12/31/2031|menu:mnuExit" as-root
+  [ "$(rows)" = 1 ] || fail "root's run did not open the user's copy of the database"
+fi
+
+sums_after=$(prefix_state)
+[ "$sums_before" = "$sums_after" ] || fail "the installed files changed: $(diff <(echo "$sums_before") <(echo "$sums_after") | head -20)"
 echo "installed program ran from a read-only prefix; its files are in $data"

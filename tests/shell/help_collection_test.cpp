@@ -1,7 +1,9 @@
 // The help the build ships: every window's help context number (from the field rules or the window's design)
 // leads to a page of the collection, the pages link only to pages that exist, and the user manual and the
 // release notes are PDF documents that hold their topics.
+#include "core/core.h"
 #include "shell/HelpTopics.h"
+#include "shell/frmHelp.h"
 #include "shell/shell.h"
 #include "support/MainWindowDatabases.h"
 #include "support/TestServices.h"
@@ -15,6 +17,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDate>
+#include <QLocale>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -145,6 +149,117 @@ TEST(ShippedHelp, TheManualHoldsEveryTopicAndTheReleaseNotesTheirTitle)
 
     const QString release = pdfText(kProgramDir + QStringLiteral("/RELEASE.PDF"));
     EXPECT_TRUE(release.contains(QStringLiteral("Reserve Study Release Contents"))) << release.left(200).toStdString();
+}
+
+// Every topic's page carries the topic's title, which the help window shows.
+TEST(ShippedHelp, EveryTopicsPageIsTitledWithItsTopic)
+{
+    const QStringList headings = topicHeadings();
+    const QDir dir(kProgramDir + QStringLiteral("/HelpFiles"));
+    QStringList titles;
+    for (const QString& page : dir.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        if (page == QStringLiteral("ReserveStudy.html")) continue;
+        QTextDocument doc;
+        doc.setHtml(readText(dir.filePath(page)));
+        titles << doc.metaInformation(QTextDocument::DocumentTitle);
+    }
+    titles.sort();
+    QStringList expected = headings;
+    expected.sort();
+    EXPECT_EQ(titles.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
+}
+
+// The help window names the topic it shows, as the page's title gives it.
+TEST(ShippedHelp, TheHelpWindowNamesTheTopicOnShow)
+{
+    testing_support::ServiceScope services;
+    gstrTitle = QStringLiteral("Reserve Study");
+    frmHelp help(kContents, nullptr);
+    help.showPage(kProgramDir + QStringLiteral("/HelpFiles/search.html"));
+    EXPECT_EQ(help.windowTitle(), QStringLiteral("Reserve Study - Help: Search window"));
+    help.showPage(kContents);
+    EXPECT_EQ(help.windowTitle(), QStringLiteral("Reserve Study - Help"));
+}
+
+// The manual as a reader takes it: getting started first, the contents giving the page each topic begins on, and
+// every link a jump to a page of the manual itself, which the contents' links take to those pages.
+TEST(ShippedHelp, TheManualsContentsGivePagesAndEveryLinkLeadsInsideIt)
+{
+    const QString path = kProgramDir + QStringLiteral("/ReserveStudy.PDF");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString pdf = QString::fromLatin1(file.readAll());
+    const QStringList headings = topicHeadings();
+    ASSERT_EQ(headings.value(0), QStringLiteral("Getting started"));
+
+    // Page objects in the order of the pages.
+    QStringList pageObjects;
+    static const QRegularExpression pageObject(QStringLiteral("\n(\\d+) 0 obj\n<<\n/Type /Page\n"));
+    for (auto it = pageObject.globalMatch(pdf); it.hasNext();) pageObjects << it.next().captured(1);
+    ASSERT_GT(pageObjects.size(), headings.size());
+
+    // Every link annotation: a jump to a page of this document, or a web address; never a file of the sources.
+    static const QRegularExpression action(QStringLiteral("/Subtype /Link\n.*?/A <<\n/Type /Action\n/S /(\\w+)\n"
+                                                          "(?:/D \\[(\\d+) 0 R /XYZ [\\d.]+ [\\d.]+ 0\\]|/URI \\(([^)]*)\\))"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+    QList<int> firstPageTargets; // the jumps of the contents page, in the order of the file
+    const qsizetype firstPageAt = pdf.indexOf(QStringLiteral("/Type /Page\n"));
+    int jumps = 0;
+    for (auto it = action.globalMatch(pdf); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) == QStringLiteral("URI")) {
+            EXPECT_TRUE(m.captured(3).startsWith(QStringLiteral("https://"))) << m.captured(3).toStdString();
+            continue;
+        }
+        ASSERT_EQ(m.captured(1), QStringLiteral("GoTo"));
+        const qsizetype page = pageObjects.indexOf(m.captured(2));
+        EXPECT_GE(page, 0) << "a jump to object " << m.captured(2).toStdString() << ", which is no page";
+        ++jumps;
+        if (m.capturedStart() < firstPageAt) firstPageTargets << int(page + 1);
+    }
+    EXPECT_EQ(pdf.count(QStringLiteral("/Subtype /Link")), jumps + pdf.count(QStringLiteral("/S /URI")));
+    EXPECT_GE(jumps, headings.size() + 25) << "the contents and the topics' cross-references";
+
+    // The contents: each topic with its page number, and the topic's heading heads that page.
+    const QString contents = pdfText(path).section(QLatin1Char('\f'), 0, 0);
+    QList<int> pages;
+    for (const QString& heading : headings) {
+        const QRegularExpression line(QStringLiteral("^\\s*") + QRegularExpression::escape(heading) +
+                                          QStringLiteral("\\s+(\\d+)\\s*$"),
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = line.match(contents);
+        ASSERT_TRUE(m.hasMatch()) << heading.toStdString() << " has no page in the contents";
+        pages << m.captured(1).toInt();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), m.captured(1), QStringLiteral("-l"), m.captured(1),
+                                              path, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).trimmed().startsWith(heading))
+            << heading.toStdString() << " does not begin page " << m.captured(1).toStdString();
+    }
+    EXPECT_EQ(firstPageTargets, pages);
+}
+
+// The release notes name the release, its date, what it does and what it does not do; both documents carry the
+// release's date, not the build's.
+TEST(ShippedHelp, TheReleaseNotesNameTheReleaseAndItsLimits)
+{
+    const QString release = pdfText(kProgramDir + QStringLiteral("/RELEASE.PDF"));
+    static const QRegularExpression named(QStringLiteral("Version (\\d+\\.\\d\\d\\.\\d{4}), released (\\w+ \\d+, \\d{4})"));
+    const QRegularExpressionMatch m = named.match(release);
+    ASSERT_TRUE(m.hasMatch()) << release.left(300).toStdString();
+    const QDate date = QLocale::c().toDate(m.captured(2), QStringLiteral("MMMM d, yyyy"));
+    ASSERT_TRUE(date.isValid()) << m.captured(2).toStdString();
+    for (const char* words : {"What this release does", "Known limits", "Oracle", "update check"})
+        EXPECT_TRUE(release.contains(QLatin1String(words))) << words;
+
+    for (const char* name : {"/ReserveStudy.PDF", "/RELEASE.PDF"}) {
+        QFile file(kProgramDir + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.contains("/CreationDate (D:" + date.toString(QStringLiteral("yyyyMMdd")).toLatin1() + "120000"))
+            << name;
+    }
 }
 
 } // namespace
