@@ -3,7 +3,7 @@
 
 atspi_keyboard_test.py <program file> <screenshot folder>
 
-Run inside an X display and a D-Bus session (xvfb-run ... dbus-run-session -- ...). A fresh copy of the program
+Run inside an X display and a D-Bus session (scripts/test-display.sh ... dbus-run-session -- ...). A fresh copy of the program
 folder gets a data database with three fiscal years of one association and two more associations. The pass:
 every top-level window that appears has a window or dialog role and a title naming what it shows; Tab reaches
 every stored and computed value of the Reserve Summary; the record keys, Modify and Cancel Changes, help, About,

@@ -16,7 +16,7 @@ set_tests_properties(main_window.help_xvfb PROPERTIES LABELS main_window TIMEOUT
 # The real program through the AT-SPI tree, driven by X key presses alone (and once on a 16 pt desktop font,
 # leaving screenshots under build/screenshots/).
 add_test(NAME main_window.atspi_keyboard_xvfb
-         COMMAND xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session --
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1920x1200x24" dbus-run-session --
                  /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/atspi_keyboard_test.py $<TARGET_FILE:ReserveStudy>
                  ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(main_window.atspi_keyboard_xvfb PROPERTIES LABELS main_window TIMEOUT 300
