@@ -111,6 +111,13 @@ QString writeReportFile(const QString& path, const std::function<void(QIODevice&
         file.cancelWriting();
         return why;
     }
+    // The last bytes sit in the device's buffer: a disk that fills as they are flushed must not leave a short
+    // file committed (the save file keeps no error of its own from that flush).
+    if (!file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return why;
+    }
     if (!file.commit()) return file.errorString();
     return {};
 }

@@ -27,8 +27,15 @@ namespace {
     vb::Raise(75, QStringLiteral("Path/File access error: %1 (%2)").arg(fileName, reason));
 }
 
+// The buffered last bytes are flushed first: the save file keeps no error of its own from that flush, and would
+// put a short file in place.
 void commit(QSaveFile& file)
 {
+    if (!file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        raiseWrite(file.fileName(), why);
+    }
     if (!file.commit()) raiseWrite(file.fileName(), file.errorString());
 }
 

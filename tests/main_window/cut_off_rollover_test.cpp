@@ -96,8 +96,10 @@ TEST_F(CutOffServerRollover, LeavesNoTableOfTheYearAndTheNextSaveMakesItWhole)
     type(w.txtInflationRate, QStringLiteral("3.00%"));
     type(w.txtInflationDues, QStringLiteral("3.50%"));
     type(w.txtInterestRate, QStringLiteral("1.00%"));
+    type(w.txtTaxRate, QStringLiteral("20.00%"));
     type(w.txtReserveBalance, QStringLiteral("$10,000.00"));
     type(w.txtUnits, QStringLiteral("40"));
+    type(w.txtAnnualProvision, QStringLiteral("$5,000.00"));
     const qlonglong session = gcnData.ExecuteScalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
 
     // Another session holds the Reserve Summary rows, so the rollover waits at its row once its tables are made.
@@ -107,11 +109,12 @@ TEST_F(CutOffServerRollover, LeavesNoTableOfTheYearAndTheNextSaveMakesItWhole)
     ASSERT_TRUE(holder.exec(QStringLiteral("SELECT * FROM ReserveParameters FOR UPDATE"))) << holder.error.toStdString();
     // The killer waits for the year's tables and then ends the program's session.
     std::atomic<bool> killed = false;
+    std::atomic<bool> giveUp = false; // the save came back without the kill
     QStringList madeBeforeTheKill;
     std::thread killer([&] {
         ServerSession admin(*server, QStringLiteral("killer"));
         if (!admin.opened) return;
-        for (QDeadlineTimer deadline(120000); !deadline.hasExpired(); QThread::msleep(20)) {
+        for (QDeadlineTimer deadline(120000); !deadline.hasExpired() && !giveUp; QThread::msleep(20)) {
             const QStringList made = admin.tables(QStringLiteral("2012%"));
             if (made.size() < 3) continue;
             madeBeforeTheKill = made;
@@ -121,9 +124,11 @@ TEST_F(CutOffServerRollover, LeavesNoTableOfTheYearAndTheNextSaveMakesItWhole)
     });
 
     pressToolbarKey(QStringLiteral("save"));
+    giveUp = true;
     killer.join();
     ASSERT_TRUE(holder.exec(QStringLiteral("ROLLBACK")));
-    ASSERT_TRUE(killed) << "the rollover never made its tables";
+    ASSERT_TRUE(killed) << "the rollover never made its tables: "
+                        << (services.messages.shown.isEmpty() ? std::string() : services.messages.shown.last().prompt.toStdString());
 
     // The tables the rollover had made were working tables; none of the year has its own name.
     for (const QString& made : madeBeforeTheKill)

@@ -98,7 +98,8 @@ TEST_F(ReportFileOnAFullDisk, IsToldAsAFileThatCannotBeWrittenAndTheFileThereIsK
         request(c.mode);
         EXPECT_TRUE(services.messages.shown.isEmpty());
         const QByteArray written = contents(chosen.path);
-        EXPECT_TRUE(c.mode == OutputModePDF ? written.startsWith("%PDF-") : written.contains("Perimeter Fence"))
+        EXPECT_TRUE(c.mode == OutputModePDF ? written.startsWith("%PDF-")
+                                            : written.contains("Report - Reserve Funding Summary"))
             << written.left(40).toStdString();
         QFile::remove(chosen.path);
     }
