@@ -3,6 +3,7 @@
 #include "ReportsFixture.h"
 #include "support/SmallDisk.h"
 
+#include "report_layouts/CapturedLayout.h"
 #include "reports/ReportExport.h"
 #include "reports/reports.h"
 
@@ -13,15 +14,6 @@
 
 namespace reports_test {
 namespace {
-
-class ChosenFile : public ExportFileDialog {
-public:
-    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return path;
-    }
-    QString path;
-};
 
 QByteArray contents(const QString& path)
 {
@@ -37,27 +29,27 @@ protected:
         if (HasFatalFailure()) return;
         if (!disk.mounted()) GTEST_SKIP() << disk.reason().toStdString();
         load();
-        addThreeComponents();
-        SetExportFileDialog(&chosen);
         tempBefore = qgetenv("TMPDIR");
     }
     void TearDown() override
     {
-        SetExportFileDialog(nullptr);
         if (tempBefore.isEmpty()) qunsetenv("TMPDIR");
         else qputenv("TMPDIR", tempBefore);
         ReportsTest::TearDown();
     }
-    // The Reserve Funding Summary through the report preparation, as the Reports window asks for it.
-    void request(int outputMode)
+    // The Reserve Funding Summary through the report preparation, as the Reports window asks for it, into the
+    // file the user chose.
+    void request(int outputMode, const QString& file)
     {
         services.messages.shown.clear();
+        layout_capture::AnswerFile chosen(file);
+        SetExportFileDialog(&chosen);
         gintOutputMode = outputMode;
         PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+        SetExportFileDialog(nullptr);
     }
 
     testing_support::SmallDisk disk{1024 * 1024};
-    ChosenFile chosen;
     QByteArray tempBefore;
 };
 
@@ -72,36 +64,36 @@ TEST_F(ReportFileOnAFullDisk, IsToldAsAFileThatCannotBeWrittenAndTheFileThereIsK
     };
     for (const Case& c : {Case{"PDF", OutputModePDF, "summary.pdf"}, Case{"text", OutputModeText, "summary.TXT"}}) {
         SCOPED_TRACE(c.name);
-        chosen.path = disk.path() + QLatin1String(c.file);
+        const QString file = disk.path() + QLatin1String(c.file);
         {
-            QFile old(chosen.path);
+            QFile old(file);
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("the report of last month");
         }
         disk.fill();
 
-        EXPECT_NO_THROW(request(c.mode));
+        EXPECT_NO_THROW(request(c.mode, file));
 
         ASSERT_EQ(services.messages.shown.size(), 1);
         const QString said = services.messages.shown[0].prompt;
-        EXPECT_TRUE(said.startsWith(QStringLiteral("The report could not be written to ") + chosen.path))
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The report could not be written to ") + file))
             << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("No space left on device"))) << said.toStdString();
         EXPECT_EQ(services.messages.shown[0].style, vb::vbExclamation | vb::vbOKOnly);
-        EXPECT_EQ(contents(chosen.path), QByteArray("the report of last month"));
+        EXPECT_EQ(contents(file), QByteArray("the report of last month"));
         EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{QStringLiteral("filler"), QLatin1String(c.file)}));
         EXPECT_TRUE(logText().contains(QStringLiteral("Report Completed!")));
 
         // With room again, the same request writes the file.
         disk.empty();
-        request(c.mode);
+        request(c.mode, file);
         EXPECT_TRUE(services.messages.shown.isEmpty());
-        const QByteArray written = contents(chosen.path);
+        const QByteArray written = contents(file);
         EXPECT_TRUE(c.mode == OutputModePDF ? written.startsWith("%PDF-")
                                             : written.contains("Report - Reserve Funding Summary"))
             << written.left(40).toStdString();
-        QFile::remove(chosen.path);
+        QFile::remove(file);
     }
 }
 
@@ -110,12 +102,12 @@ TEST_F(ReportFileOnAFullDisk, AFullTemporaryFolderDoesNotStopTheFile)
 {
     qputenv("TMPDIR", disk.path().toUtf8());
     disk.fill();
-    chosen.path = gstrAppDir + QStringLiteral("summary.pdf");
+    const QString file = gstrAppDir + QStringLiteral("summary.pdf");
 
-    EXPECT_NO_THROW(request(OutputModePDF));
+    EXPECT_NO_THROW(request(OutputModePDF, file));
 
     EXPECT_TRUE(services.messages.shown.isEmpty());
-    const QByteArray written = contents(chosen.path);
+    const QByteArray written = contents(file);
     EXPECT_TRUE(written.startsWith("%PDF-"));
     EXPECT_TRUE(written.trimmed().endsWith("%%EOF"));
 }

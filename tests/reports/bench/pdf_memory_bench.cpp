@@ -4,6 +4,7 @@
 // PDF after the first block (the plateau of fonts, caches and page buffers) beside the figure it is held to.
 #include "reports/ReportsFixture.h"
 
+#include "report_layouts/CapturedLayout.h"
 #include "reports/ReportExport.h"
 #include "reports/reports.h"
 
@@ -15,15 +16,6 @@
 
 namespace reports_test {
 namespace {
-
-class ChosenFile : public ExportFileDialog {
-public:
-    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return path;
-    }
-    QString path;
-};
 
 long long residentKb()
 {
@@ -48,8 +40,7 @@ TEST_F(PdfMemoryBench, ResidentSizeOverAFewHundredPdfs)
     constexpr double kTargetBytesPerPdf = 1024;
     load();
     addThreeComponents();
-    ChosenFile chosen;
-    chosen.path = gstrAppDir + QStringLiteral("summary.pdf");
+    layout_capture::AnswerFile chosen(gstrAppDir + QStringLiteral("summary.pdf"));
     SetExportFileDialog(&chosen);
     gintOutputMode = OutputModePDF;
     std::printf("  %6s %10s %12s\n", "PDFs", "RSS KB", "heap KB");
