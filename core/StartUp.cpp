@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QWidget>
@@ -135,6 +137,33 @@ void ActivatePrevInstance()
     vb::EndProgram(0);
 }
 
+namespace {
+
+// Earlier versions wrote each PDF and text export into a scratch folder of the temporary folder first
+// ("<program>-XXXXXX" holding "report.pdf" or "report.txt"); a kill during an export left it there. Exports
+// are written in place now, so such a folder is a leftover: it is removed once it is an hour old (an older copy
+// still exporting into one is left alone).
+void removeExportScratchFolders()
+{
+    const QDir temp(QDir::tempPath());
+    const QStringList scratch = {QStringLiteral("report.pdf"), QStringLiteral("report.txt")};
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QFileInfo& folder : temp.entryInfoList({QCoreApplication::applicationName() + QStringLiteral("-??????")},
+                                                      QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (folder.isSymLink() || !folder.isWritable() || folder.lastModified() > hourAgo) continue;
+        QDir dir(folder.absoluteFilePath());
+        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        bool ours = true;
+        for (const QString& entry : entries) ours = ours && scratch.contains(entry);
+        if (!ours) continue;
+        for (const QString& entry : entries) dir.remove(entry);
+        if (temp.rmdir(folder.fileName()))
+            WriteLog(QStringLiteral("Removed what an interrupted export left: ") + folder.absoluteFilePath());
+    }
+}
+
+} // namespace
+
 void Main()
 {
     try {
@@ -158,6 +187,7 @@ void Main()
         if (OpenControlDatabase().toInt() != 0) ReportUnexpectedError(QStringLiteral("MAIN"), vb::VBError());
 
         WriteLog(gstrTitle);
+        removeExportScratchFolders();
 
         // Opening the data database loads the main window on the way.
         gintReturn = rtnOpenNetworkDatabase();

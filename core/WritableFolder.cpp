@@ -119,12 +119,14 @@ void ReportUnwritableFolder(const QString& message)
 QString WritableCopy(const QString& fileName)
 {
     const QString target = WritableFolder() + fileName;
-    if (!WritingInUserDataFolder() || QFileInfo::exists(target)) return target;
-    const QString shipped = gstrAppDir + fileName;
-    if (!QFileInfo::exists(shipped)) return target;
-    // Copied under a scratch name first: an interrupted copy is never taken for the file.
+    if (!WritingInUserDataFolder()) return target;
+    // Copied under a scratch name first: an interrupted copy is never taken for the file, and what a copy cut
+    // off by a kill left is removed here at the next start, also once the file is in place.
     const QString partial = WritableFolder() + QStringLiteral(".") + fileName + QStringLiteral(".partial");
     QFile::remove(partial);
+    if (QFileInfo::exists(target)) return target;
+    const QString shipped = gstrAppDir + fileName;
+    if (!QFileInfo::exists(shipped)) return target;
     QFile source(shipped);
     if (!source.copy(partial)) {
         QFile::remove(partial);

@@ -229,6 +229,8 @@ long OpenDataConnection()
         gblnRegenerate = true;
         ReadDatabaseVersion();
         VerifyDatabase();
+        // A rollover on a server cut off by a kill leaves its working tables: finished or dropped here.
+        FinishCutOffPerYearTables(gcnData);
         grsReserveParameters = gcnData.OpenRecordset(QStringLiteral("SELECT * FROM ReserveParameters"));
         // The first opening loads the main window, whose load reads the selected association's records. A
         // window loaded earlier still shows the previous recordsets, so it reads them again.

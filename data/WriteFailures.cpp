@@ -93,6 +93,8 @@ void ReopenLostDataConnection()
     gcnData.Open(gcnData.ConnectionString());
     // The projection's tables are private to the connection: the server dropped them with the lost one.
     gblnRegenerate = true;
+    // A rollover that the lost connection cut off left its working tables.
+    FinishCutOffPerYearTables(gcnData);
 }
 
 void RollBackDataTransactions(int level)

@@ -85,6 +85,21 @@ QString PerYearTableName(int year, PerYearTable kind);
 // The year-less template of a kind ("ReserveStudy").
 QString PerYearTemplateName(PerYearTable kind);
 
+// A server commits each CREATE TABLE at once, so a rollover there makes a new year table under a working name
+// ("2012ReserveStudy_rollover_1a2b3c4d"), fills it in its transaction and gives it its own name after the
+// commit. The copy making it holds a server lock of that name until then (a copy that is killed loses it).
+QString PerYearWorkingName(const QString& table);
+// Takes (true when this session has it now) and gives back the lock of a working table.
+bool HoldPerYearWorkingTable(db::Connection& cn, const QString& working);
+void ReleasePerYearWorkingTable(db::Connection& cn, const QString& working);
+// Gives a filled working table its own name, or its rows to the table of that name when another copy made
+// that table meanwhile; `dropEmpty` drops it instead when it holds no rows. Returns what was done, for the log.
+QString FinishPerYearWorkingTable(db::Connection& cn, const QString& working, bool dropEmpty);
+// At the opening of a server database (and at the reopening of a lost connection): the working tables no copy
+// holds any more are finished, those without rows dropped (a rollover cut off before its commit; one cut off
+// after it left its rows). Never raises: what was done, and what could not be, goes to the log.
+void FinishCutOffPerYearTables(db::Connection& cn);
+
 // ---- The data connection ----
 
 extern QString gstrNetworkDir; // server name, folder of a database on a share, or the data source itself

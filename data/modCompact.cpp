@@ -30,7 +30,7 @@ QString databasePassword()
 // Every step up to the reopening; true when the database was compacted.
 bool compact(const QString& databasePath, QWidget* window)
 {
-    const QString path = UnquoteConnectionValue(databasePath);
+    const QString path = compaction::DatabaseFile(UnquoteConnectionValue(databasePath));
     const QString backup = compaction::BackupPath(path, vb::Now().date());
 
     WriteLog(QStringLiteral("Closing ADO Connections"));

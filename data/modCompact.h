@@ -10,9 +10,15 @@ namespace compaction {
 // file's own name. A path without a folder gives the bare backup name.
 QString BackupPath(const QString& databasePath, const QDate& date);
 
+// The file that a database path names: the file a symbolic link points to (a shared database linked into the
+// program folder), else the path itself. The compaction works there, so that the link stays and the shared file
+// is the one compacted. The steps below resolve the link the same way.
+QString DatabaseFile(const QString& databasePath);
+
 // Whether something besides this routine has the database file open: a file descriptor on it in any process
-// this user can see (this program included), an unfinished transaction's journal beside it, or a lock that
-// another connection (also one on another computer) holds. `holder` says which, for the log.
+// this user can see (this program included), an unfinished transaction's journal beside it (one that SQLite
+// would roll back: a journal whose header a cut-off commit left zeroed is no transaction), or a lock that another
+// connection (also one on another computer) holds. `holder` says which, for the log.
 bool DatabaseFileHeld(const QString& databasePath, QString* holder);
 
 // Copies the file to the backup path; an older backup of that name is replaced only by a complete copy.

@@ -94,6 +94,17 @@ bool lockedElsewhere(const QString& file)
     return locked;
 }
 
+// A rollback journal that SQLite takes for an unfinished transaction: one that begins with a non-zero byte. A
+// commit cut off at its start leaves the header zeroed, and SQLite then ignores the file; a transaction that is
+// still writing such a journal holds a lock, which lockedElsewhere sees.
+bool hotJournal(const QString& journal)
+{
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly)) return file.exists();
+    char first = 0;
+    return file.read(&first, 1) == 1 && first != 0;
+}
+
 QString fileConnection(const QString& file, const QString& password)
 {
     return ConnectionStringFor(ProviderJet40, file, password, QString(), QString(), QString());
@@ -118,12 +129,23 @@ QString BackupPath(const QString& databasePath, const QDate& date)
     return databasePath.left(slash + 1) + date.toString(QStringLiteral("yyyyMM")) + databasePath.mid(slash + 1);
 }
 
-bool DatabaseFileHeld(const QString& databasePath, QString* holder)
+QString DatabaseFile(const QString& databasePath)
 {
+    const QFileInfo info(databasePath);
+    if (!info.isSymLink()) return databasePath;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? databasePath : target;
+}
+
+bool DatabaseFileHeld(const QString& named, QString* holder)
+{
+    // SQLite keeps the journal beside the file that a link points to.
+    const QString databasePath = DatabaseFile(named);
     const QFileInfo info(databasePath);
     if (databasePath.isEmpty() || !info.isFile()) return false;
     for (const char* journal : {"-journal", "-wal"}) {
-        if (QFileInfo::exists(databasePath + QLatin1String(journal))) {
+        const QString file = databasePath + QLatin1String(journal);
+        if (QFileInfo::exists(file) && (std::strcmp(journal, "-wal") == 0 || hotJournal(file))) {
             *holder = QStringLiteral("an unfinished transaction (") + info.fileName() + QLatin1String(journal) +
                       QLatin1Char(')');
             return true;
@@ -140,8 +162,9 @@ bool DatabaseFileHeld(const QString& databasePath, QString* holder)
     return false;
 }
 
-QStringList RemoveLeftovers(const QString& databasePath)
+QStringList RemoveLeftovers(const QString& named)
 {
+    const QString databasePath = DatabaseFile(named);
     const QFileInfo info(databasePath);
     if (databasePath.isEmpty() || !info.isFile()) return {};
     const QString name = QRegularExpression::escape(info.fileName());
@@ -190,8 +213,9 @@ bool CopyToBackup(const QString& databasePath, const QString& backupPath, QStrin
     return true;
 }
 
-bool CompactInPlace(const QString& databasePath, const QString& password, QString* why)
+bool CompactInPlace(const QString& named, const QString& password, QString* why)
 {
+    const QString databasePath = DatabaseFile(named);
     const QString temp = siblingTempName(databasePath, "compacting");
     try {
         db::Connection::CompactDatabase(databasePath, temp, password);

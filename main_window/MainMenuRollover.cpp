@@ -265,16 +265,30 @@ void forgetUnstoredSummaryRow()
 }
 
 // Copies the kinds into the year, after storeRow (when given) has written its row; one transaction. SQLite
-// undoes table creation with the rest; a server commits each CREATE TABLE at once, so there the missing tables
-// are made first and dropped again when the transaction fails. Returns the notice for the user. A duplicate
-// key of the stored row, and a write that failed for a reason outside the program (a full disk, a lost server,
-// ...), reach the caller, which keeps the edit; any other error ends in the fatal report.
+// undoes table creation with the rest. A server commits each CREATE TABLE at once: MariaDB makes the missing
+// tables under working names that take their own names only after the commit (a rollover cut off before it
+// leaves no table of the year, and the next opening drops the working ones); other servers make them under their
+// own names and drop them again when the transaction fails. Returns the notice for the user. A duplicate key of
+// the stored row, and a write that failed for a reason outside the program (a full disk, a lost server, ...),
+// reach the caller, which keeps the edit; any other error ends in the fatal report.
 QString rollInto(const QString& window, int year, const std::vector<YearTable>& kinds, const std::function<void()>& storeRow)
 {
     QString location = window + QStringLiteral(":UpdateFields");
-    std::vector<QString> created;
+    std::vector<QString> created;  // under working names where they are used
+    std::vector<QString> held;     // working tables whose lock this copy holds
     bool stored = false;
     const bool ddlInTransaction = gcnData.backEnd() == db::BackEnd::SQLite;
+    const bool workingNames = gcnData.backEnd() == db::BackEnd::MariaDB;
+    const auto release = [&held] {
+        for (const QString& working : held) {
+            try {
+                ReleasePerYearWorkingTable(gcnData, working);
+            } catch (const vb::VBError&) {
+                // A lost connection has given the lock back already.
+            }
+        }
+        held.clear();
+    };
     try {
         std::vector<YearCopy> copies;
         for (YearTable kind : kinds) copies.push_back(planCopy(year, kind));
@@ -285,6 +299,13 @@ QString rollInto(const QString& window, int year, const std::vector<YearTable>& 
         for (YearCopy& copy : copies) {
             if (copy.targetRows != -1) continue;
             location = window + namesOf(copy.kind).location;
+            if (workingNames) {
+                const QString working = PerYearWorkingName(copy.target);
+                if (!HoldPerYearWorkingTable(gcnData, working))
+                    vb::Raise(vb::errInvalidCall, QStringLiteral("The server lock of ") + working + QStringLiteral(" is taken"));
+                held.push_back(working);
+                copy.target = working;
+            }
             catalog.CreateTable(yearTableDef(copy.target, copy.kind));
             created.push_back(copy.target);
         }
@@ -306,6 +327,17 @@ QString rollInto(const QString& window, int year, const std::vector<YearTable>& 
             }
         }
         transaction->commit();
+        // The year is stored: a working table that cannot take its name now keeps its rows for the next opening,
+        // which finishes it.
+        for (const QString& working : held) {
+            try {
+                WriteLog(QStringLiteral("Rollover: ") + FinishPerYearWorkingTable(gcnData, working, false));
+            } catch (const vb::VBError& e) {
+                WriteLog(QStringLiteral("Rollover: ") + working + QStringLiteral(" left for the next opening: ") +
+                         e.description());
+            }
+        }
+        release();
         return notice;
     } catch (const vb::VBError& e) {
         if (!ddlInTransaction) {
@@ -317,6 +349,7 @@ QString rollInto(const QString& window, int year, const std::vector<YearTable>& 
                 }
             }
         }
+        release();
         if (storeRow && (isDuplicateKey(e) || IsOutsideWriteFailure(e))) {
             if (stored) forgetUnstoredSummaryRow();
             throw;

@@ -2,27 +2,7 @@
 
 #include "platform/forms/Form.h"
 
-#include <QFile>
 #include <QIODevice>
-#include <QTemporaryDir>
-
-namespace {
-
-// The engine writes its exports to a path; the caller's device (an atomic save file) gets the finished bytes.
-void copyExport(report::Report& layout, QIODevice& out, bool pdf)
-{
-    QTemporaryDir folder;
-    if (!folder.isValid()) vb::Raise(75, QStringLiteral("No temporary folder for the export"));
-    const QString file = folder.filePath(pdf ? QStringLiteral("report.pdf") : QStringLiteral("report.txt"));
-    if (pdf) layout.exportPdf(file);
-    else layout.exportText(file);
-    QFile written(file);
-    if (!written.open(QIODevice::ReadOnly)) vb::Raise(75, written.errorString());
-    const QByteArray bytes = written.readAll();
-    if (out.write(bytes) != bytes.size()) vb::Raise(75, out.errorString());
-}
-
-} // namespace
 
 void LayoutReport::setLandscape(bool landscape)
 {
@@ -66,6 +46,7 @@ void LayoutReport::preview()
     m_layout->Show(true, vb::Form::activeForm());
 }
 
-void LayoutReport::writePdf(QIODevice& out) { copyExport(*m_layout, out, true); }
+// Straight onto the caller's device (a save file): no scratch copy that a full temporary folder could stop.
+void LayoutReport::writePdf(QIODevice& out) { m_layout->exportPdf(out); }
 
-void LayoutReport::writeText(QIODevice& out) { copyExport(*m_layout, out, false); }
+void LayoutReport::writeText(QIODevice& out) { m_layout->exportText(out); }

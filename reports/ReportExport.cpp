@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <functional>
+
 namespace {
 
 class DesktopExportFileDialog : public ExportFileDialog {
@@ -96,6 +98,33 @@ QString askFileName(const ExportSettings& settings)
     }
 }
 
+// Every report file is written here, into a save file that takes the name only once it is complete. Why a
+// write failed (a full disk, a folder that cannot be written, error 75 of the report engine) is returned for the
+// user; empty when the file is in place.
+QString writeReportFile(const QString& path, const std::function<void(QIODevice&)>& write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    try {
+        write(file);
+    } catch (const vb::VBError& e) {
+        if (e.number() != 75) throw;
+        // The device's own reason (no space left on the device) says more than the engine's.
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : e.description();
+        file.cancelWriting();
+        return why;
+    }
+    // The last bytes sit in the device's buffer: a disk that fills as they are flushed must not leave a short
+    // file committed (the save file keeps no error of its own from that flush).
+    if (!file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return why;
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
 bool exportReport(PreparedReport& report, ExportKind kind, const QString& fixedName)
 {
     const ExportSettings settings = settingsOf(kind);
@@ -114,15 +143,10 @@ bool exportReport(PreparedReport& report, ExportKind kind, const QString& fixedN
             return false;
         }
 
-        QSaveFile file(path);
-        QString failure;
-        if (!file.open(QIODevice::WriteOnly)) {
-            failure = file.errorString();
-        } else {
-            if (kind == ExportKind::Pdf) report.writePdf(file);
-            else report.writeText(file);
-            if (!file.commit()) failure = file.errorString();
-        }
+        const QString failure = writeReportFile(path, [&](QIODevice& out) {
+            if (kind == ExportKind::Pdf) report.writePdf(out);
+            else report.writeText(out);
+        });
         if (!failure.isEmpty()) {
             gstrMsgText = QStringLiteral("The report could not be written to ") + QDir::toNativeSeparators(path) +
                           QStringLiteral(".\n\n") + failure;

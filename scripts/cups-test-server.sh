@@ -2,7 +2,8 @@
 # Starts or stops the private print server of the test suite (the ctest fixture "cups").
 #   cups-test-server.sh start <folder>   a cupsd of its own on the socket <folder>/cups.sock, configured and
 #                                        spooling under <folder>, with the PDF printer queue RS_Test_PDF as
-#                                        its default; writes <folder>/server.env for the tests
+#                                        its default and the queue RS_Test_Refusing, which does not accept
+#                                        jobs; writes <folder>/server.env for the tests
 #   cups-test-server.sh stop <folder>    stop that cupsd by its pid and remove its state
 # The queue's backend is cups-pdf, which must run as root and writes each job as a PDF file into the
 # job owner's ${HOME}/PDF.
@@ -16,6 +17,7 @@ sock="$dir/cups.sock"
 pidfile="$dir/cupsd.pid"
 envfile="$dir/server.env"
 queue=RS_Test_PDF
+refusing=RS_Test_Refusing
 
 stop_server() {
   rm -f "$envfile"
@@ -79,9 +81,12 @@ CONF
   lpstat -h "$sock" -r 2>/dev/null | grep -q "is running" || { cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null; exit 1; }
   lpadmin -h "$sock" -p "$queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
   lpadmin -h "$sock" -d "$queue"
+  lpadmin -h "$sock" -p "$refusing" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+  cupsreject -h "$sock" -r "closed for the test" "$refusing"
   {
     echo "CUPS_SERVER=$sock"
     echo "PRINTER=$queue"
+    echo "REFUSING=$refusing"
     echo "OUTPUT=$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
   } >"$envfile.tmp"
   mv "$envfile.tmp" "$envfile"

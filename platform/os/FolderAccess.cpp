@@ -18,13 +18,27 @@ FolderAccess fromErrno(int error, QString* errorText)
     return error == ENOSPC || error == EDQUOT ? FolderAccess::Full : FolderAccess::NotPermitted;
 }
 
+const QString kProbeName = QStringLiteral(".write-probe-XXXXXX");
+
+// A probe cut off between making its file and removing it leaves the file. Removing one that another copy is
+// probing with right now costs it nothing: its file stays open, is written and synced, and its own removal
+// finds the name gone.
+void removeEarlierProbes(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString pattern = QString(kProbeName).replace(QLatin1Char('X'), QLatin1Char('?'));
+    for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+}
+
 } // namespace
 
 FolderAccess ProbeFolder(const QString& folder, QString* errorText, const QString& mustWrite)
 {
+    removeEarlierProbes(folder);
     // A database needs room for its journal as well as for its pages: a few kilobytes tell a full disk.
     constexpr std::size_t kProbeBytes = 64 * 1024;
-    QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-probe-XXXXXX")));
+    QByteArray path = QFile::encodeName(QDir(folder).filePath(kProbeName));
     const int fd = ::mkstemp(path.data());
     if (fd < 0) return fromErrno(errno, errorText);
     const QByteArray block(kProbeBytes, '\0');

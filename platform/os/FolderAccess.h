@@ -12,7 +12,8 @@ enum class FolderAccess {
 };
 
 // Probes the folder by creating, filling and removing a small file; `errorText` gets the system's reason when
-// it is not writable. A file named by `mustWrite` (the folder's own database, say) must be writable too.
+// it is not writable. A file named by `mustWrite` (the folder's own database, say) must be writable too. The
+// files of earlier probes that a kill cut off are removed first.
 FolderAccess ProbeFolder(const QString& folder, QString* errorText = nullptr, const QString& mustWrite = {});
 
 } // namespace os

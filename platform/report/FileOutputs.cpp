@@ -27,8 +27,15 @@ namespace {
     vb::Raise(75, QStringLiteral("Path/File access error: %1 (%2)").arg(fileName, reason));
 }
 
+// The buffered last bytes are flushed first: the save file keeps no error of its own from that flush, and would
+// put a short file in place.
 void commit(QSaveFile& file)
 {
+    if (!file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        raiseWrite(file.fileName(), why);
+    }
     if (!file.commit()) raiseWrite(file.fileName(), file.errorString());
 }
 
@@ -51,32 +58,34 @@ void keepPageBuffers()
 
 void Report::exportPdf(const QString& fileName)
 {
-    Run();
-    keepPageBuffers();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) raiseWrite(fileName, file.errorString());
-    {
-        QPdfWriter writer(&file);
-        const PaperSize paper = paperSize();
-        const PaperSize portrait = pageSettings.paper;
-        const QPageSize size = portrait.width == 12240 && portrait.height == 15840
-            ? QPageSize(QPageSize::Letter)
-            : QPageSize(QSizeF(portrait.width / 1440.0, portrait.height / 1440.0), QPageSize::Inch);
-        writer.setPageLayout(QPageLayout(size,
-                                         paper.width > paper.height ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
-        // One device unit per twip: the painter draws the laid-out coordinates as they stand.
-        writer.setResolution(1440);
-        writer.setTitle(Tag.isEmpty() ? Name() : Tag);
-        QPainter painter;
-        if (!painter.begin(&writer)) raiseWrite(fileName, QStringLiteral("the PDF could not be started"));
-        for (size_t i = 0; i < pages().size(); ++i) {
-            if (i > 0) writer.newPage();
-            paintPage(painter, pages()[i]);
-        }
-        painter.end();
-    }
+    exportPdf(file);
     commit(file);
+}
+
+void Report::exportPdf(QIODevice& out)
+{
+    Run();
+    keepPageBuffers();
+    QPdfWriter writer(&out);
+    const PaperSize paper = paperSize();
+    const PaperSize portrait = pageSettings.paper;
+    const QPageSize size = portrait.width == 12240 && portrait.height == 15840
+        ? QPageSize(QPageSize::Letter)
+        : QPageSize(QSizeF(portrait.width / 1440.0, portrait.height / 1440.0), QPageSize::Inch);
+    writer.setPageLayout(QPageLayout(size, paper.width > paper.height ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0)));
+    // One device unit per twip: the painter draws the laid-out coordinates as they stand.
+    writer.setResolution(1440);
+    writer.setTitle(Tag.isEmpty() ? Name() : Tag);
+    QPainter painter;
+    if (!painter.begin(&writer)) raiseWrite(Name(), QStringLiteral("the PDF could not be started"));
+    for (size_t i = 0; i < pages().size(); ++i) {
+        if (i > 0) writer.newPage();
+        paintPage(painter, pages()[i]);
+    }
+    painter.end();
 }
 
 // The whole text of a text item, before any cut at its box.
@@ -218,17 +227,22 @@ QString pageText(const Page& page)
 
 void Report::exportText(const QString& fileName)
 {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) raiseWrite(fileName, file.errorString());
+    exportText(file);
+    commit(file);
+}
+
+void Report::exportText(QIODevice& out)
+{
     Run();
     QString all;
     for (size_t i = 0; i < pages().size(); ++i) {
         if (i > 0) all += u'\f';
         all += pageText(pages()[i]);
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) raiseWrite(fileName, file.errorString());
     const QByteArray bytes = all.toUtf8();
-    if (file.write(bytes) != bytes.size()) raiseWrite(fileName, file.errorString());
-    commit(file);
+    if (out.write(bytes) != bytes.size()) raiseWrite(Name(), out.errorString());
 }
 
 } // namespace report

@@ -12,10 +12,35 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <dlfcn.h>
+
 namespace report {
 
 namespace {
 constexpr long kPrinterError = 482;
+const QString kNotStarted = QStringLiteral("Printer error: the printer could not be started.");
+
+// Qt hands the finished job to the print server when the painter ends and keeps the server's answer to itself
+// (a queue that does not accept jobs refuses it there). The answer stays the print library's last status of
+// this thread; it is read from the library Qt has loaded. Empty when the job was taken, or when no print
+// server had it (a printer file, no print library).
+QString serverRefusal(const QPrinter& printer)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty()) return {};
+    void* library = ::dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) return {};
+    const auto status = reinterpret_cast<int (*)()>(::dlsym(library, "cupsLastError"));
+    const auto text = reinterpret_cast<const char* (*)()>(::dlsym(library, "cupsLastErrorString"));
+    QString why;
+    // IPP statuses from 0x0400 on are errors: of the request (0x04xx), of the server (0x05xx), of the library.
+    if (status && status() >= 0x0400) {
+        const char* said = text ? text() : nullptr;
+        why = said && *said ? QString::fromUtf8(said)
+                            : QStringLiteral("status 0x%1").arg(status(), 4, 16, QLatin1Char('0'));
+    }
+    ::dlclose(library);
+    return why;
+}
 
 void setUpPaper(QPrinter& printer, const PaperSize& paper)
 {
@@ -39,7 +64,7 @@ void printPages(const std::vector<Page>& pages, const PaperSize& paper, QPrinter
     const int first = fromPage > 0 ? std::min(fromPage, count) : 1;
     const int last = toPage > 0 ? std::min(toPage, count) : count;
     QPainter painter;
-    if (!painter.begin(&printer)) vb::Raise(kPrinterError, QStringLiteral("Printer error: the printer could not be started."));
+    if (!painter.begin(&printer)) vb::Raise(kPrinterError, kNotStarted);
     const double scale = printer.resolution() / 1440.0;
     bool firstPage = true;
     for (int i = first; i <= last && count > 0; ++i) {
@@ -50,7 +75,10 @@ void printPages(const std::vector<Page>& pages, const PaperSize& paper, QPrinter
         paintPage(painter, pages[size_t(i - 1)]);
         painter.restore();
     }
-    painter.end();
+    const bool finished = painter.end();
+    if (const QString refused = serverRefusal(printer); !refused.isEmpty())
+        vb::Raise(kPrinterError, QStringLiteral("Printer error: the print server refused the job: ") + refused);
+    if (!finished) vb::Raise(kPrinterError, QStringLiteral("Printer error: the job could not be finished."));
 }
 
 bool printWithPrinter(const std::vector<Page>& pages, const PaperSize& paper, const QString& title, bool showDialog,
@@ -81,7 +109,15 @@ bool printWithPrinter(const std::vector<Page>& pages, const PaperSize& paper, co
         printPages(pages, paper, printer, title, from, to);
     } catch (const vb::VBError& e) {
         if (e.number() != kPrinterError) throw;
-        return noPrinter();
+        if (e.description() == kNotStarted) return noPrinter();
+        // A queue that refuses jobs (or a job the printer could not finish): the user is told, the request
+        // ends as a cancelled one.
+        vb::MsgBox(QStringLiteral("The printer ") + printer.printerName() +
+                       QStringLiteral(" did not take the report.\r\n") + e.description() +
+                       QStringLiteral("\r\nThe report was not printed. Check that the printer's queue accepts jobs, "
+                                      "or choose another printer."),
+                   vb::vbExclamation | vb::vbOKOnly, title);
+        return false;
     }
     return true;
 }

@@ -66,6 +66,7 @@
 #include <map>
 #include <vector>
 
+class QIODevice;
 class QPrinter;
 class QWidget;
 
@@ -128,6 +129,10 @@ public:
     // The file is complete when the call returns; a failure to write raises error 75 with the reason.
     void exportPdf(const QString& fileName);
     void exportText(const QString& fileName);
+    // The same bytes onto an open device (a save file that the caller commits): the device's own error
+    // state tells a write that failed; a text the device refuses raises error 75.
+    void exportPdf(QIODevice& out);
+    void exportText(QIODevice& out);
     // The preview window. Modeless while a modal window is up raises error 401; modal returns when the
     // user has closed it. windowState 2 shows it maximised.
     int WindowState = 0;

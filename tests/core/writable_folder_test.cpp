@@ -206,3 +206,33 @@ TEST_F(WritableFolderTest, ACopiedProgramFolderOpensItsOwnDefaultDatabase)
               stored.arg(userData + QStringLiteral("/ReserveStudy/ReserveDB.mdb")));
     CloseAllDatabases();
 }
+
+// A kill between making a scratch file and removing it leaves the file: the probe of a folder's write access
+// and the copy of a shipped file into the user's data folder. The next start removes them, and nothing else.
+TEST_F(WritableFolderTest, WhatAKilledStartLeftIsRemovedAtTheNextStart)
+{
+    makeProgramFolderReadOnly();
+    const QString mine = userData + QStringLiteral("/ReserveStudy/");
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ::chmod(QFile::encodeName(mine).constData(), 0777);
+    for (const QString& left :
+         {mine + QStringLiteral(".write-probe-a1B2c3"), mine + QStringLiteral(".ReserveStudy.CFG.partial")})
+        write(left, QByteArray(4096, '\0'));
+    write(mine + QStringLiteral("ReserveStudy.CFG"), "the user's copy");
+    write(mine + QStringLiteral(".write-probe-kept"), "not a probe's name");
+    {
+        AsOtherUser nobody;
+        ASSERT_TRUE(WritingInUserDataFolder());
+        EXPECT_EQ(read(WritableCopy(QStringLiteral("ReserveStudy.CFG"))), QByteArray("the user's copy"));
+        CloseAllDatabases();
+    }
+    EXPECT_EQ(QDir(mine).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".write-probe-kept"), QStringLiteral("ReserveStudy.CFG")}));
+
+    // In a writable program folder the same.
+    ::chmod(QFile::encodeName(program).constData(), 0755);
+    write(program + QStringLiteral(".write-probe-XyZ789"), QByteArray(65536, '\0'));
+    ForgetWritableFolder();
+    EXPECT_FALSE(WritingInUserDataFolder());
+    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral(".write-probe-XyZ789")));
+}

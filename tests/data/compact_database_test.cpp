@@ -214,6 +214,80 @@ TEST_F(Compaction, WhatAnInterruptedCompactionLeftIsRemovedByTheNextOpeningOrCom
     }
 }
 
+// The program folder's database is a link to a shared file: that file is compacted where it lies, with its
+// backup beside it, and the link stays, so this copy's later saves reach the file every copy uses.
+TEST_F(Compaction, ADatabaseReachedThroughALinkIsCompactedWhereItLiesAndTheLinkStays)
+{
+    const QString sharedDir = programDir + QStringLiteral("../shared/");
+    ASSERT_TRUE(QDir().mkpath(sharedDir));
+    const QString shared = QFileInfo(sharedDir + QStringLiteral("Common.mdb")).absoluteFilePath();
+    ASSERT_TRUE(QFile::rename(database, shared));
+    ASSERT_TRUE(QFile::link(shared, database));
+    open(jetString(database));
+    churn(20);
+    const QStringList before = rows(gcnData);
+    CloseDataConnection();
+    const qint64 sizeBefore = QFileInfo(shared).size();
+    const QByteArray old = contents(shared);
+    ASSERT_EQ(OpenDataConnection(), 0);
+
+    EXPECT_TRUE(rtnCompactDatabase(database));
+
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << prompts().join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo(database).isSymLink());
+    EXPECT_EQ(QFileInfo(database).symLinkTarget(), shared);
+    EXPECT_LT(QFileInfo(shared).size(), sizeBefore);
+    EXPECT_EQ(contents(sharedDir + QStringLiteral("201212Common.mdb")), old);
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    // What this copy writes next is in the shared file.
+    gcnData.Execute(QStringLiteral("INSERT INTO Notes (ID, Note) VALUES (?, ?)"), {1000, QStringLiteral("after")});
+    db::Connection other(jetString(shared));
+    EXPECT_EQ(other.ExecuteScalar(QStringLiteral("SELECT Note FROM Notes WHERE ID = 1000")).toString(), QStringLiteral("after"));
+    gcnData.Execute(QStringLiteral("DELETE FROM Notes WHERE ID = 1000"));
+    EXPECT_EQ(rows(other), before);
+    other.Close();
+    EXPECT_EQ(QDir(sharedDir).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("201212Common.mdb"), QStringLiteral("Common.mdb")}));
+}
+
+// A save cut off at the start of its commit leaves a rollback journal whose header is still zeroed; SQLite
+// ignores it, and so does the compaction. A transaction still open in another connection holds the file as before.
+TEST_F(Compaction, AJournalWithAZeroedHeaderIsNoTransactionButAnOpenOneStillHoldsTheFile)
+{
+    open(jetString(database));
+    churn(20);
+    const QStringList before = rows(gcnData);
+    const QString journal = database + QStringLiteral("-journal");
+    const QString leftJournal = programDir + QStringLiteral("left-journal");
+    {
+        // The journal as a kill in the middle of that transaction leaves it.
+        db::Connection writer(jetString(database));
+        writer.BeginTrans();
+        writer.Execute(QStringLiteral("UPDATE Notes SET Note = 'changed'"));
+        ASSERT_TRUE(QFile::copy(journal, leftJournal));
+
+        EXPECT_TRUE(rtnCompactDatabase(database));
+        ASSERT_EQ(services.messages.shown.size(), 1);
+        EXPECT_TRUE(services.messages.shown[0].prompt.startsWith(
+            QStringLiteral("The database is in use by another connection and cannot be compacted now.")));
+        EXPECT_FALSE(QFile::exists(backup));
+        writer.RollbackTrans();
+        writer.Close();
+    }
+    // Its magic number and record count are not written yet (they are, at the start of the commit).
+    const QByteArray header = contents(leftJournal).left(12);
+    ASSERT_EQ(header, QByteArray(12, '\0'));
+
+    services.messages.shown.clear();
+    CloseDataConnection();
+    ASSERT_TRUE(QFile::rename(leftJournal, journal));
+    ASSERT_EQ(OpenDataConnection(), 0);
+    EXPECT_TRUE(rtnCompactDatabase(database));
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << prompts().join(u'|').toStdString();
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(rows(gcnData), before);
+}
+
 TEST_F(Compaction, AFailureAtAnyStepLeavesTheDatabaseInPlaceAndSaysSo)
 {
     // A protected file: compacted with the password its connection carries; a wrong program password fails.

@@ -1,12 +1,17 @@
 // Printing through a real print server: the ctest fixture "cups" starts a private cupsd with a cups-pdf
-// queue as its default printer, and a report printed without the dialog must arrive there as a PDF job.
+// queue as its default printer, and a report printed without the dialog must arrive there as a PDF job; a
+// second queue of that server does not accept jobs.
 // Its own test binary, so that only it waits for that fixture.
 #include "ReportFixture.h"
+#include "support/TestServices.h"
+
+#include "platform/vb/VBError.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -68,4 +73,46 @@ TEST(ReportCupsPrinting, AReportPrintedWithoutTheDialogReachesTheDefaultPrinterA
     EXPECT_TRUE(printed.contains(QRegularExpression("Pages:\\s+2\\b"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains("612 x 792 pts")) << printed.toStdString();
     QFile::remove(job);
+}
+
+// A queue that does not accept jobs (cupsreject) takes the job to the end of the painter and refuses it there:
+// the user is told which printer and why, and the request ends as a cancelled one, not as a printed report.
+TEST(ReportCupsPrinting, AQueueThatRefusesJobsIsToldAndTheReportIsNotTakenForPrinted)
+{
+    const auto env = serverEnv();
+    ASSERT_TRUE(env.contains("REFUSING")) << "the print server fixture did not start";
+    qputenv("CUPS_SERVER", env["CUPS_SERVER"].toUtf8());
+    const QByteArray defaultBefore = qgetenv("PRINTER");
+    qputenv("PRINTER", env["REFUSING"].toUtf8()); // the print library's default destination
+    ASSERT_EQ(QPrinterInfo::defaultPrinterName(), env["REFUSING"]);
+
+    testing_support::ServiceScope services;
+    ItemsDatabase db(10);
+    ItemsReport r;
+    r.dataControl().setConnection(db.connection);
+    r.dataControl().setSource("SELECT * FROM Items ORDER BY ID");
+    r.Tag = QStringLiteral("rsrefused%1").arg(QCoreApplication::applicationPid());
+    const bool printed = r.PrintReport(false);
+
+    // Straight onto a printer of that queue, the refusal is the printing error.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(env["REFUSING"]);
+    try {
+        r.printTo(printer);
+        ADD_FAILURE() << "the refused job raised nothing";
+    } catch (const vb::VBError& e) {
+        EXPECT_EQ(e.number(), 482);
+        EXPECT_TRUE(e.description().contains("not accepting jobs")) << e.description().toStdString();
+    }
+    if (defaultBefore.isEmpty()) qunsetenv("PRINTER");
+    else qputenv("PRINTER", defaultBefore);
+
+    EXPECT_FALSE(printed);
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    const QString said = services.messages.shown[0].prompt;
+    EXPECT_TRUE(said.startsWith("The printer " + env["REFUSING"] + " did not take the report.")) << said.toStdString();
+    EXPECT_TRUE(said.contains("is not accepting jobs")) << said.toStdString();
+    EXPECT_TRUE(said.contains("The report was not printed.")) << said.toStdString();
+    EXPECT_EQ(services.messages.shown[0].style, vb::vbExclamation | vb::vbOKOnly);
+    EXPECT_TRUE(QDir(env["OUTPUT"]).entryList({r.Tag + "*"}, QDir::Files).isEmpty());
 }
