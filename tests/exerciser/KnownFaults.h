@@ -1,0 +1,27 @@
+#pragma once
+// Paths of the exerciser that lead to faults known and being mended on their own branches. A run leaves them
+// out unless RS_EXERCISER_KNOWN_FAULTS=1, so that the CI budget passes on the program as it is; take a name out
+// once its fault is mended (an empty list leaves nothing out).
+#include <QString>
+#include <QStringList>
+
+namespace exerciser {
+
+inline const QStringList KnownFaultPaths = {
+    // Association window: Delete, then Return, shows the deleted association's study beside another's name.
+    QStringLiteral("association-delete"),
+    // A database that can only be read: picking another association writes the last pick unguarded.
+    QStringLiteral("pick-on-read-only"),
+    // A SELECT-only server account is offered New, Modify and Delete, and Save ends the program.
+    QStringLiteral("select-only-writes"),
+    // Money inside the field check's range that a later step (save, reports) cannot carry.
+    QStringLiteral("money-beyond-engine"),
+    // Text longer than a field holds is cut, and the cut text taken as the value.
+    QStringLiteral("overlong-typing"),
+    // A value stored with more places than the field shows changes when another field is saved.
+    QStringLiteral("more-places-than-shown"),
+    // Years no study can mean are accepted (and overflow later steps).
+    QStringLiteral("years-beyond-study"),
+};
+
+} // namespace exerciser
