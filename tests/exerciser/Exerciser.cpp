@@ -6,6 +6,7 @@
 #include "main_window/MainMenu.h"
 #include "main_window/frmAssociations.h"
 #include "main_window/main_window.h"
+#include "reports/ReportExport.h"
 
 #include "platform/forms/Form.h"
 #include "platform/forms/Services.h"
@@ -34,6 +35,7 @@ namespace {
 // last steps. Written by the run after every step, read by the signal handler and the watchdog.
 std::mutex g_textMutex;
 std::string g_lastWords;
+std::string g_openWindows; // the visible windows, as the last watch saw them
 std::atomic<qint64> g_lastBeat{0};
 std::atomic<bool> g_watching{false};
 constexpr qint64 HangMs = 30000;
@@ -48,8 +50,10 @@ void writeLastWords(const char* headline)
     const std::string& text = g_lastWords; // no lock: the process is going
     const ssize_t a = ::write(2, headline, strlen(headline));
     const ssize_t b = ::write(2, text.data(), text.size());
+    const ssize_t c = ::write(2, g_openWindows.data(), g_openWindows.size());
     (void)a;
     (void)b;
+    (void)c;
 }
 
 void onCrash(int signal)
@@ -88,6 +92,22 @@ public:
     bool viewTextFile(const QString&) override { return true; }
     bool openDocument(const QString&) override { return true; }
     qint64 startProcess(const QString&, const QStringList&) override { return 0x7ffffff0; }
+};
+
+// The export's file chooser answers with the file the run chose for the command (empty: cancelled).
+class ScratchFiles : public ExportFileDialog {
+public:
+    explicit ScratchFiles(QString& next) : m_next(next) {}
+    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString& suffix) override
+    {
+        QString chosen = m_next;
+        m_next.clear();
+        if (!chosen.isEmpty() && !suffix.isEmpty()) chosen += QLatin1Char('.') + suffix.toLower();
+        return chosen;
+    }
+
+private:
+    QString& m_next;
 };
 
 const char* buttonName(int answer)
@@ -143,7 +163,9 @@ Exerciser::Exerciser(World world, RunSettings settings, WorldHooks hooks, MainMe
 
 Exerciser::~Exerciser() = default;
 
-bool Exerciser::allowed(const QString& path) const { return m_settings.knownFaults || !KnownFaultPaths.contains(path); }
+bool RunSettings::takes(const QString& path) const { return knownFaults || !KnownFaultPaths.contains(path); }
+
+bool Exerciser::allowed(const QString& path) const { return m_settings.takes(path); }
 
 int Exerciser::pick(int count) { return count <= 1 ? 0 : int(m_rng() % std::uint64_t(count)); }
 
@@ -153,12 +175,12 @@ void Exerciser::journal(const QString& line)
     std::string text = QStringLiteral("seed %1, world %2, step %3 of %4\nreproduce: %5\nlast steps:\n")
                            .arg(m_settings.seed)
                            .arg(WorldName(m_world))
-                           .arg(m_step)
+                           .arg(m_failedStep ? m_failedStep : m_step)
                            .arg(m_settings.steps)
                            .arg(QStringLiteral("RS_EXERCISER_SEED=%1 RS_EXERCISER_STEPS=%2%3 xvfb-run -a -s '-screen 0 1280x1024x24' "
                                                "env QT_QPA_PLATFORM=xcb %4 --gtest_filter='*%5'")
                                     .arg(m_settings.seed)
-                                    .arg(m_step)
+                                    .arg(m_failedStep ? m_failedStep : m_step)
                                     .arg(m_settings.knownFaults ? QStringLiteral(" RS_EXERCISER_KNOWN_FAULTS=1") : QString())
                                     .arg(QCoreApplication::applicationFilePath(), WorldName(m_world)))
                            .toStdString();
@@ -168,9 +190,16 @@ void Exerciser::journal(const QString& line)
     g_lastWords = std::move(text);
 }
 
+void Exerciser::noteOpenWindows(const QString& windows)
+{
+    std::lock_guard<std::mutex> lock(g_textMutex);
+    g_openWindows = (QStringLiteral("open windows: ") + windows + QLatin1Char('\n')).toStdString();
+}
+
 void Exerciser::fail(const QString& what)
 {
     if (!m_summary.failure.isEmpty()) return;
+    m_failedStep = m_step;
     m_summary.failure = what;
     journal(QStringLiteral("FAULT: ") + what);
 }
@@ -219,6 +248,8 @@ RunSummary Exerciser::run()
 {
     RandomMessages messages(*this);
     NoLaunches launches;
+    ScratchFiles files(m_nextExportFile);
+    SetExportFileDialog(&files);
     vb::setMessageBoxService(&messages);
     os::setLauncher(&launches);
     for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, onCrash);
@@ -247,7 +278,7 @@ RunSummary Exerciser::run()
             fail(QStringLiteral("exception escaped to the event loop: ") + QString::fromLocal8Bit(e.what()));
         }
     }
-    m_summary.steps = std::min(m_step, m_settings.steps);
+    m_summary.steps = m_failedStep ? m_failedStep : std::min(m_step, m_settings.steps);
     if (m_summary.failure.isEmpty()) {
         beat();
         checkIntegrity();
@@ -259,10 +290,14 @@ RunSummary Exerciser::run()
     dog.join();
     for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, SIG_DFL);
     os::setLauncher(nullptr);
+    SetExportFileDialog(nullptr);
     vb::setMessageBoxService(&m_services.messages);
+    // RS_EXERCISER_JOURNAL=1 prints every step of the run.
+    if (qEnvironmentVariableIntValue("RS_EXERCISER_JOURNAL") == 1)
+        for (const QString& line : std::as_const(m_journal)) std::fprintf(stderr, "  %s\n", line.toLocal8Bit().constData());
     if (!m_summary.failure.isEmpty()) {
         std::lock_guard<std::mutex> lock(g_textMutex);
-        m_summary.failure = QStringLiteral("FAULT at step %1: %2\n").arg(m_step).arg(m_summary.failure) +
+        m_summary.failure = QStringLiteral("FAULT at step %1: %2\n").arg(m_failedStep).arg(m_summary.failure) +
                             QString::fromStdString(g_lastWords);
     }
     return m_summary;

@@ -42,6 +42,8 @@ struct RunSettings {
     int steps = 0;
     bool knownFaults = false;
     static RunSettings fromEnvironment(quint64 defaultSeed, int defaultSteps);
+    // False for a path of KnownFaults.h unless the run takes those too.
+    bool takes(const QString& path) const;
 };
 
 // What the world offers the run beyond the program's own state.
@@ -81,7 +83,8 @@ private:
     bool stepMainWindow();
     bool stepAssociations(frmAssociations& window);
     void typeInto(QLineEdit* box);
-    bool pressKey(QWidget* window);
+    // A random key of the keyboard list, or that one (Ctrl with a letter).
+    bool pressKey(QWidget* window, Qt::Key only = Qt::Key_unknown);
     bool trigger(QAction* action, const QString& what);
     bool click(QWidget* button, const QString& what);
     // Runs a command as an event handler does, catching an end of the program.
@@ -89,6 +92,7 @@ private:
     void serverStop();
     // Other windows the commands opened (Search, Reports, previews, help): driven or closed.
     void watchWindows();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void driveWindow(QPointer<QWidget> window);
     void driveReports(QPointer<QWidget> window, int commandsLeft);
 
@@ -108,6 +112,8 @@ private:
     bool chance(int percent) { return pick(100) < percent; }
     void journal(const QString& line);
     void fail(const QString& what);
+    // Kept for the last words of a hang: what the user would see on the screen.
+    void noteOpenWindows(const QString& windows);
     void beat();
     QWidget* activeWindow() const;
     void activate(QWidget* window);
@@ -120,10 +126,12 @@ private:
     std::mt19937_64 m_rng;
     RunSummary m_summary;
     int m_step = 0;
+    int m_failedStep = 0;
     QStringList m_journal;
     int m_messagesThisStep = 0;
     bool m_saveStep = false;     // the step was a Save command
-    int m_serverDownSteps = 0;   // steps left until the stopped server starts again
+    int m_serverDownSteps = 0;
+    QString m_nextExportFile;    // what the export's file chooser answers next   // steps left until the stopped server starts again
     // What the user typed this step, by field name (the whole text, whatever the field kept of it).
     QMap<QString, QString> m_typedThisStep;
     QTimer m_watch;
@@ -148,6 +156,7 @@ private:
         QMap<QString, QString> shownAtStart;
         QMap<QString, QString> shownBeforeStep;
         QMap<QString, QString> typed;
+        QMap<QString, QString> afterTyping; // what the field showed once the typing step was over
     } m_edit;
     // The association window's edit: the name typed last.
     struct AssociationEdit {

@@ -236,7 +236,24 @@ void Exerciser::afterStep()
     if (m_edit.active) {
         const std::int16_t mode = gintRecordMode[m_edit.tab];
         if (mode == RecordModeAdd || mode == RecordModeModify) {
-            for (auto it = m_typedThisStep.cbegin(); it != m_typedThisStep.cend(); ++it) m_edit.typed[it.key()] = it.value();
+            // A command that wrote into a field typed before (Calculate, the remaining years) replaced the typing
+            // before the user's eyes: what the field shows is what is saved. Showing the typed text again as the
+            // field does is no such write.
+            for (const FieldSpec& f : specsOf(m_edit.tab)) {
+                const QString widget = QLatin1String(f.widget);
+                const auto* box = m_main.findChild<QLineEdit*>(widget);
+                if (!box || !m_edit.typed.contains(widget) || m_typedThisStep.contains(widget)) continue;
+                const QString typed = m_edit.typed.value(widget);
+                if (box->text() == m_edit.afterTyping.value(widget) || (f.format && box->text() == FormatFieldText(*f.format, typed)))
+                    continue;
+                journal(QStringLiteral("    (%1 now shows \"%2\", written by the program)").arg(widget, box->text().left(40)));
+                m_edit.typed[widget] = box->text();
+                m_edit.afterTyping[widget] = box->text();
+            }
+            for (auto it = m_typedThisStep.cbegin(); it != m_typedThisStep.cend(); ++it) {
+                m_edit.typed[it.key()] = it.value();
+                if (const auto* box = m_main.findChild<QLineEdit*>(it.key())) m_edit.afterTyping[it.key()] = box->text();
+            }
         } else {
             endEdit();
         }
@@ -344,6 +361,11 @@ void Exerciser::checkSavedRow(const QVariantMap& before, const QVariantMap& afte
                     fail(QStringLiteral("%1 changed on a modified record: %2 before, %3 after").arg(widget, shown(before.value(column)), shown(stored)));
                 continue;
             }
+            // A field that shows its text again when the user leaves it turns what cannot be read into a number
+            // or empties it (a known fault, KnownFaults.h).
+            if (f.format && f.kind != Kind::Text && f.kind != Kind::Date && !allowed(QStringLiteral("unreadable-turned-into-number")) &&
+                ParseFieldNumber(typed, numberKind(f.kind)).problem != FieldNumberProblem::None)
+                continue;
             const QString problem = differs(f.kind, f.format, typed, stored);
             if (!problem.isEmpty())
                 fail(QStringLiteral("saved without a message, %1 differs from what was typed: typed \"%2\", the field showed \"%3\"; %4")

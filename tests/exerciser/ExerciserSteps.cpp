@@ -21,24 +21,29 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace exerciser {
 
 namespace {
 
-// Toolbar keys and menu items that write to the data database.
+// Toolbar keys, menu items and buttons that write to the data database (reports and the dues estimate write
+// their working tables).
 bool writes(const QString& keyOrName)
 {
-    static const QStringList writing = {QStringLiteral("new"),     QStringLiteral("modify"),  QStringLiteral("save"),
-                                        QStringLiteral("delete"),  QStringLiteral("mnuNew"),  QStringLiteral("mnuModify"),
-                                        QStringLiteral("mnuSave"), QStringLiteral("mnuDelete")};
+    static const QStringList writing = {
+        QStringLiteral("new"),       QStringLiteral("modify"),   QStringLiteral("save"),      QStringLiteral("delete"),
+        QStringLiteral("print"),     QStringLiteral("mnuNew"),   QStringLiteral("mnuModify"), QStringLiteral("mnuSave"),
+        QStringLiteral("mnuDelete"), QStringLiteral("mnuPrint"), QStringLiteral("cmdCalculateDues")};
     return writing.contains(keyOrName);
 }
 
@@ -112,6 +117,29 @@ bool Exerciser::stepMainWindow()
     MainMenu& w = m_main;
     const bool noWrites = m_world == World::MariaDbSelectOnly && !allowed(QStringLiteral("select-only-writes"));
     const auto offered = [&](const QString& keyOrName) { return !(noWrites && writes(keyOrName)); };
+    // While a record is edited the user mostly types and saves.
+    const std::int16_t tab = std::int16_t(w.SSTab1->currentIndex());
+    if (tab >= 0 && tab <= 2 && (gintRecordMode[tab] == RecordModeAdd || gintRecordMode[tab] == RecordModeModify) && chance(60)) {
+        const QList<QLineEdit*> boxes = typingFields(w.SSTab1->currentWidget());
+        QList<QComboBox*> lists;
+        for (QComboBox* list : w.SSTab1->currentWidget()->findChildren<QComboBox*>())
+            if (usable(list) && list->count() > 0) lists.append(list);
+        if (!lists.isEmpty() && chance(20)) {
+            QComboBox* list = lists[pick(lists.size())];
+            const int index = pick(list->count());
+            return runCommand(QStringLiteral("choose \"%1\" in %2").arg(list->itemText(index), list->objectName()), [list, index] {
+                list->setFocus(Qt::MouseFocusReason);
+                list->setCurrentIndex(index);
+                emit list->activated(index);
+            });
+        }
+        if (!boxes.isEmpty() && chance(75)) {
+            typeInto(boxes[pick(boxes.size())]);
+            return true;
+        }
+        if (chance(50)) return pressKey(&w, Qt::Key_S);
+        return trigger(w.Toolbar1->button(QStringLiteral("save")), QStringLiteral("toolbar key \"save\" (tab %1)").arg(tab));
+    }
     const int roll = pick(100);
     if (roll < 34) {
         const QList<QLineEdit*> boxes = typingFields(w.SSTab1->currentWidget());
@@ -156,9 +184,9 @@ bool Exerciser::stepMainWindow()
         });
     }
     if (roll < 94) return click(w.cmdCalculate, QStringLiteral("click Calculate"));
-    if (roll < 96) return click(w.cmdCalculateDues, QStringLiteral("click Estimate Monthly Dues"));
+    if (roll < 96) return offered(QStringLiteral("cmdCalculateDues")) && click(w.cmdCalculateDues, QStringLiteral("click Estimate Monthly Dues"));
     if (roll < 99) return trigger(w.mnuAssociations, QStringLiteral("menu Associations"));
-    if (!m_hooks.haltServer || m_serverDownSteps > 0) return false;
+    if (!m_hooks.haltServer || m_serverDownSteps > 0 || !allowed(QStringLiteral("server-stop"))) return false;
     serverStop();
     return true;
 }
@@ -207,9 +235,27 @@ bool Exerciser::stepAssociations(frmAssociations& w)
 
 void Exerciser::typeInto(QLineEdit* box)
 {
+    // Mostly what the field asks for, else anything of the table.
+    const QString name = box->objectName();
+    QString wanted;
+    if (name.contains(QLatin1String("Rate")) || name == QLatin1String("txtInflationDues")) wanted = QStringLiteral("rate");
+    else if (name.contains(QLatin1String("Date")) || name.contains(QLatin1String("FYEnding"))) wanted = QStringLiteral("date");
+    else if (name == QLatin1String("txtYearNew")) wanted = QStringLiteral("year");
+    else if (name == QLatin1String("txtUnits") || name.contains(QLatin1String("Years")) || name == QLatin1String("txtSequence") ||
+             name.contains(QLatin1String("AccountNumber")))
+        wanted = QStringLiteral("count");
+    else if (name == QLatin1String("txtComponent") || name == QLatin1String("txtExpenseItem") || name == QLatin1String("txtAssociationName"))
+        wanted = QStringLiteral("text");
+    else if (name != QLatin1String("txtAssociationPicture")) wanted = QStringLiteral("money");
+    const bool fitting = !wanted.isEmpty() && chance(60);
+    // Text longer than the field holds is a known-fault path of its own, whatever its kind.
+    const int room = allowed(QStringLiteral("overlong-typing")) ? std::numeric_limits<int>::max() : box->maxLength();
     QList<const TypedValue*> values;
     for (const TypedValue& v : TypedValues())
-        if (allowed(v.trouble)) values.append(&v);
+        if (allowed(v.trouble) && (!fitting || v.trouble == wanted) && v.text.size() <= room) values.append(&v);
+    if (values.isEmpty())
+        for (const TypedValue& v : TypedValues())
+            if (allowed(v.trouble) && v.text.size() <= room) values.append(&v);
     const QString text = values[pick(values.size())]->text;
     // Typed key by key (short text of the basic plane), or pasted over the selection.
     bool keyByKey = text.size() <= 40 && chance(60);
@@ -236,7 +282,7 @@ void Exerciser::typeInto(QLineEdit* box)
     m_typedThisStep[box->objectName()] = text;
 }
 
-bool Exerciser::pressKey(QWidget* window)
+bool Exerciser::pressKey(QWidget* window, Qt::Key only)
 {
     struct Key {
         Qt::Key key;
@@ -247,18 +293,23 @@ bool Exerciser::pressKey(QWidget* window)
     static const Key keys[] = {
         {Qt::Key_N, Qt::ControlModifier, "Ctrl+N", "mnuNew"},    {Qt::Key_M, Qt::ControlModifier, "Ctrl+M", "mnuModify"},
         {Qt::Key_S, Qt::ControlModifier, "Ctrl+S", "mnuSave"},   {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z", ""},
-        {Qt::Key_P, Qt::ControlModifier, "Ctrl+P", ""},          {Qt::Key_Tab, Qt::NoModifier, "Tab", ""},
+        {Qt::Key_P, Qt::ControlModifier, "Ctrl+P", "mnuPrint"},          {Qt::Key_Tab, Qt::NoModifier, "Tab", ""},
         {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab", ""},  {Qt::Key_Return, Qt::NoModifier, "Return", ""},
         {Qt::Key_Escape, Qt::NoModifier, "Escape", ""},          {Qt::Key_PageDown, Qt::NoModifier, "PageDown", ""},
         {Qt::Key_PageUp, Qt::NoModifier, "PageUp", ""},          {Qt::Key_Delete, Qt::NoModifier, "Delete", ""},
         {Qt::Key_F1, Qt::NoModifier, "F1", ""},                  {Qt::Key_F2, Qt::NoModifier, "F2", ""},
         {Qt::Key_Up, Qt::NoModifier, "Up", ""},                  {Qt::Key_Down, Qt::NoModifier, "Down", ""},
     };
-    const Key& k = keys[pick(int(std::size(keys)))];
+    const Key& k = only == Qt::Key_unknown ? keys[pick(int(std::size(keys)))]
+                                           : *std::find_if(std::begin(keys), std::end(keys), [only](const Key& key) { return key.key == only; });
     const QString command = QString::fromLatin1(k.writes);
     if (!command.isEmpty() && m_world == World::MariaDbSelectOnly && !allowed(QStringLiteral("select-only-writes"))) return false;
     QWidget* target = QApplication::focusWidget();
     if (!target || target->window() != window) target = window;
+    // Keys that move the association selector pick another association.
+    const bool picks = target == m_main.cboAssociations &&
+                       (k.key == Qt::Key_Up || k.key == Qt::Key_Down || k.key == Qt::Key_PageUp || k.key == Qt::Key_PageDown);
+    if (picks && CanOnlyRead(m_world) && !allowed(QStringLiteral("pick-on-read-only"))) return false;
     m_saveStep = m_saveStep || command == QLatin1String("mnuSave");
     QPointer<QWidget> focus(target);
     const bool inField = qobject_cast<QLineEdit*>(target) != nullptr;
@@ -294,6 +345,12 @@ void Exerciser::watchWindows()
             QTimer::singleShot(0, this, [this, window] { driveWindow(window); });
         }
     }
+    QStringList open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            open << QStringLiteral("%1 \"%2\"%3").arg(QLatin1String(w->metaObject()->className()), w->windowTitle(),
+                                                     w->isModal() ? QStringLiteral(" (modal)") : QString());
+    noteOpenWindows(open.join(QStringLiteral(", ")));
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || w == &m_main || qobject_cast<frmAssociations*>(w)) continue;
         const Qt::WindowType type = w->windowType();
@@ -302,10 +359,23 @@ void Exerciser::watchWindows()
         for (const SeenWindow& s : m_seenAlive) seen = seen || s.window == w;
         if (seen) continue;
         m_seenAlive.append({w, 0});
+        // A window hidden and shown again between two watches (a Search window used twice) is met anew.
+        w->installEventFilter(this);
         ++m_summary.windowsDriven;
         QPointer<QWidget> window(w);
         QTimer::singleShot(0, this, [this, window] { driveWindow(window); });
     }
+}
+
+bool Exerciser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide)
+        for (qsizetype i = m_seenAlive.size() - 1; i >= 0; --i)
+            if (m_seenAlive[i].window == watched) {
+                watched->removeEventFilter(this);
+                m_seenAlive.removeAt(i);
+            }
+    return QObject::eventFilter(watched, event);
 }
 
 void Exerciser::driveWindow(QPointer<QWidget> window)
@@ -373,6 +443,7 @@ void Exerciser::driveReports(QPointer<QWidget> window, int commandsLeft)
     QAction* command = commands[pick(commands.size())];
     const QString file = chance(80) ? m_hooks.scratchFolder + QStringLiteral("/report-%1").arg(m_step) : QString();
     m_services.files.script({file});
+    m_nextExportFile = file;
     journal(QStringLiteral("    Reports window: \"%1\", %2%3")
                 .arg(list->currentText(), command->text().remove(QLatin1Char('&')),
                      file.isEmpty() && command != reports->mnuView ? QStringLiteral(" (file chooser cancelled)") : QString()));

@@ -20,8 +20,18 @@ inline const QStringList KnownFaultPaths = {
     QStringLiteral("overlong-typing"),
     // A value stored with more places than the field shows changes when another field is saved.
     QStringLiteral("more-places-than-shown"),
+    // Text that cannot be read, left in a field that shows its text again on leaving (the leading number of Sort
+    // Sequence and Account Number, the cleaned number of a rate or money field), becomes a number or empty without
+    // a word. Left out, the check passes over such typing.
+    QStringLiteral("unreadable-turned-into-number"),
     // Years no study can mean are accepted (and overflow later steps).
     QStringLiteral("years-beyond-study"),
+    // The server goes away while the user browses: the next reading ends the program.
+    QStringLiteral("server-stop"),
+    // Found by this exerciser, not mended yet: on a database that can only be read, showing a study year whose
+    // expense items or tables are not made yet makes them (and ends the program). Left out, the worlds that can
+    // only be read get every study year's tables and items made before the run.
+    QStringLiteral("read-only-year-items"),
 };
 
 } // namespace exerciser

@@ -50,6 +50,12 @@ protected:
         gintInterestPeriods = 12; // as start-up sets them
         gvarSQLWildcard = QStringLiteral("%");
         fullRights = gstrConnectionString;
+        settings = exerciser::RunSettings::fromEnvironment(20261217 + quint64(world), CiSteps);
+        // Harbor Point's earlier study years get their tables, as the rollover that made those years made them.
+        for (int year : {2009, 2010})
+            for (const char* kind : {"ReserveStudy", "ExpenseItems"})
+                exec(QStringLiteral("SELECT * INTO [%1%2] FROM [2011%2] WHERE AssociationID = -1").arg(year).arg(QLatin1String(kind)));
+        if (exerciser::CanOnlyRead(world) && !settings.takes(QStringLiteral("read-only-year-items"))) addEveryYearsItems();
 
         if (world == World::SqliteReadOnly) {
             // The file itself cannot be written: immutable where the file system allows it (as root), else
@@ -82,7 +88,18 @@ protected:
         own.reset();
     }
 
+    // Every association's study years get one expense item each.
+    void addEveryYearsItems()
+    {
+        const QString expense = QStringLiteral("INSERT INTO [%1ExpenseItems] (AssociationID, AccountNumber, ExpenseItem, "
+                                               "ExpenseAmount, Unit, LastUpdate) VALUES (?, 5010, 'Landscaping', 1200, 2, ?)");
+        const QDateTime updated(QDate(2011, 4, 1), QTime(0, 0));
+        for (int association : {0, 40000}) exec(expense.arg(2011), {association, updated});
+        for (int year : {2009, 2010}) exec(expense.arg(year), {7, updated});
+    }
+
     World world = World::SqliteWritable;
+    exerciser::RunSettings settings;
     QString fullRights;
     bool immutable = false;
     std::unique_ptr<testing_support::PrivateMariaDbServer> own;
@@ -107,7 +124,6 @@ TEST_P(Exerciser, ARandomUserMeetsNoFatalEndNoHangAndNoSilentlyChangedValue)
     if (!onMariaDb) hooks.sqliteFile = gstrDataDir;
     hooks.scratchFolder = folder.path();
 
-    const auto settings = exerciser::RunSettings::fromEnvironment(20261217 + quint64(world), CiSteps);
     exerciser::Exerciser run(world, settings, hooks, w, services);
     const exerciser::RunSummary summary = run.run();
     std::cout << "exerciser " << exerciser::WorldName(world).toStdString() << ": seed " << settings.seed << ", "
