@@ -13,6 +13,7 @@
 
 #include "platform/db/Catalog.h"
 #include "platform/forms/Form.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/VBError.h"
 
@@ -164,7 +165,7 @@ QString differsFromReading(Kind kind, const QString& typed, const QVariant& stor
         const QVariant date = ValidateDate(text);
         if (!date.isValid()) cannotRead();
         if (!date.isValid()) return QStringLiteral("the text is no date, yet %1 was stored").arg(shown(stored));
-        const QDate expected = date.toDateTime().date().isValid() ? date.toDateTime().date() : date.toDate();
+        const QDate expected = vb::CDate(date).date();
         if (stored.toDateTime().date() == expected || stored.toDate() == expected) return {};
         return QStringLiteral("it reads as %1 but %2 was stored").arg(expected.toString(Qt::ISODate), shown(stored));
     }
@@ -332,9 +333,15 @@ void Exerciser::endEdit()
         else if (before && !after && m_messagesThisStep == 0)
             fail(QStringLiteral("the record saved (tab %1, row %2) is no longer stored, and no message said so").arg(e.tab).arg(e.key));
     } else {
+        // The rows stored now that were not there before, row for row (expense items may share a name).
         QList<const QVariantMap*> added;
-        for (const QVariantMap& r : now)
-            if (!rowWithKey(e.tab, e.rowsBefore, keyOf(e.tab, r))) added.append(&r);
+        QList<bool> matched(e.rowsBefore.size(), false);
+        for (const QVariantMap& r : now) {
+            bool found = false;
+            for (qsizetype i = 0; i < e.rowsBefore.size() && !found; ++i)
+                if (!matched[i] && sameRows({e.rowsBefore[i]}, {r})) found = matched[i] = true;
+            if (!found) added.append(&r);
+        }
         if (added.size() == 1) checkSavedRow({}, *added.first(), true);
         else if (added.isEmpty() && m_saveStep && m_messagesThisStep == 0)
             fail(QStringLiteral("Save left the new record (tab %1) without a message, but no row was stored").arg(e.tab));

@@ -47,6 +47,8 @@ protected:
             main_window_test::RunSeedScript(controlDb, QStringLiteral("resources/control/%1.sql").arg(QLatin1String(script)));
         // Data entry always stores a remaining life, which the projection needs.
         exec(QStringLiteral("UPDATE [2011ReserveStudy] SET EstRemainYears = 2 WHERE EstRemainYears IS NULL"));
+        // The program's version is the database's, as the status check expects of a current installation.
+        gstrVersion = scalar(QStringLiteral("SELECT Version FROM INIFile")).toString();
         gintInterestPeriods = 12; // as start-up sets them
         gvarSQLWildcard = QStringLiteral("%");
         fullRights = gstrConnectionString;
