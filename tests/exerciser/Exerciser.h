@@ -28,6 +28,9 @@ class frmAssociations;
 namespace testing_support {
 class ServiceScope;
 }
+namespace vb {
+class Toolbar;
+}
 
 namespace exerciser {
 
@@ -83,6 +86,12 @@ private:
     bool stepMainWindow();
     bool stepAssociations(frmAssociations& window);
     void typeInto(QLineEdit* box);
+    // A random field of the window part, toolbar key or menu item among those offered (by key or name).
+    bool typeIntoAny(QWidget* within);
+    bool pressToolbarKey(vb::Toolbar* toolbar, const std::function<bool(const QString&)>& offered, const QString& prefix,
+                         const QString& suffix);
+    bool chooseMenuItem(const QList<QAction*>& candidates, const std::function<bool(const QString&)>& offered,
+                        const QString& prefix, const QString& suffix);
     // A random key of the keyboard list, or that one (Ctrl with a letter).
     bool pressKey(QWidget* window, Qt::Key only = Qt::Key_unknown);
     bool trigger(QAction* action, const QString& what);
@@ -157,6 +166,7 @@ private:
         QMap<QString, QString> shownBeforeStep;
         QMap<QString, QString> typed;
         QMap<QString, QString> afterTyping; // what the field showed once the typing step was over
+        bool toldAtStart = false;            // a message was answered as the edit began
     } m_edit;
     // The association window's edit: the name typed last.
     struct AssociationEdit {

@@ -295,6 +295,9 @@ void Exerciser::beginEdit(std::int16_t tab)
     for (const FieldSpec& f : specsOf(tab))
         if (auto* box = m_main.findChild<QLineEdit*>(QLatin1String(f.widget))) e.shownAtStart[QLatin1String(f.widget)] = box->text();
     e.typed = m_typedThisStep;
+    // A question on the way into the edit (the calculated contribution offered for the provision) may have
+    // changed fields with the user's consent.
+    e.toldAtStart = m_messagesThisStep > 0;
     e.active = true;
     m_edit = e;
     journal(QStringLiteral("    (edit begins: tab %1, %2, association %3, year %4, row %5)")
@@ -373,11 +376,18 @@ void Exerciser::checkSavedRow(const QVariantMap& before, const QVariantMap& afte
             if (f.format && f.kind != Kind::Text && f.kind != Kind::Date && !allowed(QStringLiteral("unreadable-turned-into-number")) &&
                 ParseFieldNumber(typed, numberKind(f.kind)).problem != FieldNumberProblem::None)
                 continue;
-            const QString problem = differs(f.kind, f.format, typed, stored);
+            QString problem = differs(f.kind, f.format, typed, stored);
+            // Year Item was New takes a small number as the years remaining and shows the year it makes of them
+            // when the user leaves the field.
+            const FieldNumber asYear = ParseFieldNumber(typed, FieldNumberKind::Year);
+            if (!problem.isEmpty() && widget == QLatin1String("txtYearNew") && asYear.problem == FieldNumberProblem::None &&
+                !isNull(asYear.value) && asYear.value.toInt() <= 100 &&
+                differs(f.kind, std::nullopt, m_edit.afterTyping.value(widget), stored).isEmpty())
+                problem.clear();
             if (!problem.isEmpty())
                 fail(QStringLiteral("saved without a message, %1 differs from what was typed: typed \"%2\", the field showed \"%3\"; %4")
                          .arg(widget, typed.left(80), box ? box->text().left(80) : QString(), problem));
-        } else if (!adding && m_edit.shownBeforeStep.value(widget) == m_edit.shownAtStart.value(widget)) {
+        } else if (!adding && !m_edit.toldAtStart && m_edit.shownBeforeStep.value(widget) == m_edit.shownAtStart.value(widget)) {
             if (!sameStored(before.value(column), stored))
                 fail(QStringLiteral("%1 was not changed by the user, yet the save changed its stored value from %2 to %3")
                          .arg(widget, shown(before.value(column)), shown(stored)));

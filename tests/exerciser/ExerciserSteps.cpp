@@ -141,31 +141,13 @@ bool Exerciser::stepMainWindow()
         return trigger(w.Toolbar1->button(QStringLiteral("save")), QStringLiteral("toolbar key \"save\" (tab %1)").arg(tab));
     }
     const int roll = pick(100);
-    if (roll < 34) {
-        const QList<QLineEdit*> boxes = typingFields(w.SSTab1->currentWidget());
-        if (boxes.isEmpty()) return false;
-        typeInto(boxes[pick(boxes.size())]);
-        return true;
-    }
-    if (roll < 54) {
-        QList<QAction*> keys;
-        for (QAction* b : w.Toolbar1->buttons()) {
-            const QString key = vb::Toolbar::key(b);
-            if (!key.isEmpty() && b->isVisible() && b->isEnabled() && key != QLatin1String("exit") && offered(key)) keys.append(b);
-        }
-        if (keys.isEmpty()) return false;
-        QAction* b = keys[pick(keys.size())];
-        return trigger(b, QStringLiteral("toolbar key \"%1\" (tab %2)").arg(vb::Toolbar::key(b)).arg(gintTabNumber));
-    }
-    if (roll < 64) {
-        QList<QAction*> items;
-        for (QAction* a : {w.mnuNew, w.mnuModify, w.mnuSave, w.mnuCancel, w.mnuDelete, w.mnuPrint, w.mnuCompact,
-                           w.mnuAssociations, w.mnuContents, w.mnuIndex, w.mnuAbout, w.mnuExport})
-            if (a && a->isEnabled() && a->isVisible() && offered(a->objectName())) items.append(a);
-        if (items.isEmpty()) return false;
-        QAction* a = items[pick(items.size())];
-        return trigger(a, QStringLiteral("menu \"%1\" (tab %2)").arg(a->text().remove(QLatin1Char('&'))).arg(gintTabNumber));
-    }
+    const QString where = QStringLiteral(" (tab %1)").arg(gintTabNumber);
+    if (roll < 34) return typeIntoAny(w.SSTab1->currentWidget());
+    if (roll < 54) return pressToolbarKey(w.Toolbar1, offered, QString(), where);
+    if (roll < 64)
+        return chooseMenuItem({w.mnuNew, w.mnuModify, w.mnuSave, w.mnuCancel, w.mnuDelete, w.mnuPrint, w.mnuCompact,
+                               w.mnuAssociations, w.mnuContents, w.mnuIndex, w.mnuAbout, w.mnuExport},
+                              offered, QString(), where);
     if (roll < 76) return pressKey(&w);
     if (roll < 85) {
         QTabBar* bar = w.SSTab1->tabBar();
@@ -201,36 +183,50 @@ bool Exerciser::stepAssociations(frmAssociations& w)
         return true;
     };
     const int roll = pick(100);
-    if (roll < 30) {
-        const QList<QLineEdit*> boxes = typingFields(&w);
-        if (boxes.isEmpty()) return false;
-        typeInto(boxes[pick(boxes.size())]);
-        return true;
-    }
-    if (roll < 65) {
-        QList<QAction*> keys;
-        for (QAction* b : w.Toolbar1->buttons()) {
-            const QString key = vb::Toolbar::key(b);
-            if (!key.isEmpty() && b->isVisible() && b->isEnabled() && offered(key)) keys.append(b);
-        }
-        if (keys.isEmpty()) return false;
-        QAction* b = keys[pick(keys.size())];
-        return trigger(b, QStringLiteral("association window: toolbar key \"%1\"").arg(vb::Toolbar::key(b)));
-    }
-    if (roll < 85) {
-        QList<QAction*> items;
-        for (QAction* a : {w.mnuNew, w.mnuModify, w.mnuSave, w.mnuCancel, w.mnuDelete, w.mnuPrint, w.mnuReturn,
-                           w.mnuContents, w.mnuAbout})
-            if (a && a->isEnabled() && a->isVisible() && offered(a->objectName())) items.append(a);
-        if (items.isEmpty()) return false;
-        QAction* a = items[pick(items.size())];
-        return trigger(a, QStringLiteral("association window: menu \"%1\"").arg(a->text().remove(QLatin1Char('&'))));
-    }
+    const QString prefix = QStringLiteral("association window: ");
+    if (roll < 30) return typeIntoAny(&w);
+    if (roll < 65) return pressToolbarKey(w.Toolbar1, offered, prefix, QString());
+    if (roll < 85)
+        return chooseMenuItem({w.mnuNew, w.mnuModify, w.mnuSave, w.mnuCancel, w.mnuDelete, w.mnuPrint, w.mnuReturn,
+                               w.mnuContents, w.mnuAbout},
+                              offered, prefix, QString());
     if (roll < 95) return pressKey(&w);
     QPointer<frmAssociations> window(&w);
     return runCommand(QStringLiteral("association window: close box"), [window] {
         if (window) window->close();
     });
+}
+
+bool Exerciser::typeIntoAny(QWidget* within)
+{
+    const QList<QLineEdit*> boxes = typingFields(within);
+    if (boxes.isEmpty()) return false;
+    typeInto(boxes[pick(boxes.size())]);
+    return true;
+}
+
+bool Exerciser::pressToolbarKey(vb::Toolbar* toolbar, const std::function<bool(const QString&)>& offered,
+                                const QString& prefix, const QString& suffix)
+{
+    QList<QAction*> keys;
+    for (QAction* b : toolbar->buttons()) {
+        const QString key = vb::Toolbar::key(b);
+        if (!key.isEmpty() && b->isVisible() && b->isEnabled() && key != QLatin1String("exit") && offered(key)) keys.append(b);
+    }
+    if (keys.isEmpty()) return false;
+    QAction* b = keys[pick(keys.size())];
+    return trigger(b, prefix + QStringLiteral("toolbar key \"%1\"").arg(vb::Toolbar::key(b)) + suffix);
+}
+
+bool Exerciser::chooseMenuItem(const QList<QAction*>& candidates, const std::function<bool(const QString&)>& offered,
+                               const QString& prefix, const QString& suffix)
+{
+    QList<QAction*> items;
+    for (QAction* a : candidates)
+        if (a && a->isEnabled() && a->isVisible() && offered(a->objectName())) items.append(a);
+    if (items.isEmpty()) return false;
+    QAction* a = items[pick(items.size())];
+    return trigger(a, prefix + QStringLiteral("menu \"%1\"").arg(a->text().remove(QLatin1Char('&'))) + suffix);
 }
 
 void Exerciser::typeInto(QLineEdit* box)
@@ -306,10 +302,9 @@ bool Exerciser::pressKey(QWidget* window, Qt::Key only)
     if (!command.isEmpty() && m_world == World::MariaDbSelectOnly && !allowed(QStringLiteral("select-only-writes"))) return false;
     QWidget* target = QApplication::focusWidget();
     if (!target || target->window() != window) target = window;
-    // Keys that move the association selector pick another association.
-    const bool picks = target == m_main.cboAssociations &&
-                       (k.key == Qt::Key_Up || k.key == Qt::Key_Down || k.key == Qt::Key_PageUp || k.key == Qt::Key_PageDown);
-    if (picks && CanOnlyRead(m_world) && !allowed(QStringLiteral("pick-on-read-only"))) return false;
+    // Keys in the association selector may pick another association (its keyboard search too): where picking is
+    // left out, they go to the window.
+    if (target == m_main.cboAssociations && CanOnlyRead(m_world) && !allowed(QStringLiteral("pick-on-read-only"))) target = window;
     m_saveStep = m_saveStep || command == QLatin1String("mnuSave");
     QPointer<QWidget> focus(target);
     const bool inField = qobject_cast<QLineEdit*>(target) != nullptr;

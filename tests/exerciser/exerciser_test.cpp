@@ -25,8 +25,8 @@ using exerciser::World;
 
 namespace {
 
-// Steps per world in CI: the suite runs on 8 cores in parallel, and each world takes about a minute.
-constexpr int CiSteps = 400;
+// Steps per world in CI: the suite runs on 8 cores in parallel, and each world takes a minute or less.
+constexpr int CiSteps = 1000;
 
 class Exerciser : public main_window_test::MainWindowTest, public ::testing::WithParamInterface<World> {
 protected:
