@@ -377,11 +377,11 @@ void Exerciser::checkSavedRow(const QVariantMap& before, const QVariantMap& afte
                 ParseFieldNumber(typed, numberKind(f.kind)).problem != FieldNumberProblem::None)
                 continue;
             QString problem = differs(f.kind, f.format, typed, stored);
-            // Year Item was New takes a small number as the years remaining and shows the year it makes of them
-            // when the user leaves the field.
+            // Year Item was New takes a small number (an empty field: none) as the years remaining and shows the
+            // year it makes of them when the user leaves the field.
             const FieldNumber asYear = ParseFieldNumber(typed, FieldNumberKind::Year);
             if (!problem.isEmpty() && widget == QLatin1String("txtYearNew") && asYear.problem == FieldNumberProblem::None &&
-                !isNull(asYear.value) && asYear.value.toInt() <= 100 &&
+                (isNull(asYear.value) || asYear.value.toInt() <= 100) &&
                 differs(f.kind, std::nullopt, m_edit.afterTyping.value(widget), stored).isEmpty())
                 problem.clear();
             if (!problem.isEmpty())

@@ -14,8 +14,9 @@ inline const QStringList KnownFaultPaths = {
     QStringLiteral("pick-on-read-only"),
     // A SELECT-only server account is offered New, Modify and Delete, and Save ends the program.
     QStringLiteral("select-only-writes"),
-    // Money inside the field check's range that a later step (save, reports) cannot carry.
-    QStringLiteral("money-beyond-engine"),
+    // Figures inside the field check's range that a later step (save, projection, reports) cannot carry:
+    // money near the end of its range, units near 32,767.
+    QStringLiteral("figures-beyond-engine"),
     // Text longer than a field holds is cut, and the cut text taken as the value.
     QStringLiteral("overlong-typing"),
     // A value stored with more places than the field shows changes when another field is saved.

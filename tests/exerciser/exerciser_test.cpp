@@ -52,7 +52,7 @@ protected:
         gintInterestPeriods = 12; // as start-up sets them
         gvarSQLWildcard = QStringLiteral("%");
         fullRights = gstrConnectionString;
-        settings = exerciser::RunSettings::fromEnvironment(20261217 + quint64(world), CiSteps);
+        settings = exerciser::RunSettings::fromEnvironment(100 + quint64(world), CiSteps);
         // Harbor Point's earlier study years get their tables, as the rollover that made those years made them.
         for (int year : {2009, 2010})
             for (const char* kind : {"ReserveStudy", "ExpenseItems"})
