@@ -4,6 +4,7 @@
 #include "TypedValues.h"
 #include "support/TestServices.h"
 
+#include "main_window/FieldNumbers.h"
 #include "main_window/MainMenu.h"
 #include "main_window/SearchScreen.h"
 #include "main_window/frmAssociations.h"
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -246,12 +248,23 @@ void Exerciser::typeInto(QLineEdit* box)
     const bool fitting = !wanted.isEmpty() && chance(60);
     // Text longer than the field holds is a known-fault path of its own, whatever its kind.
     const int room = allowed(QStringLiteral("overlong-typing")) ? std::numeric_limits<int>::max() : box->maxLength();
+    // A rate the field check accepts but the projection cannot compound for thirty years (above 50%) is a
+    // figure beyond the engine.
+    const bool rate = wanted == QLatin1String("rate");
+    const auto fits = [&](const TypedValue& v) {
+        if (!allowed(v.trouble) || v.text.size() > room) return false;
+        if (rate && !allowed(QStringLiteral("figures-beyond-engine"))) {
+            const FieldNumber read = ParseFieldNumber(v.text, FieldNumberKind::Rate);
+            if (read.problem == FieldNumberProblem::None && std::fabs(read.value.toDouble()) > 0.5) return false;
+        }
+        return true;
+    };
     QList<const TypedValue*> values;
     for (const TypedValue& v : TypedValues())
-        if (allowed(v.trouble) && (!fitting || v.trouble == wanted) && v.text.size() <= room) values.append(&v);
+        if (fits(v) && (!fitting || v.trouble == wanted)) values.append(&v);
     if (values.isEmpty())
         for (const TypedValue& v : TypedValues())
-            if (allowed(v.trouble) && v.text.size() <= room) values.append(&v);
+            if (fits(v)) values.append(&v);
     const QString text = values[pick(values.size())]->text;
     // Typed key by key (short text of the basic plane), or pasted over the selection.
     bool keyByKey = text.size() <= 40 && chance(60);

@@ -15,7 +15,7 @@ inline const QStringList KnownFaultPaths = {
     // A SELECT-only server account is offered New, Modify and Delete, and Save ends the program.
     QStringLiteral("select-only-writes"),
     // Figures inside the field check's range that a later step (save, projection, reports) cannot carry:
-    // money near the end of its range, units near 32,767.
+    // money near the end of its range, units near 32,767, rates above 50% compounded for thirty years.
     QStringLiteral("figures-beyond-engine"),
     // Text longer than a field holds is cut, and the cut text taken as the value.
     QStringLiteral("overlong-typing"),
