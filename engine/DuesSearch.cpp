@@ -8,6 +8,10 @@
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/VBError.h"
+
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -19,6 +23,18 @@ void StopSearch(const QString& reason)
 {
     gstrMsgText = reason + QStringLiteral("\r\n") + QStringLiteral("The Estimated Monthly Dues were not calculated.");
     gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+}
+
+// The amount of a cleaned number text; nothing for a text that is no number or lies beyond the money range.
+std::optional<vb::Currency> moneyOf(const QVariant& cleaned)
+{
+    if (!vb::IsNumeric(cleaned)) return std::nullopt;
+    try {
+        return vb::CCur(cleaned);
+    } catch (const vb::VBError& e) {
+        if (e.number() == vb::errOverflow || e.number() == vb::errTypeMismatch) return std::nullopt;
+        throw;
+    }
 }
 
 } // namespace
@@ -52,15 +68,24 @@ vb::Currency CalculateEstimatedMonthlyDues()
             StopSearch(QStringLiteral("The Reserve Study data could not be generated."));
             return vb::Currency();
         }
+        // The boxes hold what the user typed: a text that is no number, or a number the conversion cannot
+        // carry, stops the search with a message naming the box.
         const QString unitsText = window.fieldText(MainWindowField::Units);
-        const short units = vb::CInt(UnformatNumber(unitsText, false));
+        const QVariant unitsCleaned = UnformatNumber(unitsText, false);
+        const bool unitsReadable = vb::IsNumeric(unitsCleaned) && std::fabs(vb::CDbl(unitsCleaned)) < 32767.5;
+        const short units = unitsReadable ? vb::CInt(unitsCleaned) : short(0);
         if (units < 1) {
             StopSearch(QStringLiteral("Number of Units in Complex: '") + unitsText
                        + QStringLiteral("' must be a whole number from 1 to 32,767."));
             return vb::Currency();
         }
-        const vb::Currency minimum =
-            vb::CCur(UnformatNumber(window.fieldText(MainWindowField::MinReserveBalance), false));
+        const QString minimumText = window.fieldText(MainWindowField::MinReserveBalance);
+        const std::optional<vb::Currency> typedMinimum = moneyOf(UnformatNumber(minimumText, false));
+        if (!typedMinimum) {
+            StopSearch(QStringLiteral("Minimum Desired Balance: '") + minimumText + QStringLiteral("' is not an amount of money."));
+            return vb::Currency();
+        }
+        const vb::Currency minimum = *typedMinimum;
         window.setFieldText(MainWindowField::MinReserveBalance, Money(minimum));
 
         stage = 2;

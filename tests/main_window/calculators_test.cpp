@@ -327,4 +327,35 @@ TEST_F(CalculatorsTest, ARefusedEstimateShowsTheEnginesMessageAndLeavesTheBoxes)
     EXPECT_EQ(services.desktop.ends, 0);
 }
 
+// What the user left in the units or the minimum box stops the estimate with a message naming the box, whatever
+// it is: a text without a number, or a number no conversion can carry.
+TEST_F(CalculatorsTest, AnEstimateFromBoxesThatHoldNoUsableNumberIsRefusedByName)
+{
+    MainMenu& w = showActive();
+    w.SSTab1->setCurrentIndex(3);
+    const struct {
+        QLineEdit* box;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {w.txtMinReserveBalance, "a\\b", "Minimum Desired Balance: 'a\\b' is not an amount of money."},
+        {w.txtMinReserveBalance, "99999999999999999999", "Minimum Desired Balance: '99999999999999999999' is not an amount of money."},
+        {w.txtUnits, "abc", "Number of Units in Complex: 'abc' must be a whole number from 1 to 32,767."},
+        {w.txtUnits, "99999", "Number of Units in Complex: '99999' must be a whole number from 1 to 32,767."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString units = w.txtUnits->text(), minimum = w.txtMinReserveBalance->text();
+        c.box->setText(QString::fromLatin1(c.text));
+        services.messages.shown.clear();
+        w.cmdCalculateDues->click();
+        ASSERT_FALSE(services.messages.shown.isEmpty());
+        EXPECT_TRUE(services.messages.shown[0].prompt.startsWith(QString::fromLatin1(c.message))) << services.messages.shown[0].prompt.toStdString();
+        EXPECT_EQ(services.desktop.ends, 0);
+        EXPECT_TRUE(w.cmdCalculateDues->isEnabled());
+        w.txtUnits->setText(units);
+        w.txtMinReserveBalance->setText(minimum);
+    }
+}
+
 } // namespace

@@ -119,7 +119,33 @@ MariaDbScratch::MariaDbScratch()
 
 MariaDbScratch::~MariaDbScratch()
 {
+    if (!m_selectOnlyUser.isEmpty())
+        for (const char* host : {"%", "localhost"})
+            adminExec(m_server, QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(m_selectOnlyUser, QLatin1String(host)), nullptr);
     if (m_ok) adminExec(m_server, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_database), nullptr);
+}
+
+QString MariaDbScratch::selectOnlyConnectionString()
+{
+    if (!m_ok) return {};
+    if (m_selectOnlyUser.isEmpty()) {
+        const QString user = QStringLiteral("ro_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
+        const QString password = QStringLiteral("ro%1").arg(QRandomGenerator::global()->bounded(1000000000));
+        for (const char* host : {"%", "localhost"}) {
+            QString error;
+            const QString account = QStringLiteral("'%1'@'%2'").arg(user, QLatin1String(host));
+            if (!adminExec(m_server, QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2'").arg(account, password), &error) ||
+                !adminExec(m_server, QStringLiteral("GRANT SELECT ON `%1`.* TO %2").arg(m_database, account), &error)) {
+                ADD_FAILURE() << "Cannot make the SELECT-only account: " << error.toStdString();
+                return {};
+            }
+        }
+        m_selectOnlyUser = user;
+        m_selectOnlyPassword = password;
+    }
+    return QStringLiteral("DRIVER={MySQL ODBC 8.0 Driver};SERVER=%1;DATABASE=%2;UID=%3;PWD=%4;PORT=%5;OPTION=3")
+        .arg(m_server.host, m_database, m_selectOnlyUser, m_selectOnlyPassword)
+        .arg(m_server.port);
 }
 
 QString MariaDbScratch::connectionString() const

@@ -54,10 +54,15 @@ public:
     QString connectionString() const;
     db::Connection open() const;
     const MariaDbServer& server() const { return m_server; }
+    // The connection string of an account of its own that may only read this database (SELECT), made at the
+    // first call and dropped with the object; empty (with a recorded test failure) when it cannot be made.
+    QString selectOnlyConnectionString();
 
 private:
     MariaDbServer m_server;
     QString m_database;
+    QString m_selectOnlyUser;
+    QString m_selectOnlyPassword;
     bool m_ok = false;
 };
 

@@ -1,0 +1,306 @@
+#include "Exerciser.h"
+
+#include "KnownFaults.h"
+#include "support/TestServices.h"
+
+#include "main_window/MainMenu.h"
+#include "main_window/frmAssociations.h"
+#include "main_window/main_window.h"
+#include "reports/ReportExport.h"
+
+#include "platform/forms/Form.h"
+#include "platform/forms/Services.h"
+#include "platform/os/Launcher.h"
+#include "platform/vb/VBError.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace exerciser {
+
+namespace {
+
+// What a crash or a hang prints before the process goes: the seed, the command that repeats the run and the
+// last steps. Written by the run after every step, read by the signal handler and the watchdog.
+std::mutex g_textMutex;
+std::string g_lastWords;
+std::string g_openWindows; // the visible windows, as the last watch saw them
+std::atomic<qint64> g_lastBeat{0};
+std::atomic<bool> g_watching{false};
+constexpr qint64 HangMs = 30000;
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void writeLastWords(const char* headline)
+{
+    const std::string& text = g_lastWords; // no lock: the process is going
+    const ssize_t a = ::write(2, headline, strlen(headline));
+    const ssize_t b = ::write(2, text.data(), text.size());
+    const ssize_t c = ::write(2, g_openWindows.data(), g_openWindows.size());
+    (void)a;
+    (void)b;
+    (void)c;
+}
+
+void onCrash(int signal)
+{
+    writeLastWords("\n*** EXERCISER: the program crashed (signal) ***\n");
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// The watchdog: a step that has not returned after 30 s is a hang. It polls once a second.
+void watchdog(std::atomic<bool>* stop)
+{
+    while (!stop->load()) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (g_watching.load() && monotonicMs() - g_lastBeat.load() > HangMs) {
+            std::lock_guard<std::mutex> lock(g_textMutex);
+            writeLastWords("\n*** EXERCISER: a step hangs (no return within 30 s) ***\n");
+            std::_Exit(124);
+        }
+    }
+}
+
+class RandomMessages : public vb::MessageBoxService {
+public:
+    explicit RandomMessages(Exerciser& run) : m_run(run) {}
+    int show(const QString& prompt, int style, const QString& title) override { return m_run.answerMessage(prompt, style, title); }
+
+private:
+    Exerciser& m_run;
+};
+
+// Outside programs (calculator, help viewer, browser, mail) are recorded, never started.
+class NoLaunches : public os::Launcher {
+public:
+    bool startDetached(const QString&, const QStringList&) override { return true; }
+    bool viewTextFile(const QString&) override { return true; }
+    bool openDocument(const QString&) override { return true; }
+    qint64 startProcess(const QString&, const QStringList&) override { return 0x7ffffff0; }
+};
+
+// The export's file chooser answers with the file the run chose for the command (empty: cancelled).
+class ScratchFiles : public ExportFileDialog {
+public:
+    explicit ScratchFiles(QString& next) : m_next(next) {}
+    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString& suffix) override
+    {
+        QString chosen = m_next;
+        m_next.clear();
+        if (!chosen.isEmpty() && !suffix.isEmpty()) chosen += QLatin1Char('.') + suffix.toLower();
+        return chosen;
+    }
+
+private:
+    QString& m_next;
+};
+
+const char* buttonName(int answer)
+{
+    switch (answer) {
+    case vb::vbOK: return "OK";
+    case vb::vbCancel: return "Cancel";
+    case vb::vbAbort: return "Abort";
+    case vb::vbRetry: return "Retry";
+    case vb::vbIgnore: return "Ignore";
+    case vb::vbYes: return "Yes";
+    case vb::vbNo: return "No";
+    default: return "?";
+    }
+}
+
+} // namespace
+
+QString WorldName(World world)
+{
+    switch (world) {
+    case World::SqliteWritable: return QStringLiteral("SqliteWritable");
+    case World::SqliteReadOnly: return QStringLiteral("SqliteReadOnly");
+    case World::MariaDbFull: return QStringLiteral("MariaDbFull");
+    case World::MariaDbSelectOnly: return QStringLiteral("MariaDbSelectOnly");
+    }
+    return {};
+}
+
+bool CanOnlyRead(World world) { return world == World::SqliteReadOnly || world == World::MariaDbSelectOnly; }
+
+RunSettings RunSettings::fromEnvironment(quint64 defaultSeed, int defaultSteps)
+{
+    RunSettings s;
+    bool ok = false;
+    s.seed = qEnvironmentVariable("RS_EXERCISER_SEED").toULongLong(&ok);
+    if (!ok) s.seed = defaultSeed;
+    s.steps = qEnvironmentVariable("RS_EXERCISER_STEPS").toInt(&ok);
+    if (!ok || s.steps <= 0) s.steps = defaultSteps;
+    s.knownFaults = qEnvironmentVariableIntValue("RS_EXERCISER_KNOWN_FAULTS") == 1;
+    return s;
+}
+
+Exerciser::Exerciser(World world, RunSettings settings, WorldHooks hooks, MainMenu& main,
+                     testing_support::ServiceScope& services)
+    : m_world(world), m_settings(settings), m_hooks(std::move(hooks)), m_main(main), m_services(services)
+{
+    std::seed_seq seq{std::uint32_t(settings.seed), std::uint32_t(settings.seed >> 32), std::uint32_t(world)};
+    m_rng.seed(seq);
+    m_watch.setInterval(25);
+    connect(&m_watch, &QTimer::timeout, this, [this] { watchWindows(); });
+}
+
+Exerciser::~Exerciser() = default;
+
+bool RunSettings::takes(const QString& path) const { return knownFaults || !KnownFaultPaths.contains(path); }
+
+bool Exerciser::allowed(const QString& path) const { return m_settings.takes(path); }
+
+int Exerciser::pick(int count) { return count <= 1 ? 0 : int(m_rng() % std::uint64_t(count)); }
+
+void Exerciser::journal(const QString& line)
+{
+    m_journal.append(QStringLiteral("#%1 ").arg(m_step) + line);
+    std::string text = QStringLiteral("seed %1, world %2, step %3 of %4\nreproduce: %5\nlast steps:\n")
+                           .arg(m_settings.seed)
+                           .arg(WorldName(m_world))
+                           .arg(m_failedStep ? m_failedStep : m_step)
+                           .arg(m_settings.steps)
+                           .arg(QStringLiteral("RS_EXERCISER_SEED=%1 RS_EXERCISER_STEPS=%2%3 xvfb-run -a -s '-screen 0 1280x1024x24' "
+                                               "env QT_QPA_PLATFORM=xcb %4 --gtest_filter='*%5'")
+                                    .arg(m_settings.seed)
+                                    .arg(m_failedStep ? m_failedStep : m_step)
+                                    .arg(m_settings.knownFaults ? QStringLiteral(" RS_EXERCISER_KNOWN_FAULTS=1") : QString())
+                                    .arg(QCoreApplication::applicationFilePath(), WorldName(m_world)))
+                           .toStdString();
+    for (qsizetype i = std::max<qsizetype>(0, m_journal.size() - 40); i < m_journal.size(); ++i)
+        text += "  " + m_journal[i].toStdString() + "\n";
+    std::lock_guard<std::mutex> lock(g_textMutex);
+    g_lastWords = std::move(text);
+}
+
+void Exerciser::noteOpenWindows(const QString& windows)
+{
+    std::lock_guard<std::mutex> lock(g_textMutex);
+    g_openWindows = (QStringLiteral("open windows: ") + windows + QLatin1Char('\n')).toStdString();
+}
+
+void Exerciser::fail(const QString& what)
+{
+    if (!m_summary.failure.isEmpty()) return;
+    m_failedStep = m_step;
+    m_summary.failure = what;
+    journal(QStringLiteral("FAULT: ") + what);
+}
+
+void Exerciser::beat() { g_lastBeat = monotonicMs(); }
+
+int Exerciser::answerMessage(const QString& prompt, int style, const QString& title)
+{
+    ++m_messagesThisStep;
+    ++m_summary.messages;
+    const QString shown = QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).left(200);
+    if (prompt.startsWith(QLatin1String("Unexpected Error"))) {
+        fail(QStringLiteral("the fatal-error report: \"") + shown + QLatin1Char('"'));
+        return vb::vbCancel;
+    }
+    static const int buttons[6][3] = {
+        {vb::vbOK, vb::vbOK, vb::vbOK},         {vb::vbOK, vb::vbCancel, vb::vbCancel},
+        {vb::vbAbort, vb::vbRetry, vb::vbIgnore}, {vb::vbYes, vb::vbNo, vb::vbCancel},
+        {vb::vbYes, vb::vbNo, vb::vbNo},         {vb::vbRetry, vb::vbCancel, vb::vbCancel},
+    };
+    static const int counts[6] = {1, 2, 3, 3, 2, 2};
+    const int kind = (style & 0x7) < 6 ? (style & 0x7) : 0;
+    const int answer = buttons[kind][pick(counts[kind])];
+    journal(QStringLiteral("    message [%1]: \"%2\" -> %3").arg(title, shown, QLatin1String(buttonName(answer))));
+    return answer;
+}
+
+QWidget* Exerciser::activeWindow() const
+{
+    for (vb::Form* form : vb::Form::loadedForms())
+        if (auto* a = qobject_cast<frmAssociations*>(form); a && a->isVisible()) return a;
+    return &m_main;
+}
+
+void Exerciser::activate(QWidget* window)
+{
+    if (!window->isVisible() || QApplication::activeWindow() == window) return;
+    window->raise();
+    window->activateWindow();
+    // Field handlers run on focus changes, which only an active window sees; without a window manager the
+    // activation may not come, and the toolkit is told directly.
+    if (!QTest::qWaitForWindowActive(window, 1000)) QApplication::setActiveWindow(window);
+}
+
+RunSummary Exerciser::run()
+{
+    RandomMessages messages(*this);
+    NoLaunches launches;
+    ScratchFiles files(m_nextExportFile);
+    SetExportFileDialog(&files);
+    vb::setMessageBoxService(&messages);
+    os::setLauncher(&launches);
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, onCrash);
+    std::atomic<bool> stopWatchdog{false};
+    std::thread dog(watchdog, &stopWatchdog);
+    beat();
+    g_watching = true;
+    m_probe = m_hooks.probe();
+    m_watch.start();
+
+    journal(QStringLiteral("start: %1 associations, tab %2").arg(m_main.cboAssociations->count()).arg(gintTabNumber));
+    for (m_step = 1; m_step <= m_settings.steps && m_summary.failure.isEmpty(); ++m_step) {
+        beat();
+        m_messagesThisStep = 0;
+        m_saveStep = false;
+        try {
+            step();
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            if (m_summary.failure.isEmpty()) afterStep();
+            if (m_summary.failure.isEmpty() && m_step % 50 == 0) checkIntegrity();
+        } catch (const vb::ProgramEnded& e) {
+            fail(QStringLiteral("the program ended (exit code %1)").arg(e.exitCode));
+        } catch (const vb::VBError& e) {
+            fail(QStringLiteral("error %1 escaped to the event loop: %2").arg(e.number()).arg(e.description()));
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("exception escaped to the event loop: ") + QString::fromLocal8Bit(e.what()));
+        }
+    }
+    m_summary.steps = m_failedStep ? m_failedStep : std::min(m_step, m_settings.steps);
+    if (m_summary.failure.isEmpty()) {
+        beat();
+        checkIntegrity();
+    }
+
+    m_watch.stop();
+    g_watching = false;
+    stopWatchdog = true;
+    dog.join();
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, SIG_DFL);
+    os::setLauncher(nullptr);
+    SetExportFileDialog(nullptr);
+    vb::setMessageBoxService(&m_services.messages);
+    // RS_EXERCISER_JOURNAL=1 prints every step of the run.
+    if (qEnvironmentVariableIntValue("RS_EXERCISER_JOURNAL") == 1)
+        for (const QString& line : std::as_const(m_journal)) std::fprintf(stderr, "  %s\n", line.toLocal8Bit().constData());
+    if (!m_summary.failure.isEmpty()) {
+        std::lock_guard<std::mutex> lock(g_textMutex);
+        m_summary.failure = QStringLiteral("FAULT at step %1: %2\n").arg(m_failedStep).arg(m_summary.failure) +
+                            QString::fromStdString(g_lastWords);
+    }
+    return m_summary;
+}
+
+} // namespace exerciser

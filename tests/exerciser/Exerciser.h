@@ -1,0 +1,179 @@
+#pragma once
+// A seeded random user of the real windows: the main window, the association window, the Search window and
+// the Reports window, driven through the commands a user has (menus, toolbar keys, keys, tab switches,
+// typing into fields, the association selector), with values from TypedValues.h and random answers to every
+// message box. After every step it looks for the faults a user must never meet: the fatal-error report or any
+// other end of the program, a step that hangs (a watchdog, 30 s), a database that fails its integrity check,
+// the fields of one association beside another's name, and a stored value that differs from what was saved
+// without a message (a model of each edit compared with the database after the save). A crash or a hang prints
+// the seed and the last steps before the process goes; any other failure ends the run with them.
+#include "platform/db/Connection.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+#include <cstdint>
+#include <functional>
+#include <random>
+
+class MainMenu;
+class QAction;
+class QLineEdit;
+class QWidget;
+class frmAssociations;
+namespace testing_support {
+class ServiceScope;
+}
+namespace vb {
+class Toolbar;
+}
+
+namespace exerciser {
+
+enum class World { SqliteWritable, SqliteReadOnly, MariaDbFull, MariaDbSelectOnly };
+QString WorldName(World world);
+bool CanOnlyRead(World world);
+
+// RS_EXERCISER_SEED (default: a fixed seed per world), RS_EXERCISER_STEPS (default: the CI budget) and
+// RS_EXERCISER_KNOWN_FAULTS=1 (take the paths of KnownFaults.h too).
+struct RunSettings {
+    quint64 seed = 0;
+    int steps = 0;
+    bool knownFaults = false;
+    static RunSettings fromEnvironment(quint64 defaultSeed, int defaultSteps);
+    // False for a path of KnownFaults.h unless the run takes those too.
+    bool takes(const QString& path) const;
+};
+
+// What the world offers the run beyond the program's own state.
+struct WorldHooks {
+    // A new connection that may read everything of the data database (for the checks).
+    std::function<db::Connection()> probe;
+    // The server stops and starts again (a world with a server of its own); empty otherwise.
+    std::function<bool()> haltServer;
+    std::function<bool()> resumeServer;
+    QString sqliteFile;   // the data database file, for its integrity check; empty on a server
+    QString scratchFolder; // where reports and exports may be written
+};
+
+struct RunSummary {
+    int steps = 0;
+    int savesChecked = 0;
+    int messages = 0;
+    int windowsDriven = 0;
+    int serverStops = 0;
+    QString failure; // empty when none
+};
+
+class Exerciser : public QObject {
+public:
+    Exerciser(World world, RunSettings settings, WorldHooks hooks, MainMenu& main,
+              testing_support::ServiceScope& services);
+    ~Exerciser() override;
+    RunSummary run();
+
+    // The answer of the message box service (random among the box's buttons).
+    int answerMessage(const QString& prompt, int style, const QString& title);
+
+private:
+    // ---- steps (ExerciserSteps.cpp) ----
+    void step();
+    // One command of the window; false when the command drawn is not offered now.
+    bool stepMainWindow();
+    bool stepAssociations(frmAssociations& window);
+    void typeInto(QLineEdit* box);
+    // A random field of the window part, toolbar key or menu item among those offered (by key or name).
+    bool typeIntoAny(QWidget* within);
+    bool pressToolbarKey(vb::Toolbar* toolbar, const std::function<bool(const QString&)>& offered, const QString& prefix,
+                         const QString& suffix);
+    bool chooseMenuItem(const QList<QAction*>& candidates, const std::function<bool(const QString&)>& offered,
+                        const QString& prefix, const QString& suffix);
+    // A random key of the keyboard list, or that one (Ctrl with a letter).
+    bool pressKey(QWidget* window, Qt::Key only = Qt::Key_unknown);
+    bool trigger(QAction* action, const QString& what);
+    bool click(QWidget* button, const QString& what);
+    // Runs a command as an event handler does, catching an end of the program.
+    bool runCommand(const QString& what, const std::function<void()>& command);
+    void serverStop();
+    // Other windows the commands opened (Search, Reports, previews, help): driven or closed.
+    void watchWindows();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void driveWindow(QPointer<QWidget> window);
+    void driveReports(QPointer<QWidget> window, int commandsLeft);
+
+    // ---- checks (ExerciserChecks.cpp) ----
+    void afterStep();
+    void beginEdit(std::int16_t tab);
+    void endEdit();
+    void checkSavedRow(const QVariantMap& before, const QVariantMap& after, bool adding);
+    void checkAssociationSave();
+    void checkShownAssociation();
+    void checkIntegrity();
+    QList<QVariantMap> readRows(std::int16_t tab, std::int32_t association, const QString& year);
+
+    // ---- the run ----
+    bool allowed(const QString& path) const;
+    int pick(int count);
+    bool chance(int percent) { return pick(100) < percent; }
+    void journal(const QString& line);
+    void fail(const QString& what);
+    // Kept for the last words of a hang: what the user would see on the screen.
+    void noteOpenWindows(const QString& windows);
+    void beat();
+    QWidget* activeWindow() const;
+    void activate(QWidget* window);
+
+    World m_world;
+    RunSettings m_settings;
+    WorldHooks m_hooks;
+    MainMenu& m_main;
+    testing_support::ServiceScope& m_services;
+    std::mt19937_64 m_rng;
+    RunSummary m_summary;
+    int m_step = 0;
+    int m_failedStep = 0;
+    QStringList m_journal;
+    int m_messagesThisStep = 0;
+    bool m_saveStep = false;     // the step was a Save command
+    int m_serverDownSteps = 0;
+    QString m_nextExportFile;    // what the export's file chooser answers next   // steps left until the stopped server starts again
+    // What the user typed this step, by field name (the whole text, whatever the field kept of it).
+    QMap<QString, QString> m_typedThisStep;
+    QTimer m_watch;
+    // The other windows met and still open, with the watch's ticks since they were last driven.
+    struct SeenWindow {
+        QPointer<QWidget> window;
+        int ticks = 0;
+    };
+    QList<SeenWindow> m_seenAlive;
+    db::Connection m_probe;
+
+    // The edit under way on a main-window tab: the rows before, what the fields showed at its start and
+    // what the user typed (the whole text, whatever the field kept of it).
+    struct Edit {
+        bool active = false;
+        std::int16_t tab = 0;
+        std::int16_t mode = 0;
+        std::int32_t association = 0;
+        QString year;
+        QString key;                 // the key of the row modified
+        QList<QVariantMap> rowsBefore;
+        QMap<QString, QString> shownAtStart;
+        QMap<QString, QString> shownBeforeStep;
+        QMap<QString, QString> typed;
+        QMap<QString, QString> afterTyping; // what the field showed once the typing step was over
+        bool toldAtStart = false;            // a message was answered as the edit began
+    } m_edit;
+    // The association window's edit: the name typed last.
+    struct AssociationEdit {
+        bool active = false;
+        QString typedName;
+        bool typed = false;
+    } m_associationEdit;
+};
+
+} // namespace exerciser

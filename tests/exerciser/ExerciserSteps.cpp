@@ -1,0 +1,462 @@
+// The steps of the random user: what it clicks, types and presses, and the other windows it meets.
+#include "Exerciser.h"
+
+#include "TypedValues.h"
+#include "support/TestServices.h"
+
+#include "main_window/FieldNumbers.h"
+#include "main_window/MainMenu.h"
+#include "main_window/SearchScreen.h"
+#include "main_window/frmAssociations.h"
+#include "main_window/main_window.h"
+#include "reports/frmReports.h"
+#include "shell/RecordModeSlots.h"
+
+#include "platform/forms/Form.h"
+#include "platform/forms/ShowModal.h"
+#include "platform/forms/Services.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/vb/VBError.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace exerciser {
+
+namespace {
+
+// Toolbar keys, menu items and buttons that write to the data database (reports and the dues estimate write
+// their working tables).
+bool writes(const QString& keyOrName)
+{
+    static const QStringList writing = {
+        QStringLiteral("new"),       QStringLiteral("modify"),   QStringLiteral("save"),      QStringLiteral("delete"),
+        QStringLiteral("print"),     QStringLiteral("mnuNew"),   QStringLiteral("mnuModify"), QStringLiteral("mnuSave"),
+        QStringLiteral("mnuDelete"), QStringLiteral("mnuPrint"), QStringLiteral("cmdCalculateDues")};
+    return writing.contains(keyOrName);
+}
+
+bool usable(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
+
+QList<QLineEdit*> typingFields(QWidget* within)
+{
+    QList<QLineEdit*> out;
+    for (QLineEdit* box : within->findChildren<QLineEdit*>())
+        if (usable(box) && !box->isReadOnly()) out.append(box);
+    return out;
+}
+
+QString shortText(const QString& text)
+{
+    QString t = text.left(40);
+    if (text.size() > 40) t += QStringLiteral("...(%1 characters)").arg(text.size());
+    return t;
+}
+
+} // namespace
+
+bool Exerciser::runCommand(const QString& what, const std::function<void()>& command)
+{
+    journal(what);
+    // A handler that ends the program hands that end to this loop (as the event loop of a click would be).
+    QEventLoop loop;
+    vb::EventLoopScope scope(loop);
+    try {
+        command();
+        scope.rethrow();
+    } catch (const vb::ProgramEnded& e) {
+        fail(QStringLiteral("the program ended (exit code %1) after: %2").arg(e.exitCode).arg(what));
+    }
+    return true;
+}
+
+bool Exerciser::trigger(QAction* action, const QString& what)
+{
+    if (!action || !action->isEnabled() || !action->isVisible()) return false;
+    const QString name = action->objectName();
+    m_saveStep = m_saveStep || name == QLatin1String("mnuSave") || vb::Toolbar::key(action) == QLatin1String("save");
+    return runCommand(what, [action] { action->trigger(); });
+}
+
+bool Exerciser::click(QWidget* button, const QString& what)
+{
+    if (!usable(button)) return false;
+    return runCommand(what, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+void Exerciser::step()
+{
+    if (m_serverDownSteps > 0 && --m_serverDownSteps == 0) {
+        journal(QStringLiteral("the server starts again"));
+        if (!m_hooks.resumeServer()) fail(QStringLiteral("the test server did not start again"));
+        return;
+    }
+    QWidget* window = activeWindow();
+    activate(window);
+    // A command the window does not offer now is no step: another is drawn.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        auto* associations = qobject_cast<frmAssociations*>(window);
+        if ((associations ? stepAssociations(*associations) : stepMainWindow()) || !m_summary.failure.isEmpty()) return;
+    }
+    journal(QStringLiteral("(no command offered)"));
+}
+
+bool Exerciser::stepMainWindow()
+{
+    MainMenu& w = m_main;
+    const bool noWrites = m_world == World::MariaDbSelectOnly && !allowed(QStringLiteral("select-only-writes"));
+    const auto offered = [&](const QString& keyOrName) { return !(noWrites && writes(keyOrName)); };
+    // While a record is edited the user mostly types and saves.
+    const std::int16_t tab = std::int16_t(w.SSTab1->currentIndex());
+    if (tab >= 0 && tab <= 2 && (gintRecordMode[tab] == RecordModeAdd || gintRecordMode[tab] == RecordModeModify) && chance(60)) {
+        const QList<QLineEdit*> boxes = typingFields(w.SSTab1->currentWidget());
+        QList<QComboBox*> lists;
+        for (QComboBox* list : w.SSTab1->currentWidget()->findChildren<QComboBox*>())
+            if (usable(list) && list->count() > 0) lists.append(list);
+        if (!lists.isEmpty() && chance(20)) {
+            QComboBox* list = lists[pick(lists.size())];
+            const int index = pick(list->count());
+            return runCommand(QStringLiteral("choose \"%1\" in %2").arg(list->itemText(index), list->objectName()), [list, index] {
+                list->setFocus(Qt::MouseFocusReason);
+                list->setCurrentIndex(index);
+                emit list->activated(index);
+            });
+        }
+        if (!boxes.isEmpty() && chance(75)) {
+            typeInto(boxes[pick(boxes.size())]);
+            return true;
+        }
+        if (chance(50)) return pressKey(&w, Qt::Key_S);
+        return trigger(w.Toolbar1->button(QStringLiteral("save")), QStringLiteral("toolbar key \"save\" (tab %1)").arg(tab));
+    }
+    const int roll = pick(100);
+    const QString where = QStringLiteral(" (tab %1)").arg(gintTabNumber);
+    if (roll < 34) return typeIntoAny(w.SSTab1->currentWidget());
+    if (roll < 54) return pressToolbarKey(w.Toolbar1, offered, QString(), where);
+    if (roll < 64)
+        return chooseMenuItem({w.mnuNew, w.mnuModify, w.mnuSave, w.mnuCancel, w.mnuDelete, w.mnuPrint, w.mnuCompact,
+                               w.mnuAssociations, w.mnuContents, w.mnuIndex, w.mnuAbout, w.mnuExport},
+                              offered, QString(), where);
+    if (roll < 76) return pressKey(&w);
+    if (roll < 85) {
+        QTabBar* bar = w.SSTab1->tabBar();
+        const int tab = pick(bar->count());
+        return runCommand(QStringLiteral("click tab %1 \"%2\"").arg(tab).arg(bar->tabText(tab)),
+                          [bar, tab] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center()); });
+    }
+    if (roll < 91) {
+        QComboBox* list = w.cboAssociations;
+        if (!usable(list) || list->count() == 0) return false;
+        if (CanOnlyRead(m_world) && !allowed(QStringLiteral("pick-on-read-only"))) return false;
+        const int index = pick(list->count());
+        return runCommand(QStringLiteral("pick association \"%1\"").arg(list->itemText(index)), [list, index] {
+            list->setCurrentIndex(index);
+            emit list->activated(index);
+        });
+    }
+    if (roll < 94) return click(w.cmdCalculate, QStringLiteral("click Calculate"));
+    if (roll < 96) return offered(QStringLiteral("cmdCalculateDues")) && click(w.cmdCalculateDues, QStringLiteral("click Estimate Monthly Dues"));
+    if (roll < 99) return trigger(w.mnuAssociations, QStringLiteral("menu Associations"));
+    if (!m_hooks.haltServer || m_serverDownSteps > 0 || !allowed(QStringLiteral("server-stop"))) return false;
+    serverStop();
+    return true;
+}
+
+bool Exerciser::stepAssociations(frmAssociations& w)
+{
+    const bool noWrites = m_world == World::MariaDbSelectOnly && !allowed(QStringLiteral("select-only-writes"));
+    const auto offered = [&](const QString& keyOrName) {
+        if (noWrites && writes(keyOrName)) return false;
+        if (!allowed(QStringLiteral("association-delete")) && (keyOrName == QLatin1String("delete") || keyOrName == QLatin1String("mnuDelete")))
+            return false;
+        return true;
+    };
+    const int roll = pick(100);
+    const QString prefix = QStringLiteral("association window: ");
+    if (roll < 30) return typeIntoAny(&w);
+    if (roll < 65) return pressToolbarKey(w.Toolbar1, offered, prefix, QString());
+    if (roll < 85)
+        return chooseMenuItem({w.mnuNew, w.mnuModify, w.mnuSave, w.mnuCancel, w.mnuDelete, w.mnuPrint, w.mnuReturn,
+                               w.mnuContents, w.mnuAbout},
+                              offered, prefix, QString());
+    if (roll < 95) return pressKey(&w);
+    QPointer<frmAssociations> window(&w);
+    return runCommand(QStringLiteral("association window: close box"), [window] {
+        if (window) window->close();
+    });
+}
+
+bool Exerciser::typeIntoAny(QWidget* within)
+{
+    const QList<QLineEdit*> boxes = typingFields(within);
+    if (boxes.isEmpty()) return false;
+    typeInto(boxes[pick(boxes.size())]);
+    return true;
+}
+
+bool Exerciser::pressToolbarKey(vb::Toolbar* toolbar, const std::function<bool(const QString&)>& offered,
+                                const QString& prefix, const QString& suffix)
+{
+    QList<QAction*> keys;
+    for (QAction* b : toolbar->buttons()) {
+        const QString key = vb::Toolbar::key(b);
+        if (!key.isEmpty() && b->isVisible() && b->isEnabled() && key != QLatin1String("exit") && offered(key)) keys.append(b);
+    }
+    if (keys.isEmpty()) return false;
+    QAction* b = keys[pick(keys.size())];
+    return trigger(b, prefix + QStringLiteral("toolbar key \"%1\"").arg(vb::Toolbar::key(b)) + suffix);
+}
+
+bool Exerciser::chooseMenuItem(const QList<QAction*>& candidates, const std::function<bool(const QString&)>& offered,
+                               const QString& prefix, const QString& suffix)
+{
+    QList<QAction*> items;
+    for (QAction* a : candidates)
+        if (a && a->isEnabled() && a->isVisible() && offered(a->objectName())) items.append(a);
+    if (items.isEmpty()) return false;
+    QAction* a = items[pick(items.size())];
+    return trigger(a, prefix + QStringLiteral("menu \"%1\"").arg(a->text().remove(QLatin1Char('&'))) + suffix);
+}
+
+void Exerciser::typeInto(QLineEdit* box)
+{
+    // Mostly what the field asks for, else anything of the table.
+    const QString name = box->objectName();
+    QString wanted;
+    if (name.contains(QLatin1String("Rate")) || name == QLatin1String("txtInflationDues")) wanted = QStringLiteral("rate");
+    else if (name.contains(QLatin1String("Date")) || name.contains(QLatin1String("FYEnding"))) wanted = QStringLiteral("date");
+    else if (name == QLatin1String("txtYearNew")) wanted = QStringLiteral("year");
+    else if (name == QLatin1String("txtUnits") || name.contains(QLatin1String("Years")) || name == QLatin1String("txtSequence") ||
+             name.contains(QLatin1String("AccountNumber")))
+        wanted = QStringLiteral("count");
+    else if (name == QLatin1String("txtComponent") || name == QLatin1String("txtExpenseItem") || name == QLatin1String("txtAssociationName"))
+        wanted = QStringLiteral("text");
+    else if (name != QLatin1String("txtAssociationPicture")) wanted = QStringLiteral("money");
+    const bool fitting = !wanted.isEmpty() && chance(60);
+    // Text longer than the field holds is a known-fault path of its own, whatever its kind.
+    const int room = allowed(QStringLiteral("overlong-typing")) ? std::numeric_limits<int>::max() : box->maxLength();
+    // A rate the field check accepts but the projection cannot compound for thirty years (above 50%) is a
+    // figure beyond the engine.
+    const bool rate = wanted == QLatin1String("rate");
+    const auto fits = [&](const TypedValue& v) {
+        if (!allowed(v.trouble) || v.text.size() > room) return false;
+        if (rate && !allowed(QStringLiteral("figures-beyond-engine"))) {
+            const FieldNumber read = ParseFieldNumber(v.text, FieldNumberKind::Rate);
+            if (read.problem == FieldNumberProblem::None && std::fabs(read.value.toDouble()) > 0.5) return false;
+        }
+        return true;
+    };
+    QList<const TypedValue*> values;
+    for (const TypedValue& v : TypedValues())
+        if (fits(v) && (!fitting || v.trouble == wanted)) values.append(&v);
+    if (values.isEmpty())
+        for (const TypedValue& v : TypedValues())
+            if (fits(v)) values.append(&v);
+    const QString text = values[pick(values.size())]->text;
+    // Typed key by key (short text of the basic plane), or pasted over the selection.
+    bool keyByKey = text.size() <= 40 && chance(60);
+    // Key by key only what a key of the keyboard types (the test library has keys for ASCII alone).
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e) keyByKey = false;
+    const bool leave = chance(70);
+    const QString where = box->objectName();
+    runCommand(QStringLiteral("%1 \"%2\" into %3%4")
+                   .arg(keyByKey ? QStringLiteral("type") : QStringLiteral("paste"), shortText(text), where,
+                        leave ? QStringLiteral(", then Tab") : QString()),
+               [&] {
+                   box->setFocus(Qt::MouseFocusReason);
+                   QCoreApplication::processEvents();
+                   box->selectAll();
+                   if (keyByKey) {
+                       QTest::keyClick(box, Qt::Key_Backspace);
+                       QTest::keyClicks(box, text);
+                   } else {
+                       box->insert(text);
+                   }
+                   if (leave) QTest::keyClick(box, Qt::Key_Tab);
+               });
+    m_typedThisStep[box->objectName()] = text;
+}
+
+bool Exerciser::pressKey(QWidget* window, Qt::Key only)
+{
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+        const char* writes; // the command's name when it writes
+    };
+    static const Key keys[] = {
+        {Qt::Key_N, Qt::ControlModifier, "Ctrl+N", "mnuNew"},    {Qt::Key_M, Qt::ControlModifier, "Ctrl+M", "mnuModify"},
+        {Qt::Key_S, Qt::ControlModifier, "Ctrl+S", "mnuSave"},   {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z", ""},
+        {Qt::Key_P, Qt::ControlModifier, "Ctrl+P", "mnuPrint"},          {Qt::Key_Tab, Qt::NoModifier, "Tab", ""},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab", ""},  {Qt::Key_Return, Qt::NoModifier, "Return", ""},
+        {Qt::Key_Escape, Qt::NoModifier, "Escape", ""},          {Qt::Key_PageDown, Qt::NoModifier, "PageDown", ""},
+        {Qt::Key_PageUp, Qt::NoModifier, "PageUp", ""},          {Qt::Key_Delete, Qt::NoModifier, "Delete", ""},
+        {Qt::Key_F1, Qt::NoModifier, "F1", ""},                  {Qt::Key_F2, Qt::NoModifier, "F2", ""},
+        {Qt::Key_Up, Qt::NoModifier, "Up", ""},                  {Qt::Key_Down, Qt::NoModifier, "Down", ""},
+    };
+    const Key& k = only == Qt::Key_unknown ? keys[pick(int(std::size(keys)))]
+                                           : *std::find_if(std::begin(keys), std::end(keys), [only](const Key& key) { return key.key == only; });
+    const QString command = QString::fromLatin1(k.writes);
+    if (!command.isEmpty() && m_world == World::MariaDbSelectOnly && !allowed(QStringLiteral("select-only-writes"))) return false;
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != window) target = window;
+    // Keys in the association selector may pick another association (its keyboard search too): where picking is
+    // left out, they go to the window.
+    if (target == m_main.cboAssociations && CanOnlyRead(m_world) && !allowed(QStringLiteral("pick-on-read-only"))) target = window;
+    m_saveStep = m_saveStep || command == QLatin1String("mnuSave");
+    QPointer<QWidget> focus(target);
+    const bool inField = qobject_cast<QLineEdit*>(target) != nullptr;
+    runCommand(QStringLiteral("key %1 in %2").arg(QLatin1String(k.name), target->objectName()), [&] {
+        if (focus) QTest::keyClick(focus.data(), k.key, k.modifiers);
+    });
+    // Ctrl+Z in a field undoes the typing there: what the field shows now is what the user has typed.
+    if (inField && k.key == Qt::Key_Z && focus) m_typedThisStep[focus->objectName()] = static_cast<QLineEdit*>(focus.data())->text();
+    return true;
+}
+
+void Exerciser::serverStop()
+{
+    journal(QStringLiteral("the server stops"));
+    ++m_summary.serverStops;
+    if (!m_hooks.haltServer()) {
+        fail(QStringLiteral("the test server did not stop"));
+        return;
+    }
+    m_serverDownSteps = 1 + pick(4);
+}
+
+void Exerciser::watchWindows()
+{
+    for (qsizetype i = m_seenAlive.size() - 1; i >= 0; --i) {
+        SeenWindow& seen = m_seenAlive[i];
+        if (!seen.window || !seen.window->isVisible()) {
+            m_seenAlive.removeAt(i);
+        } else if (++seen.ticks == 80 && !qobject_cast<frmReports*>(seen.window) && !qobject_cast<SearchScreen*>(seen.window)) {
+            // Still open two seconds after it was closed (a window may refuse once): closed again.
+            seen.ticks = 0;
+            QPointer<QWidget> window = seen.window;
+            QTimer::singleShot(0, this, [this, window] { driveWindow(window); });
+        }
+    }
+    QStringList open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            open << QStringLiteral("%1 \"%2\"%3").arg(QLatin1String(w->metaObject()->className()), w->windowTitle(),
+                                                     w->isModal() ? QStringLiteral(" (modal)") : QString());
+    noteOpenWindows(open.join(QStringLiteral(", ")));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w == &m_main || qobject_cast<frmAssociations*>(w)) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog) continue;
+        bool seen = false;
+        for (const SeenWindow& s : m_seenAlive) seen = seen || s.window == w;
+        if (seen) continue;
+        m_seenAlive.append({w, 0});
+        // A window hidden and shown again between two watches (a Search window used twice) is met anew.
+        w->installEventFilter(this);
+        ++m_summary.windowsDriven;
+        QPointer<QWidget> window(w);
+        QTimer::singleShot(0, this, [this, window] { driveWindow(window); });
+    }
+}
+
+bool Exerciser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide)
+        for (qsizetype i = m_seenAlive.size() - 1; i >= 0; --i)
+            if (m_seenAlive[i].window == watched) {
+                watched->removeEventFilter(this);
+                m_seenAlive.removeAt(i);
+            }
+    return QObject::eventFilter(watched, event);
+}
+
+void Exerciser::driveWindow(QPointer<QWidget> window)
+{
+    if (!window || !window->isVisible()) return;
+    // A window driven is a step of its own for the watchdog.
+    beat();
+    try {
+        if (auto* search = qobject_cast<SearchScreen*>(window.data())) {
+            QList<const TypedValue*> values;
+            for (const TypedValue& v : TypedValues())
+                if (allowed(v.trouble)) values.append(&v);
+            const QString text = values[pick(values.size())]->text;
+            search->SearchText->setText(text);
+            QList<QPushButton*> buttons;
+            for (QPushButton* b : search->cmdOption)
+                if (b->isVisibleTo(search)) buttons.append(b);
+            buttons.append(search->cmdReturn);
+            const int choice = pick(buttons.size() + 1);
+            if (choice == buttons.size()) {
+                journal(QStringLiteral("    Search window: \"%1\", close box").arg(shortText(text)));
+                search->close();
+            } else {
+                journal(QStringLiteral("    Search window: \"%1\", %2").arg(shortText(text), buttons[choice]->text().remove(QLatin1Char('&'))));
+                buttons[choice]->click();
+            }
+        } else if (qobject_cast<frmReports*>(window.data())) {
+            driveReports(window, 1 + pick(2));
+        } else {
+            journal(QStringLiteral("    closes the window \"%1\" (%2)")
+                        .arg(window->windowTitle(), QLatin1String(window->metaObject()->className())));
+            if (auto* dialog = qobject_cast<QDialog*>(window.data())) dialog->reject();
+            else window->close();
+        }
+    } catch (const vb::ProgramEnded& e) {
+        fail(QStringLiteral("the program ended (exit code %1) in another window").arg(e.exitCode));
+    } catch (const vb::VBError& e) {
+        fail(QStringLiteral("error %1 escaped from another window: %2").arg(e.number()).arg(e.description()));
+    }
+}
+
+void Exerciser::driveReports(QPointer<QWidget> window, int commandsLeft)
+{
+    auto* reports = qobject_cast<frmReports*>(window.data());
+    if (!reports || !reports->isVisible()) return;
+    beat();
+    if (commandsLeft == 0 || !m_summary.failure.isEmpty()) {
+        journal(QStringLiteral("    Reports window: Return"));
+        reports->mnuReturn->trigger();
+        return;
+    }
+    QComboBox* list = reports->cboReportNames;
+    if (list->count() > 0) {
+        const int index = pick(list->count());
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    QList<QAction*> commands;
+    for (QAction* a : {reports->mnuView, reports->mnuPDF, reports->mnuText})
+        if (a->isEnabled()) commands.append(a);
+    if (commands.isEmpty()) {
+        QTimer::singleShot(0, this, [this, window] { driveReports(window, 0); });
+        return;
+    }
+    QAction* command = commands[pick(commands.size())];
+    const QString file = chance(80) ? m_hooks.scratchFolder + QStringLiteral("/report-%1").arg(m_step) : QString();
+    m_services.files.script({file});
+    m_nextExportFile = file;
+    journal(QStringLiteral("    Reports window: \"%1\", %2%3")
+                .arg(list->currentText(), command->text().remove(QLatin1Char('&')),
+                     file.isEmpty() && command != reports->mnuView ? QStringLiteral(" (file chooser cancelled)") : QString()));
+    command->trigger();
+    QTimer::singleShot(0, this, [this, window, commandsLeft] { driveReports(window, commandsLeft - 1); });
+}
+
+} // namespace exerciser
