@@ -8,7 +8,7 @@ target_compile_definitions(test_exerciser PRIVATE RS_SOURCE_DIR="${CMAKE_SOURCE_
                            RS_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 foreach(world SqliteWritable SqliteReadOnly MariaDbFull MariaDbSelectOnly)
   add_test(NAME exerciser.${world}
-           COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+           COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1280x1024x24"
                    env QT_QPA_PLATFORM=xcb $<TARGET_FILE:test_exerciser> --gtest_filter=Worlds/Exerciser.*/${world})
   # A long run by seed may take hours; the run's own watchdog ends a step that hangs.
   set_tests_properties(exerciser.${world} PROPERTIES LABELS exerciser TIMEOUT 86400 FIXTURES_REQUIRED mariadb
