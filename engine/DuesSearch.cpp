@@ -9,6 +9,8 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 
+#include <optional>
+
 namespace {
 
 const QString kMoney = QStringLiteral("$#,##0.00;($#,##0.00)");
@@ -19,6 +21,20 @@ void StopSearch(const QString& reason)
 {
     gstrMsgText = reason + QStringLiteral("\r\n") + QStringLiteral("The Estimated Monthly Dues were not calculated.");
     gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+}
+
+// A box's text as money: its cleaned number (an empty box is 0), or nothing when it is no number or none that
+// money holds.
+std::optional<vb::Currency> TypedAmount(const QString& text)
+{
+    const QVariant cleaned = UnformatNumber(text, false);
+    if (cleaned.typeId() == QMetaType::QString && !vb::IsNumeric(cleaned)) return std::nullopt;
+    try {
+        return vb::CCur(cleaned);
+    } catch (const vb::VBError& e) {
+        if (e.number() != vb::errOverflow && e.number() != vb::errTypeMismatch) throw;
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -53,14 +69,22 @@ vb::Currency CalculateEstimatedMonthlyDues()
             return vb::Currency();
         }
         const QString unitsText = window.fieldText(MainWindowField::Units);
-        const short units = vb::CInt(UnformatNumber(unitsText, false));
-        if (units < 1) {
+        const std::optional<vb::Currency> unitCount = TypedAmount(unitsText);
+        if (!unitCount || *unitCount < vb::Currency(1) || *unitCount > vb::Currency(32767)) {
             StopSearch(QStringLiteral("Number of Units in Complex: '") + unitsText
                        + QStringLiteral("' must be a whole number from 1 to 32,767."));
             return vb::Currency();
         }
-        const vb::Currency minimum =
-            vb::CCur(UnformatNumber(window.fieldText(MainWindowField::MinReserveBalance), false));
+        const short units = vb::CInt(QVariant::fromValue(*unitCount));
+        // What is typed into the minimum is refused when it is no amount, never read as another one.
+        const QString minimumText = window.fieldText(MainWindowField::MinReserveBalance);
+        const std::optional<vb::Currency> typedMinimum = TypedAmount(minimumText);
+        if (!typedMinimum) {
+            StopSearch(QStringLiteral("Minimum Recommended Reserve Balance: '") + minimumText
+                       + QStringLiteral("' is not an amount of money."));
+            return vb::Currency();
+        }
+        const vb::Currency minimum = *typedMinimum;
         window.setFieldText(MainWindowField::MinReserveBalance, Money(minimum));
 
         stage = 2;
@@ -75,12 +99,12 @@ vb::Currency CalculateEstimatedMonthlyDues()
         engine::DuesSearchInput in;
         in.first = {GetReserveBalanceLow(), GetReserveBalanceHigh()};
         const QString duesText = window.fieldText(MainWindowField::MonthlyDues);
-        const QVariant duesCleaned = UnformatNumber(duesText, false);
-        if (!vb::IsNumeric(duesCleaned)) {
+        const std::optional<vb::Currency> startDues = TypedAmount(duesText);
+        if (!startDues) {
             StopSearch(QStringLiteral("Monthly Dues/Unit: '") + duesText + QStringLiteral("' is not a number."));
             return vb::Currency();
         }
-        in.startDues = vb::CCur(duesCleaned);
+        in.startDues = *startDues;
         in.minimum = minimum;
         in.tolerance = vb::Currency::fromDouble(0.01 * double(units));
         in.progress = [&](int pass) {
@@ -129,7 +153,17 @@ vb::Currency CalculateEstimatedMonthlyDues()
         gstrMsgText = WriteFailureMessage(failure.error, WriteKind::DuesEstimate);
         gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
         return vb::Currency();
+    } catch (const ProjectionTooLarge&) {
+        RollBackDataTransactions(transactionLevel);
+        return vb::Currency();
     } catch (const vb::VBError& e) {
+        if (e.number() == vb::errOverflow) {
+            // The sums of the search outgrew money: told as a projection that cannot carry the study.
+            RollBackDataTransactions(transactionLevel);
+            WriteLog(QStringLiteral("CalculateEstimatedMonthlyDues: the figures are too large: ") + e.description());
+            engine::TellProjectionTooLarge();
+            return vb::Currency();
+        }
         ReportUnexpectedError(QStringLiteral("Module1:CalculateEstimatedMonthlyDues:Rtn") + vb::Str(stage)
                                   + QStringLiteral("Rcnt:") + vb::Str(passes),
                               e);
