@@ -10,7 +10,6 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/VBError.h"
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -25,15 +24,17 @@ void StopSearch(const QString& reason)
     gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
 }
 
-// The amount of a cleaned number text; nothing for a text that is no number or lies beyond the money range.
-std::optional<vb::Currency> moneyOf(const QVariant& cleaned)
+// A box's text as money: its cleaned number (an empty box is 0), or nothing when it is no number or none that
+// money holds.
+std::optional<vb::Currency> TypedAmount(const QString& text)
 {
-    if (!vb::IsNumeric(cleaned)) return std::nullopt;
+    const QVariant cleaned = UnformatNumber(text, false);
+    if (cleaned.typeId() == QMetaType::QString && !vb::IsNumeric(cleaned)) return std::nullopt;
     try {
         return vb::CCur(cleaned);
     } catch (const vb::VBError& e) {
-        if (e.number() == vb::errOverflow || e.number() == vb::errTypeMismatch) return std::nullopt;
-        throw;
+        if (e.number() != vb::errOverflow && e.number() != vb::errTypeMismatch) throw;
+        return std::nullopt;
     }
 }
 
@@ -71,18 +72,19 @@ vb::Currency CalculateEstimatedMonthlyDues()
         // The boxes hold what the user typed: a text that is no number, or a number the conversion cannot
         // carry, stops the search with a message naming the box.
         const QString unitsText = window.fieldText(MainWindowField::Units);
-        const QVariant unitsCleaned = UnformatNumber(unitsText, false);
-        const bool unitsReadable = vb::IsNumeric(unitsCleaned) && std::fabs(vb::CDbl(unitsCleaned)) < 32767.5;
-        const short units = unitsReadable ? vb::CInt(unitsCleaned) : short(0);
-        if (units < 1) {
+        const std::optional<vb::Currency> unitCount = TypedAmount(unitsText);
+        if (!unitCount || *unitCount < vb::Currency(1) || *unitCount > vb::Currency(32767)) {
             StopSearch(QStringLiteral("Number of Units in Complex: '") + unitsText
                        + QStringLiteral("' must be a whole number from 1 to 32,767."));
             return vb::Currency();
         }
+        const short units = vb::CInt(QVariant::fromValue(*unitCount));
+        // What is typed into the minimum is refused when it is no amount, never read as another one.
         const QString minimumText = window.fieldText(MainWindowField::MinReserveBalance);
-        const std::optional<vb::Currency> typedMinimum = moneyOf(UnformatNumber(minimumText, false));
+        const std::optional<vb::Currency> typedMinimum = TypedAmount(minimumText);
         if (!typedMinimum) {
-            StopSearch(QStringLiteral("Minimum Desired Balance: '") + minimumText + QStringLiteral("' is not an amount of money."));
+            StopSearch(QStringLiteral("Minimum Recommended Reserve Balance: '") + minimumText
+                       + QStringLiteral("' is not an amount of money."));
             return vb::Currency();
         }
         const vb::Currency minimum = *typedMinimum;
@@ -100,12 +102,12 @@ vb::Currency CalculateEstimatedMonthlyDues()
         engine::DuesSearchInput in;
         in.first = {GetReserveBalanceLow(), GetReserveBalanceHigh()};
         const QString duesText = window.fieldText(MainWindowField::MonthlyDues);
-        const QVariant duesCleaned = UnformatNumber(duesText, false);
-        if (!vb::IsNumeric(duesCleaned)) {
+        const std::optional<vb::Currency> startDues = TypedAmount(duesText);
+        if (!startDues) {
             StopSearch(QStringLiteral("Monthly Dues/Unit: '") + duesText + QStringLiteral("' is not a number."));
             return vb::Currency();
         }
-        in.startDues = vb::CCur(duesCleaned);
+        in.startDues = *startDues;
         in.minimum = minimum;
         in.tolerance = vb::Currency::fromDouble(0.01 * double(units));
         in.progress = [&](int pass) {
@@ -154,7 +156,17 @@ vb::Currency CalculateEstimatedMonthlyDues()
         gstrMsgText = WriteFailureMessage(failure.error, WriteKind::DuesEstimate);
         gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
         return vb::Currency();
+    } catch (const ProjectionTooLarge&) {
+        RollBackDataTransactions(transactionLevel);
+        return vb::Currency();
     } catch (const vb::VBError& e) {
+        if (e.number() == vb::errOverflow) {
+            // The sums of the search outgrew money: told as a projection that cannot carry the study.
+            RollBackDataTransactions(transactionLevel);
+            WriteLog(QStringLiteral("CalculateEstimatedMonthlyDues: the figures are too large: ") + e.description());
+            engine::TellProjectionTooLarge();
+            return vb::Currency();
+        }
         ReportUnexpectedError(QStringLiteral("Module1:CalculateEstimatedMonthlyDues:Rtn") + vb::Str(stage)
                                   + QStringLiteral("Rcnt:") + vb::Str(passes),
                               e);

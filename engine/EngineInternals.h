@@ -39,8 +39,11 @@ inline QVariant MoneyParam(vb::Currency value) { return QVariant(value.toDouble(
 
 // The handler of the routines that write the projection's tables or read the study for them: an error with a
 // reason outside the program (one WriteFailureMessage has words for) is raised again as ProjectionWriteFailure;
-// any other ends in the fatal-error report at `location`.
+// an overflow of a figure is told and raised as ProjectionTooLarge; any other ends in the fatal-error report
+// at `location`.
 [[noreturn]] void ReportProjectionError(const QString& location, const vb::VBError& e);
+// Tells the user that the study's figures grow beyond what the projection can carry.
+void TellProjectionTooLarge();
 // CalculateMonthlyExpense for the projection: an error with a reason outside the program is raised as
 // ProjectionWriteFailure.
 vb::Currency ProjectionMonthlyExpense(const QString& fiscalYear);

@@ -135,9 +135,23 @@ void RecreateGeneratedTable(const db::TableDef& def, short& stage, short dropSta
     gcnData.catalog().CreateTable(def, true);
 }
 
+void TellProjectionTooLarge()
+{
+    gstrMsgText = QStringLiteral("The figures of this study grow beyond what the projection can carry "
+                                 "($922,337,203,685,477.58) within its thirty years, so the Reserve Study data has not "
+                                 "been generated.\r\nCheck the Estimated Replacement Costs on the 'Reserve Detail' tab "
+                                 "and the amounts and rates on the 'Reserve Summary' tab.");
+    gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+}
+
 void ReportProjectionError(const QString& location, const vb::VBError& e)
 {
     if (IsOutsideWriteFailure(e)) throw ProjectionWriteFailure{e};
+    if (e.number() == vb::errOverflow) {
+        WriteLog(location + QStringLiteral(": the projection's figures are too large: ") + e.description());
+        TellProjectionTooLarge();
+        throw ProjectionTooLarge{};
+    }
     ReportUnexpectedError(location, e);
 }
 

@@ -173,6 +173,12 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
     try {
         clearProjection();
         EngineWindow& window = engineWindow();
+        // An association without a Reserve Summary on show has no study to project.
+        if (grsReserveParameters.isNothing() || grsReserveParameters.eof() || grsReserveParameters.bof()) {
+            ShowRefusal(QStringLiteral("There is no Reserve Summary for this association.") + kCrLf +
+                        QStringLiteral("Enter its Reserve Summary first; the Reserve Study data can be generated after that."));
+            return false;
+        }
 
         // The rates are read once, before anything can move the parameters recordset.
         engine::YearLoopInputs in;
@@ -251,7 +257,7 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
                     try {
                         years = engine::ComponentYears(cost, remain, useful, costRate);
                     } catch (const vb::VBError& e) {
-                        ReportUnexpectedError(QStringLiteral("Module1:CalculateCurrentCost"), e);
+                        engine::ReportProjectionError(QStringLiteral("Module1:CalculateCurrentCost"), e);
                     }
                 }
                 AddOutputRow(ReserveOutputComponent, id, sequence, fields->units, years);
@@ -308,7 +314,20 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
         keepWritten.rollBack();
         clearProjection();
         throw;
+    } catch (const ProjectionTooLarge&) {
+        // Told already: the request stops as after a refused input.
+        keepWritten.rollBack();
+        clearProjection();
+        return false;
     } catch (const vb::VBError& e) {
+        if (e.number() == vb::errOverflow) {
+            WriteLog(QStringLiteral("Module1:rtnGenerate:") + QString::number(step) +
+                     QStringLiteral(": the projection's figures are too large: ") + e.description());
+            keepWritten.rollBack();
+            clearProjection();
+            engine::TellProjectionTooLarge();
+            return false;
+        }
         if (step == 3 && e.description().contains(QLatin1String("duplicate values"), Qt::CaseInsensitive)) {
             clearProjection();
             gstrMsgText = DuplicateSequenceText();

@@ -81,6 +81,11 @@ struct ProjectionWriteFailure {
     vb::VBError error;
 };
 
+// A figure of the projection grew beyond what money holds ($922,337,203,685,477.58): the study's amounts and
+// rates are too large for thirty years. Raised like ProjectionWriteFailure by the routines' handler once the
+// user was told what to look at; the request that asked for the projection stops, and nothing ends.
+struct ProjectionTooLarge {};
+
 // Opens a data connection lost at an earlier attempt again (ReopenLostDataConnection), before a projection; a
 // server still away raises ProjectionWriteFailure.
 void ReopenLostConnectionForProjection();

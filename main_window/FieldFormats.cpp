@@ -1,6 +1,7 @@
 #include "main_window/FieldFormats.h"
 
 #include "core/CommonRoutines.h"
+#include "main_window/FieldNumbers.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VBError.h"
@@ -29,17 +30,19 @@ QString plainNumber(const QString& text)
     return std::isfinite(value) ? vb::CStr(value) : text;
 }
 
-// A number beyond the money range is shown as typed: its save is refused as too large for the field.
+// A number beyond the amounts a money field takes is shown as typed: its save is refused, naming the range.
 bool inMoneyRange(const QVariant& number)
 {
     try {
-        (void)vb::CCur(number);
-        return true;
+        return std::fabs(vb::CDbl(number)) <= field_limits::MoneyLimit;
     } catch (const vb::VBError& e) {
         if (e.number() != vb::errOverflow) throw;
         return false;
     }
 }
+
+// A text that reads whole as a number (blanks around it aside); a text that only begins with one is none.
+bool isNumber(const QString& text) { return !text.trimmed().isEmpty() && vb::IsNumeric(QVariant(text.trimmed())); }
 
 } // namespace
 
@@ -62,18 +65,26 @@ QString FormatFieldText(FieldFormat format, const QString& text)
             if (!vb::IsNumeric(cleaned)) return text;
             return vb::Format(vb::CDbl(cleaned) / 100.0, PercentFieldFormat);
         }
+        // What is no number, or no whole one, stays as typed: the save refuses it by the field's name.
         case FieldFormat::Whole: {
-            const double value = vb::Val(text);
-            return std::isfinite(value) ? vb::Format(value, QStringLiteral("#0")) : text;
+            if (text.trimmed().isEmpty()) return QStringLiteral("0");
+            if (!isNumber(text)) return text;
+            const double value = vb::CDbl(QVariant(text.trimmed()));
+            return std::isfinite(value) && value == std::floor(value) ? vb::Format(value, QStringLiteral("#0")) : text;
         }
         case FieldFormat::PlainNumber:
-            return plainNumber(text);
+            if (text.trimmed().isEmpty()) return plainNumber(text);
+            return isNumber(text) ? plainNumber(text.trimmed()) : text;
         case FieldFormat::PlainNumberOrEmpty:
-            return vb::Val(text) == 0.0 ? QString() : plainNumber(text);
+            if (text.trimmed().isEmpty()) return QString();
+            if (!isNumber(text)) return text;
+            return vb::Val(text.trimmed()) == 0.0 ? QString() : plainNumber(text.trimmed());
         case FieldFormat::Date: {
+            // A text that is no date stays for the user to mend (the status bar says so); the save refuses it.
             QVariant value(text);
             const QVariant date = ValidateDate(value);
-            return vb::IsNull(date) ? QString() : vb::CStr(date);
+            if (!vb::IsNull(date)) return vb::CStr(date);
+            return text.trimmed().isEmpty() ? QString() : text;
         }
         }
     } catch (const vb::VBError&) {

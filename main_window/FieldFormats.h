@@ -8,16 +8,16 @@
 namespace main_window {
 
 enum class FieldFormat {
-    Money,               // "$#,##0.00;($#,##0.00)" when the text reads as a number of the money range;
+    Money,               // "$#,##0.00;($#,##0.00)" when the text reads as an amount a money field takes;
                          // other text stays
     CleanedMoney,        // the cleaned number as money; empty gives $0.00, a text without digits empties,
                          // a number beyond the money range stays as typed
     Percent,             // the cleaned number / 100 as "#0.00%;-#0.00%"; empty gives 0.00%
     Count,               // "#,##0;-#,##0" when the text reads as a number; other text stays
-    Whole,               // the leading number as "#0"
-    PlainNumber,         // the leading number as plain digits; no number gives 0
+    Whole,               // a whole number as "#0"; empty gives 0, other text stays
+    PlainNumber,         // a number as plain digits; empty gives 0, other text stays
     PlainNumberOrEmpty,  // as PlainNumber, but 0 empties the field
-    Date,                // MM/DD/YYYY through ValidateDate; anything else empties the field
+    Date,                // MM/DD/YYYY through ValidateDate; blanks empty the field, other text stays
 };
 
 extern const QString MoneyFieldFormat;

@@ -19,7 +19,7 @@ enum class FieldNumberKind {
     Year,      // a year of up to four digits, nothing else: "1995"; empty is Null
 };
 
-enum class FieldNumberProblem { None, NotANumber, TooLarge, NotAYear, OutOfRange };
+enum class FieldNumberProblem { None, NotANumber, TooLarge, NotAYear, OutOfRange, NotWhole };
 
 // The values a field may hold beyond its column's range, as the stored value (a rate as its fraction), and
 // how the refusal names them: "must be a whole number from 1 to 32,767.".
@@ -29,6 +29,34 @@ struct FieldNumberRange {
     bool whole;        // only whole numbers
     QString wording;
 };
+
+// The limits of the main window's number fields, checked where values enter: by the save's reading of the
+// fields and by the formatting of a field the user leaves.
+namespace field_limits {
+// Money as every back end keeps it to the last of its four places (SQLite holds it as a double): at most
+// 900,000,000,000 either way.
+constexpr double MoneyLimit = 900'000'000'000.0;
+// The largest figure the thirty years of the projection may reach: below the money type's own end
+// (922,337,203,685,477.5807), with room for the sums of the years.
+constexpr double ProjectionLimit = 900'000'000'000'000.0;
+constexpr int ProjectionYears = 30;
+// The earliest year a component can have been new, and how far after the study year a planned one can be.
+constexpr int EarliestYearNew = 1800;
+constexpr int YearsPlannedAhead = 5;
+} // namespace field_limits
+
+// Any amount of money a field takes.
+const FieldNumberRange& MoneyRange();
+// A rate the projection compounds for thirty years: 0% to 100% a year.
+const FieldNumberRange& RateRange();
+// The number of units: a 16-bit count of at least one.
+const FieldNumberRange& UnitsRange();
+// The useful years of a component: 1 to 999, what its field holds.
+const FieldNumberRange& UsefulYearsRange();
+// The year a component was new: from 1800 to a few years after the study's fiscal year.
+FieldNumberRange YearNewRange(int studyYear);
+// A replacement cost that thirty years of the study's inflation keep within the projection's figures.
+FieldNumberRange ReplacementCostRange(double inflationRate);
 
 struct FieldNumber {
     QVariant value;  // money as vb::Currency, rates and numbers as double, whole numbers as int
@@ -46,6 +74,13 @@ QString FieldNumberMessage(FieldNumberProblem problem, const QString& descriptio
 // The value as ParseFieldNumber reads it, refused as OutOfRange when it lies outside the range (an empty
 // field reads 0 here, or Null for the kinds where it is Null, which no range refuses).
 FieldNumber ParseFieldNumber(const QString& text, FieldNumberKind kind, const FieldNumberRange& range);
+
+// What a display of the stored record put into a box: the stored value, with the text the box showed for it.
+// A box that still shows exactly that text when the record is saved gives the stored value back unchanged
+// (a rate of 3.125% shown as "3.13%" stays 3.125%); any other text is read as typed. Forgotten when the box
+// is given no stored value (a Null, a new record).
+void RememberShownValue(QLineEdit* box, const QVariant& stored);
+void ForgetShownValue(QLineEdit* box);
 
 // The value of the box, or nothing after the refusal was shown (warning, OK, titled gstrMsgTitle) and the
 // focus was put into the box.

@@ -23,6 +23,25 @@ const QString MoneyFormat = QStringLiteral("$#,##0.00;($#,##0.00)");
 // The first row of INIFile holds the association picked last, for every copy that shares the database.
 db::Recordset openLastAssociation() { return gcnData.OpenRecordset(QStringLiteral("SELECT LastAssociationID FROM INIFile")); }
 
+// Stores the pick for the next start. A database that cannot be written just now (one that can only be read,
+// an account the server lets only read, a full disk, a lost server) keeps its stored pick: this copy still
+// shows the association picked. Any other failure is the program's own.
+void storeLastAssociation(std::int32_t id)
+{
+    try {
+        db::Recordset last = openLastAssociation();
+        // A database without the settings row has nowhere to keep it.
+        if (!last.eof() && vb::CLng(last.value(QStringLiteral("LastAssociationID"))) != id) {
+            last.setValue(QStringLiteral("LastAssociationID"), id);
+            last.Update();
+        }
+        last.Close();
+    } catch (const vb::VBError& e) {
+        if (!IsOutsideWriteFailure(e)) throw;
+        WriteLog(QStringLiteral("LastAssociationID not stored: ") + e.description());
+    }
+}
+
 } // namespace
 
 void MainMenu::LoadComboBoxes()
@@ -81,10 +100,7 @@ void MainMenu::cboAssociations_Click()
         const std::int32_t id = picked.isValid() ? vb::CLng(picked) : 0;
         if (id == glngAssociationID || id < 0) return;
 
-        db::Recordset last = openLastAssociation();
-        last.setValue(QStringLiteral("LastAssociationID"), id);
-        last.Update();
-        last.Close();
+        storeLastAssociation(id);
 
         gblnRegenerate = true;
         glngAssociationID = id;
@@ -123,17 +139,7 @@ bool MainMenu::replaceMissingAssociation()
     WriteLog(QStringLiteral("Association ") + QString::number(glngAssociationID) +
              QStringLiteral(" is no longer listed; opening ") + QString::number(id) + QStringLiteral(" - ") + name);
 
-    try {
-        db::Recordset last = openLastAssociation();
-        if (vb::CLng(last.value(QStringLiteral("LastAssociationID"))) != id) {
-            last.setValue(QStringLiteral("LastAssociationID"), id);
-            last.Update();
-        }
-        last.Close();
-    } catch (const vb::VBError& e) {
-        // A database that cannot be written keeps its stored pick; this copy still shows the one listed.
-        WriteLog(QStringLiteral("LastAssociationID not stored: ") + e.description());
-    }
+    storeLastAssociation(id);
 
     gblnRegenerate = true;
     glngAssociationID = id;

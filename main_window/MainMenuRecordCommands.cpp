@@ -1,5 +1,6 @@
 // The record commands of the main window's data tabs: New, Modify, Cancel and Delete, and the wiring of all
 // five record commands (Save included) to their menu items, toolbar keys and shortcuts.
+#include "main_window/FieldNumbers.h"
 #include "main_window/MainMenu.h"
 #include "main_window/YearTables.h"
 #include "main_window/main_window.h"
@@ -64,8 +65,18 @@ void MainMenu::mnuNew_Click()
 {
     try {
         if (gintTabNumber > 2) return;
+        // Components and expense items belong to the fiscal year of a Reserve Summary.
+        if (gintTabNumber > 0 && mstrReserveYear.isEmpty()) {
+            gstrMsgText = QStringLiteral("There is no Reserve Summary for this association.") + QStringLiteral("\r\n") +
+                          QStringLiteral("Enter its Reserve Summary first; its fiscal year holds the components and "
+                                         "expense items.");
+            gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+            return;
+        }
         if (!ConfirmAbandonChanges(*this, gintTabNumber)) return;
         ClearFormFields(*this, gintTabNumber);
+        // A new record has no stored values: whatever is typed is read as typed.
+        for (QLineEdit* box : findChildren<QLineEdit*>()) ForgetShownValue(box);
         gintRecordMode[gintTabNumber] = RecordModeAdd;
         beginEditing(RecordModeAdd);
     } catch (const vb::VBError&) {

@@ -55,8 +55,13 @@ bool MainMenu::loadTab(std::int16_t tab)
     }
     case 1:
     case 2: {
-        if (mstrReserveYear.isEmpty()) return true;
         const bool components = tab == 1;
+        if (mstrReserveYear.isEmpty()) {
+            // No study year: nothing of another association's or year's rows stays to be shown or edited.
+            (components ? grsReserveStudy : grsExpenseItems) = db::Recordset();
+            showTabEmpty(tab);
+            return true;
+        }
         const int year = StudyYear(mstrReserveYear);
         const QString table = YearTableName(year, components ? YearTable::ReserveStudy : YearTable::ExpenseItems);
         db::Recordset& rs = components ? grsReserveStudy : grsExpenseItems;
@@ -128,6 +133,13 @@ void MainMenu::DisplayFields(std::int16_t tab)
             if (e.number() != vb::errNoCurrentRecord) throw;
             if (gintRecordMode[tab] == RecordModeEmpty) ShowNoRecordsMessage();
             else gintRecordMode[tab] = RecordModeEmpty;
+        }
+        // Without a Reserve Summary on show there is no study year: no year's components or expense items are
+        // taken for this association's.
+        if (tab == 0 && gintRecordMode[0] == RecordModeEmpty) {
+            mstrReserveYear.clear();
+            txtExpenseYear->clear();
+            txtReserveYear->clear();
         }
 
         EnableDisableFormFields(*this, false, tab, false);

@@ -54,10 +54,6 @@ void warn(const QString& text, QLineEdit* focus)
         target = *value;                                                                        \
     } while (false)
 
-// The projection takes the units as a 16-bit count of at least one, and compounds every rate for thirty
-// years: a rate above 100% a year (1e308 typed reads 1308%) is no rate it can use.
-const FieldNumberRange UnitsRange{1, 32767, true, QStringLiteral("must be a whole number from 1 to 32,767.")};
-const FieldNumberRange RateRange{0, 1, false, QStringLiteral("must be a rate from 0.00% to 100.00%.")};
 
 std::optional<SummaryValues> readSummary(MainMenu& w, bool adding)
 {
@@ -73,26 +69,40 @@ std::optional<SummaryValues> readSummary(MainMenu& w, bool adding)
     }
     if (adding) v.fiscalYearEnd = vb::CDate(date);
     using K = FieldNumberKind;
-    READ(v.inflationRate, w.txtInflationRate, K::Rate, QStringLiteral("Estimated Inflation Rate"), RateRange);
-    READ(v.inflationDues, w.txtInflationDues, K::Rate, QStringLiteral("Monthly Dues Increase Rate"), RateRange);
-    READ(v.interestRate, w.txtInterestRate, K::Rate, QStringLiteral("Estimated Interest Rate"), RateRange);
-    READ(v.taxRate, w.txtTaxRate, K::Rate, QStringLiteral("Tax Rate on Accrued Interest"), RateRange);
-    READ(v.reserveBalance, w.txtReserveBalance, K::Money, QStringLiteral("Current Reserve Balance"));
-    READ(v.units, w.txtUnits, K::Count, QStringLiteral("Number of Units in Complex"), UnitsRange);
-    READ(v.annualProvision, w.txtAnnualProvision, K::Money, QStringLiteral("Current Annual Provision Contribution"));
-    READ(v.monthlyDues, w.txtMonthlyDues, K::Money, QStringLiteral("Monthly Dues/Unit"));
+    READ(v.inflationRate, w.txtInflationRate, K::Rate, QStringLiteral("Estimated Inflation Rate"), RateRange());
+    READ(v.inflationDues, w.txtInflationDues, K::Rate, QStringLiteral("Monthly Dues Increase Rate"), RateRange());
+    READ(v.interestRate, w.txtInterestRate, K::Rate, QStringLiteral("Estimated Interest Rate"), RateRange());
+    READ(v.taxRate, w.txtTaxRate, K::Rate, QStringLiteral("Tax Rate on Accrued Interest"), RateRange());
+    READ(v.reserveBalance, w.txtReserveBalance, K::Money, QStringLiteral("Current Reserve Balance"), MoneyRange());
+    READ(v.units, w.txtUnits, K::Count, QStringLiteral("Number of Units in Complex"), UnitsRange());
+    READ(v.annualProvision, w.txtAnnualProvision, K::Money, QStringLiteral("Current Annual Provision Contribution"),
+         MoneyRange());
+    READ(v.monthlyDues, w.txtMonthlyDues, K::Money, QStringLiteral("Monthly Dues/Unit"), MoneyRange());
     return v;
 }
 
-std::optional<ComponentValues> readComponent(MainMenu& w)
+// The study's inflation rate, which the projection applies to every replacement cost; 0 when there is none.
+double studyInflationRate()
+{
+    try {
+        if (grsReserveParameters.isNothing() || grsReserveParameters.eof() || grsReserveParameters.bof()) return 0;
+        const QVariant rate = grsReserveParameters.value(QStringLiteral("InflationRate"));
+        return vb::IsNull(rate) ? 0.0 : vb::CDbl(rate);
+    } catch (const vb::VBError&) {
+        return 0;
+    }
+}
+
+std::optional<ComponentValues> readComponent(MainMenu& w, int studyYear)
 {
     ComponentValues v;
     using K = FieldNumberKind;
     READ(v.sequence, w.txtSequence, K::Whole16, QStringLiteral("Sort Sequence"));
     READ(v.accountNumber, w.txtAccountNumber, K::Number, QStringLiteral("Account Number"));
-    READ(v.cost, w.txtEstReplacementCost, K::Money, QStringLiteral("Estimated Replacement Cost"));
-    READ(v.yearNew, w.txtYearNew, K::Year, QStringLiteral("Year Item was New"));
-    READ(v.usefulYears, w.txtEstUsefulYears, K::Whole16, QStringLiteral("Estimated Useful Years"));
+    READ(v.cost, w.txtEstReplacementCost, K::Money, QStringLiteral("Estimated Replacement Cost"),
+         ReplacementCostRange(studyInflationRate()));
+    READ(v.yearNew, w.txtYearNew, K::Year, QStringLiteral("Year Item was New"), YearNewRange(studyYear));
+    READ(v.usefulYears, w.txtEstUsefulYears, K::Whole16, QStringLiteral("Estimated Useful Years"), UsefulYearsRange());
     return v;
 }
 
@@ -101,7 +111,7 @@ std::optional<ExpenseValues> readExpense(MainMenu& w)
     ExpenseValues v;
     using K = FieldNumberKind;
     READ(v.accountNumber, w.txtAccountNumberExpense, K::Number, QStringLiteral("Account Number"));
-    READ(v.amount, w.txtExpenseAmount, K::Money, QStringLiteral("Expense Amount"));
+    READ(v.amount, w.txtExpenseAmount, K::Money, QStringLiteral("Expense Amount"), MoneyRange());
     return v;
 }
 
@@ -150,7 +160,7 @@ bool MainMenu::saveTestsPass(std::int16_t tab)
         if (!summary) return false;
         break;
     case 1:
-        component = readComponent(*this);
+        component = readComponent(*this, StudyYear(mstrReserveYear));
         if (!component) return false;
         break;
     case 2:
@@ -271,11 +281,11 @@ bool MainMenu::writeReserveSummary(bool adding)
 
 bool MainMenu::writeComponent(bool adding)
 {
-    const std::optional<ComponentValues> v = readComponent(*this);
+    const int studyYear = StudyYear(mstrReserveYear);
+    const std::optional<ComponentValues> v = readComponent(*this, studyYear);
     if (!v) return false;
     ensureYearTable(1);
     db::Recordset& rs = grsReserveStudy;
-    const int studyYear = StudyYear(mstrReserveYear);
     // The years remaining from the study year; never below 0.
     const double remaining =
         std::max(numberOf(v->usefulYears) - (studyYear - numberOf(v->yearNew)), 0.0);

@@ -34,6 +34,8 @@ std::optional<SearchCriterion> componentCriterion(std::int16_t option, const QSt
 QVariant currentBookmark()
 {
     try {
+        // A tab without a study year has no recordset at all.
+        if (grsReserveStudy.isNothing()) return {};
         return grsReserveStudy.Bookmark();
     } catch (const vb::VBError& e) {
         if (e.number() != vb::errNoCurrentRecord) throw;
@@ -76,7 +78,7 @@ void MainMenu::FindRecords()
                 glastComponentSearchText = text;
                 // A text the option cannot use (letters for a number) finds nothing, and says so.
                 if (criterion) gstrFindCriteria = criterion->text();
-                if (!criterion || !FindRecordForward(grsReserveStudy, *criterion, true)) {
+                if (!criterion || grsReserveStudy.isNothing() || !FindRecordForward(grsReserveStudy, *criterion, true)) {
                     ShowSearchMiss(text);
                     backTo(before);
                 }

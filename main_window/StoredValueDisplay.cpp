@@ -1,4 +1,5 @@
 #include "main_window/StoredValueDisplay.h"
+#include "main_window/FieldNumbers.h"
 #include "main_window/FieldRanges.h"
 
 #include "shell/RecordModeSlots.h"
@@ -115,6 +116,7 @@ void StoredValueDisplay::refuse(QLineEdit* field, bool outOfRange)
 
 void StoredValueDisplay::put(QLineEdit* field, const db::Recordset& rs, const QString& column, const QString& pattern)
 {
+    ForgetShownValue(field);
     try {
         const QVariant value = rs.value(column);
         if (vb::IsNull(value)) return;
@@ -128,6 +130,7 @@ void StoredValueDisplay::put(QLineEdit* field, const db::Recordset& rs, const QS
             return refuse(field, type != db::ColumnType::DateTime);
         }
         vb::WriteText(field, text);
+        RememberShownValue(field, value);
     } catch (const vb::VBError& e) {
         if (!isSkippedFieldError(e)) throw;
     }
@@ -135,6 +138,7 @@ void StoredValueDisplay::put(QLineEdit* field, const db::Recordset& rs, const QS
 
 void StoredValueDisplay::putMoney(QLineEdit* field, const db::Recordset& rs, const QString& column)
 {
+    ForgetShownValue(field);
     try {
         if (rs.isNull(column)) return;
         vb::Currency money;
@@ -145,6 +149,7 @@ void StoredValueDisplay::putMoney(QLineEdit* field, const db::Recordset& rs, con
             return refuse(field, true);
         }
         vb::WriteText(field, vb::Format(QVariant::fromValue(money), MoneyFormat));
+        RememberShownValue(field, QVariant::fromValue(money));
     } catch (const vb::VBError& e) {
         if (!isSkippedFieldError(e)) throw;
     }

@@ -125,6 +125,11 @@ bool prepareReportData(QWidget* window, const QString& fyText)
         return true;
     } catch (const ProjectionWriteFailure& failure) {
         return tellReportDataFailure(failure.error, transactionLevel);
+    } catch (const ProjectionTooLarge&) {
+        // Told already; the next request prepares the data again.
+        RollBackDataTransactions(transactionLevel);
+        gblnRegenerate = true;
+        return false;
     }
 }
 

@@ -29,11 +29,16 @@ extern std::array<QString, FieldTableSize + 1> gstrFieldNames;
 extern std::array<std::int16_t, FieldTableSize + 1> gintFieldDisableOn;
 extern std::array<std::int16_t, FieldTableSize + 1> gintFieldTabNumber;
 extern std::int16_t gintFieldCount;
+// The name of the window whose rows the field table holds; empty when that is not known.
+extern QString gstrFieldTableWindow;
 
 // Loads the window's rows of FormFieldsDisabled into the field table and gives its controls their help-context
 // ids, tool tips and maximum lengths. A bad row (Null FieldName, DisableOn or TabNumber, a help-context id
 // outside 16 bits) is logged and skipped; rows beyond 500 are logged and left out.
 void LoadFieldsDisabled(vb::Form& window);
+// Makes the field table the window's own again when another window loaded its rules since. Every service that
+// applies the table to a window's fields does this first, so no window is ever worked from another's rows.
+void UseFieldRulesOf(vb::Form& window);
 // Gives a named control (every member of a control array), or the window itself for "<FORM>", a help-context id.
 void SetHelpContextID(vb::Form& window, const QString& fieldName, std::int16_t helpContextID);
 // Gives a named control a tool tip unless it has one.
@@ -54,6 +59,10 @@ bool rtnCtlUsesEnabled(const vb::Control& control);
 bool rtnCtlUsesLocked(const vb::Control& control);
 
 // ---- Required-field validation ----
+// The property in which a text box keeps the text a display of the stored record put into it. A box that
+// still shows that text holds the stored value unchanged: its length is not tested (a stored number may be
+// shown longer than a user may type it).
+constexpr char ShownTextProperty[] = "rsShownText";
 // Checks the window's rows for the tab in FieldSequence order; False after reporting the first problem.
 bool ValidFields(vb::Form& window, std::int16_t tab);
 // Checks one control; True when it reported a problem (message shown, focus moved to the control).

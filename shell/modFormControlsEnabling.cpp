@@ -112,6 +112,7 @@ bool rtnCtlUsesLocked(const vb::Control& control)
 void EnableDisableFormFields(vb::Form& window, bool enable, std::int16_t slot, bool tabStops)
 {
     try {
+        UseFieldRulesOf(window);
         const std::int16_t mode = RecordModeOf(slot);
         for (vb::Control c : window.controls()) {
             c.setLocked(true);
@@ -179,6 +180,7 @@ void rtnEnableDisableField(vb::Form& window, vb::Control control, std::int16_t m
 void ClearFormFields(vb::Form& window, std::int16_t slot)
 {
     try {
+        UseFieldRulesOf(window);
         std::int16_t& mode = RecordModeOf(slot);
         const std::int16_t saved = mode;
         mode = RecordModeBrowse;

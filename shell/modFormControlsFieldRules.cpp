@@ -87,63 +87,88 @@ void SetMaxLength(vb::Form& window, const QString& fieldName, const QVariant& si
     }
 }
 
+namespace {
+
+// Reads the window's rows into the field table; the table then belongs to that window. False when it has none.
+bool loadFieldRows(vb::Form& window)
+{
+    // The optional columns are looked up in the catalogue rather than provoked by a failing query.
+    const db::Catalog catalog = gdbControl.catalog();
+    const bool hasHelpContextID = catalog.hasColumn(kTable, QStringLiteral("HelpContextID"));
+    const bool hasToolTipText = catalog.hasColumn(kTable, QStringLiteral("ToolTipText"));
+
+    QString sql = QStringLiteral("SELECT ");
+    if (hasHelpContextID) sql += QStringLiteral("HelpContextID, ");
+    if (hasToolTipText) sql += QStringLiteral("ToolTipText, ");
+    sql += QStringLiteral("TabNumber, FieldName, DisableOn,  FieldSize ");
+    sql += QStringLiteral("FROM FormFieldsDisabled ");
+    sql += QStringLiteral("WHERE FormName = ?");
+    // A table left half read belongs to no window, so the next use reads it again.
+    gstrFieldTableWindow.clear();
+    db::Recordset rs = gdbControl.OpenRecordset(sql, {window.name()});
+
+    if (rs.eof()) {
+        gintFieldCount = 0;
+        gstrFieldTableWindow = window.name();
+        return false;
+    }
+    int count = 0;
+    int row = 0;
+    for (rs.MoveFirst(); !rs.eof(); rs.MoveNext()) {
+        ++row;
+        const QVariant fieldName = rs.value(QStringLiteral("FieldName"));
+        const std::optional<std::int16_t> disableOn = int16Of(rs.value(QStringLiteral("DisableOn")));
+        const std::optional<std::int16_t> tabNumber = int16Of(rs.value(QStringLiteral("TabNumber")));
+        if (fieldName.isNull() || !disableOn || !tabNumber) {
+            logBadRow(window, row, QStringLiteral("FieldName, DisableOn and TabNumber must be set"));
+            continue;
+        }
+        if (count == FieldTableSize) {
+            logBadRow(window, row, QStringLiteral("a window has at most %1 field rows").arg(FieldTableSize));
+            continue;
+        }
+        ++count;
+        const QString name = fieldName.toString();
+        gstrFieldNames[count] = name;
+        gintFieldDisableOn[count] = *disableOn;
+        gintFieldTabNumber[count] = *tabNumber;
+        gintFieldCount = static_cast<std::int16_t>(count);
+
+        if (hasHelpContextID && !rs.isNull(QStringLiteral("HelpContextID"))) {
+            const std::optional<std::int16_t> id = int16Of(rs.value(QStringLiteral("HelpContextID")));
+            if (id) SetHelpContextID(window, name, *id);
+            else logBadRow(window, row, QStringLiteral("HelpContextID is no 16-bit number"));
+        }
+        if (hasToolTipText && !rs.isNull(QStringLiteral("ToolTipText")))
+            SetToolTipText(window, name, rs.value(QStringLiteral("ToolTipText")).toString());
+        SetMaxLength(window, name, rs.value(QStringLiteral("FieldSize")));
+    }
+    gintFieldCount = static_cast<std::int16_t>(count);
+    rs.Close();
+    gstrFieldTableWindow = window.name();
+    return true;
+}
+
+} // namespace
+
 void LoadFieldsDisabled(vb::Form& window)
 {
     try {
-        // The optional columns are looked up in the catalogue rather than provoked by a failing query.
-        const db::Catalog catalog = gdbControl.catalog();
-        const bool hasHelpContextID = catalog.hasColumn(kTable, QStringLiteral("HelpContextID"));
-        const bool hasToolTipText = catalog.hasColumn(kTable, QStringLiteral("ToolTipText"));
-
-        QString sql = QStringLiteral("SELECT ");
-        if (hasHelpContextID) sql += QStringLiteral("HelpContextID, ");
-        if (hasToolTipText) sql += QStringLiteral("ToolTipText, ");
-        sql += QStringLiteral("TabNumber, FieldName, DisableOn,  FieldSize ");
-        sql += QStringLiteral("FROM FormFieldsDisabled ");
-        sql += QStringLiteral("WHERE FormName = ?");
-        db::Recordset rs = gdbControl.OpenRecordset(sql, {window.name()});
-
-        if (rs.eof()) {
-            gintFieldCount = 0;
-            return;
-        }
-        int count = 0;
-        int row = 0;
-        for (rs.MoveFirst(); !rs.eof(); rs.MoveNext()) {
-            ++row;
-            const QVariant fieldName = rs.value(QStringLiteral("FieldName"));
-            const std::optional<std::int16_t> disableOn = int16Of(rs.value(QStringLiteral("DisableOn")));
-            const std::optional<std::int16_t> tabNumber = int16Of(rs.value(QStringLiteral("TabNumber")));
-            if (fieldName.isNull() || !disableOn || !tabNumber) {
-                logBadRow(window, row, QStringLiteral("FieldName, DisableOn and TabNumber must be set"));
-                continue;
-            }
-            if (count == FieldTableSize) {
-                logBadRow(window, row, QStringLiteral("a window has at most %1 field rows").arg(FieldTableSize));
-                continue;
-            }
-            ++count;
-            const QString name = fieldName.toString();
-            gstrFieldNames[count] = name;
-            gintFieldDisableOn[count] = *disableOn;
-            gintFieldTabNumber[count] = *tabNumber;
-            gintFieldCount = static_cast<std::int16_t>(count);
-
-            if (hasHelpContextID && !rs.isNull(QStringLiteral("HelpContextID"))) {
-                const std::optional<std::int16_t> id = int16Of(rs.value(QStringLiteral("HelpContextID")));
-                if (id) SetHelpContextID(window, name, *id);
-                else logBadRow(window, row, QStringLiteral("HelpContextID is no 16-bit number"));
-            }
-            if (hasToolTipText && !rs.isNull(QStringLiteral("ToolTipText")))
-                SetToolTipText(window, name, rs.value(QStringLiteral("ToolTipText")).toString());
-            SetMaxLength(window, name, rs.value(QStringLiteral("FieldSize")));
-        }
-        gintFieldCount = static_cast<std::int16_t>(count);
-        rs.Close();
+        // A window without rows makes no pause.
+        if (!loadFieldRows(window)) return;
         vb::Sleep(500);
         vb::DoEvents();
         gintReturn = static_cast<short>(vb::Form::loadedForms().size());
     } catch (const vb::VBError&) {
         ReportUnexpectedError(QStringLiteral("LoadFieldsDisabled"));
     }
+}
+
+void UseFieldRulesOf(vb::Form& window)
+{
+    // A table of no known window (set up by hand) is taken as it is.
+    if (gstrFieldTableWindow.isEmpty() || gstrFieldTableWindow == window.name()) return;
+    // Another window loaded its rules since: this window's come back before they are applied, without the
+    // pause of a window's loading.
+    loadFieldRows(window);
 }

@@ -5,3 +5,4 @@ std::array<QString, FieldTableSize + 1> gstrFieldNames;
 std::array<std::int16_t, FieldTableSize + 1> gintFieldDisableOn{};
 std::array<std::int16_t, FieldTableSize + 1> gintFieldTabNumber{};
 std::int16_t gintFieldCount = 0;
+QString gstrFieldTableWindow;

@@ -10,6 +10,7 @@
 #include "platform/vb/VBError.h"
 #include "shell/modFormControls.h"
 
+#include <QWidget>
 #include <cmath>
 #include <limits>
 
@@ -49,9 +50,11 @@ bool ErrorField(vb::Form& window, vb::Control control, bool required, const QStr
     switch (control.kind()) {
     case vb::ControlKind::TextBox: {
         const QString text = vb::Trim(control.text());
+        const QVariant shown = control.widget() ? control.widget()->property(ShownTextProperty) : QVariant();
+        const bool stored = shown.isValid() && shown.toString() == control.text();
         if (required && text.isEmpty())
             problem = description + QStringLiteral(" is a required field");
-        else if (text.size() > maxLength)
+        else if (text.size() > maxLength && !stored)
             problem = description + QStringLiteral(" must be") + vb::Str(maxLength) + QStringLiteral(" characters or less");
         break;
     }

@@ -197,7 +197,12 @@ void raiseStatementError(ConnectionState& s, const QSqlError& error, const QStri
         lower.contains(QLatin1String("database table is locked")) ||
         (maria && (native == "1205" || native == "1213")))
         RaiseDb(errTableInUse, textTableInUse(table) + detail);
-    if (lower.contains(QLatin1String("readonly database")) || (maria && (native == "1036" || native == "1290")))
+    // A server that refuses the account a write (a command it may not run on the table, or a table it may not
+    // make in the database) holds a database that this connection can only read. A refused read is no such case.
+    const bool writeDenied = maria && (native == "1044" || ((native == "1142" || native == "1143") &&
+                                                            !text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)));
+    if (writeDenied) s.writeRefused = true;
+    if (lower.contains(QLatin1String("readonly database")) || writeDenied || (maria && (native == "1036" || native == "1290")))
         RaiseDb(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only.") + detail);
     if (lower.contains(QLatin1String("check constraint failed")) || (maria && native == "1406"))
         RaiseDb(3163, QStringLiteral("The field is too small to accept the amount of data you attempted to add. "

@@ -109,7 +109,9 @@ bool Connection::isConnectionLost() const { return checked().lost; }
 bool Connection::IsReadOnly() const
 {
     const ConnectionState& s = checked();
-    if (!s.open || s.backEnd != BackEnd::SQLite) return false;
+    if (!s.open) return false;
+    if (s.backEnd == BackEnd::MariaDB) return s.writeRefused;
+    if (s.backEnd != BackEnd::SQLite) return false;
     const QVariant handle = s.db().driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
     sqlite3* database = *static_cast<sqlite3* const*>(handle.constData());

@@ -47,8 +47,8 @@ public:
     void Open(const QString& connectionString);
     void Close();                                 // closing a closed connection does nothing
     bool isOpen() const;
-    // The database can only be read: a file the user may not write, or one opened with Mode=Read. Servers
-    // decide per statement, so a server connection is never read-only here.
+    // The database can only be read: a file the user may not write, one opened with Mode=Read, or a MariaDB
+    // account without the right to insert, update or delete there (or one whose write the server refused).
     bool IsReadOnly() const;
     // The server connection was lost (a statement failed so); Open with the same string opens it again.
     bool isConnectionLost() const;

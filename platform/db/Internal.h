@@ -62,6 +62,9 @@ struct ConnectionState {
     // The server connection went away (the server stopped or the network failed); set by the failing
     // statement and cleared by the next successful opening.
     bool lost = false;
+    // The server account may not write to the database: it holds no right to insert, update or delete there
+    // (read at opening), or the server refused it a write since. Cleared by the next opening.
+    bool writeRefused = false;
     // MariaDB table names are case-sensitive on Linux while Jet's are not: statement names are matched to
     // the stored names through this cache (refreshed after DDL and after a "no such table").
     QStringList tableNames;

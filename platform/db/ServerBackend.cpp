@@ -27,6 +27,25 @@ QString nextServerConnectionName()
     RaiseDb(errProviderFailure, text.isEmpty() ? QStringLiteral("The server refused the connection.") : text);
 }
 
+// True when the account holds no right to insert, update or delete anywhere in the database, by its own grants
+// or its role's. An account whose grants cannot be read (or found) counts as one that may write: the server
+// then decides per statement, and a refusal marks the connection read-only.
+bool accountCannotWrite(QSqlQuery& q)
+{
+    const QString grantees = QStringLiteral("(CONCAT('''', SUBSTRING_INDEX(CURRENT_USER(), '@', 1), '''@''', "
+                                            "SUBSTRING_INDEX(CURRENT_USER(), '@', -1), ''''), "
+                                            "CONCAT('''', CURRENT_ROLE(), ''''), '''PUBLIC''')");
+    if (!q.exec(QStringLiteral("SELECT COUNT(*), SUM(PRIVILEGE_TYPE IN ('INSERT', 'UPDATE', 'DELETE')) FROM ("
+                               "SELECT GRANTEE, PRIVILEGE_TYPE FROM information_schema.USER_PRIVILEGES UNION ALL "
+                               "SELECT GRANTEE, PRIVILEGE_TYPE FROM information_schema.SCHEMA_PRIVILEGES "
+                               "WHERE TABLE_SCHEMA = DATABASE() UNION ALL "
+                               "SELECT GRANTEE, PRIVILEGE_TYPE FROM information_schema.TABLE_PRIVILEGES "
+                               "WHERE TABLE_SCHEMA = DATABASE()) p WHERE GRANTEE IN ") + grantees) ||
+        !q.next())
+        return false;
+    return q.value(0).toLongLong() > 0 && q.value(1).toLongLong() == 0;
+}
+
 } // namespace
 
 void openMariaDb(ConnectionState& s)
@@ -69,6 +88,7 @@ void openMariaDb(ConnectionState& s)
                                "character_set_connection = utf8mb4, collation_connection = utf8mb4_general_ci")
                     .arg(t)))
         raiseOpenFailure(s, db, &q);
+    s.writeRefused = accountCannotWrite(q);
     q = QSqlQuery();
     db = QSqlDatabase();
     attachMariaDbStatements(s);

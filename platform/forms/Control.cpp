@@ -151,40 +151,13 @@ QLineEdit* lineEditOf(QWidget* widget)
     return nullptr;
 }
 
-// The toolkit's maximum length of a line edit also cuts what code writes into it. The user's limit is kept
-// in a property; text written by code raises the toolkit's maximum to its length, and the limit comes back
-// once the text fits it again. A smaller maximum never cuts a text already in the box.
-constexpr char kRaised[] = "vbMaxLengthRaised";
-
-void setToolkitMaxLength(QLineEdit* edit, int length)
-{
-    if (edit->maxLength() == length) return;
-    const int cursor = edit->cursorPosition();
-    const bool modified = edit->isModified();
-    edit->setMaxLength(length);
-    edit->setCursorPosition(cursor);
-    edit->setModified(modified);
-}
-
-void lowerRaisedLimit(QLineEdit* edit)
-{
-    if (!edit->property(kRaised).toBool()) return;
-    const int limit = edit->property(kMaxLength).toInt();
-    if (limit > 0 && edit->text().size() > limit) return;
-    edit->setProperty(kRaised, false);
-    setToolkitMaxLength(edit, limit > 0 ? limit : 32767);
-}
-
+// A line edit's maximum length is the longest text its field takes: it is kept in a property for the field
+// check, and the toolkit's own maximum is never set, for that one cuts what is typed or pasted beyond it and
+// the cut text would then pass for the value. A text longer than the field takes stays whole in the box, for
+// the field check to refuse by the field's name.
 void setLineLimit(QLineEdit* edit, int limit)
 {
     edit->setProperty(kMaxLength, qMax(0, limit));
-    if (!edit->property("vbMaxLengthHooked").toBool()) {
-        edit->setProperty("vbMaxLengthHooked", true);
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { lowerRaisedLimit(edit); });
-    }
-    const bool longer = limit > 0 && edit->text().size() > limit;
-    edit->setProperty(kRaised, longer);
-    setToolkitMaxLength(edit, limit <= 0 ? 32767 : longer ? int(edit->text().size()) : limit);
 }
 
 void enforcePlainMaxLength(QPlainTextEdit* edit)
@@ -571,7 +544,9 @@ void Control::setSelLength(int length)
 int Control::maxLength() const
 {
     if (auto* edit = qobject_cast<QLineEdit*>(m_object)) {
-        if (edit->property(kRaised).toBool()) return edit->property(kMaxLength).toInt();
+        const QVariant limit = edit->property(kMaxLength);
+        if (limit.isValid()) return limit.toInt();
+        // A limit the window set on the widget itself.
         return edit->maxLength() >= 32767 ? 0 : edit->maxLength();
     }
     if (auto* edit = qobject_cast<QPlainTextEdit*>(m_object)) return edit->property(kMaxLength).toInt();
@@ -644,11 +619,8 @@ bool Control::setFocus()
 void WriteText(QLineEdit* box, const QString& text)
 {
     if (!box) return;
-    if (text.size() > box->maxLength()) {
-        if (!box->property("vbMaxLengthHooked").toBool()) setLineLimit(box, box->maxLength());
-        box->setProperty(kRaised, true);
-        box->setMaxLength(int(text.size()));
-    }
+    // A limit of the toolkit's own (set on the widget directly) must not cut what code writes either.
+    if (text.size() > box->maxLength()) box->setMaxLength(int(text.size()));
     box->setText(text);
 }
 

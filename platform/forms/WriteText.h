@@ -1,7 +1,6 @@
 #pragma once
-// Text written into a text box by code. A text box's maximum length (Control::setMaxLength) limits what the
-// user types: text written by code is kept whole, and a text already in the box is never cut by a smaller
-// maximum; the box takes no longer text from the user than it holds until the user shortens it.
+// Text written into a text box by code, kept whole. A text box's maximum length (Control::setMaxLength) cuts
+// neither what code writes nor what the user types: it is the longest text the field check lets pass.
 #include <QString>
 
 class QLineEdit;

@@ -69,7 +69,7 @@ protected:
             gcnData = data;
             ASSERT_TRUE(data.IsReadOnly()) << "the data file can still be written";
         } else if (world == World::MariaDbSelectOnly) {
-            const QString readOnly = server->selectOnlyConnectionString();
+            const QString readOnly = server->readOnlyConnectionString();
             ASSERT_FALSE(readOnly.isEmpty());
             data.Close();
             gstrConnectionString = readOnly;

@@ -13,10 +13,12 @@
 #include "platform/forms/Toolbar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
+#include <QTest>
 
 #ifndef RS_SOURCE_DIR
 #define RS_SOURCE_DIR "."
@@ -189,6 +191,22 @@ MainMenu& MainWindowTest::loadAndShow()
     load();
     window->show();
     return *window;
+}
+
+MainMenu& MainWindowTest::showActive()
+{
+    loadAndShow();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    return *window;
+}
+
+void MainWindowTest::expectNothingEnded() const
+{
+    for (const auto& shown : services.messages.shown)
+        EXPECT_FALSE(shown.prompt.startsWith(QStringLiteral("Unexpected Error"))) << shown.prompt.toStdString();
+    EXPECT_EQ(services.desktop.ends, 0);
 }
 
 QString MainWindowTest::statusText() const { return window->StatusBar1->panel(1)->text(); }

@@ -36,6 +36,10 @@ protected:
     MainMenu& load();
     // The window, shown (which runs its Activate).
     MainMenu& loadAndShow();
+    // The window, shown and made the active window (focus changes reach its fields).
+    MainMenu& showActive();
+    // No message of the fatal-error report was shown and the program was not ended.
+    void expectNothingEnded() const;
 
     QString statusText() const;
     // The program log of this run so far.

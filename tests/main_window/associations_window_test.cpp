@@ -326,6 +326,38 @@ TEST_F(AssociationsTest, DeletingTheShownAssociationShowsTheFirstListedOneOnRetu
     EXPECT_EQ(services.desktop.ends, 0);
 }
 
+// The association window's own field rules are loaded while it is open: back in the main window, the fields
+// of an association without a Reserve Summary are emptied by the main window's rules, so nothing of the
+// deleted association stays on show to be estimated or added to.
+TEST_F(AssociationsTest, DeletingTheShownAssociationForOneWithoutStudiesLeavesNothingOfItOnShow)
+{
+    exec(QStringLiteral("DELETE FROM ReserveParameters WHERE AssociationID = 0"));
+    exec(QStringLiteral("DELETE FROM [2011ReserveStudy] WHERE AssociationID = 0"));
+    exec(QStringLiteral("UPDATE Associations SET AssociationName = 'Windward Point' WHERE AssociationID = 7"));
+    ASSERT_EQ(loadAndShow().txtReserveBalance->text(), QStringLiteral("($1,250.00)"));
+    frmAssociations& w = open();
+    press(w, "movelast");
+    ASSERT_EQ(w.txtAssociationID->text(), QStringLiteral("7"));
+    services.messages.script({vb::vbYes});
+    press(w, "delete");
+    press(w, "return");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(glngAssociationID, 0);
+    EXPECT_EQ(window->cboAssociations->currentText(), QStringLiteral("Sample Data"));
+    EXPECT_EQ(gintRecordMode[0], RecordModeEmpty);
+    for (QLineEdit* box : {window->txtFYEndingDate, window->txtReserveBalance, window->txtInflationRate, window->txtUnits,
+                           window->txtMonthlyDues})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString() << ": " << box->text().toStdString();
+
+    window->SSTab1->setCurrentIndex(3);
+    window->cmdCalculateDues_Click();
+    for (const auto& shown : services.messages.shown)
+        EXPECT_FALSE(shown.prompt.startsWith(QStringLiteral("Unexpected Error"))) << shown.prompt.toStdString();
+    EXPECT_EQ(services.desktop.ends, 0);
+    EXPECT_EQ(rows(QStringLiteral("2011ReserveStudy"), 0).toInt(), 0);
+}
+
 TEST_F(AssociationsTest, TheSearchFindsTheFirstNameNotLessThanTheText)
 {
     exec(QStringLiteral("INSERT INTO Associations (AssociationID, AssociationName) VALUES (12, 'O''Hara Commons')"));

@@ -338,8 +338,8 @@ TEST_F(CalculatorsTest, AnEstimateFromBoxesThatHoldNoUsableNumberIsRefusedByName
         const char* text;
         const char* message;
     } cases[] = {
-        {w.txtMinReserveBalance, "a\\b", "Minimum Desired Balance: 'a\\b' is not an amount of money."},
-        {w.txtMinReserveBalance, "99999999999999999999", "Minimum Desired Balance: '99999999999999999999' is not an amount of money."},
+        {w.txtMinReserveBalance, "a\\b", "Minimum Recommended Reserve Balance: 'a\\b' is not an amount of money."},
+        {w.txtMinReserveBalance, "99999999999999999999", "Minimum Recommended Reserve Balance: '99999999999999999999' is not an amount of money."},
         {w.txtUnits, "abc", "Number of Units in Complex: 'abc' must be a whole number from 1 to 32,767."},
         {w.txtUnits, "99999", "Number of Units in Complex: '99999' must be a whole number from 1 to 32,767."},
     };

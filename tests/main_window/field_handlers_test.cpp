@@ -38,16 +38,17 @@ struct FormatCase {
 TEST(FieldFormatTest, TypedTextsAndWhatTheFieldShowsAfterwards)
 {
     const FormatCase cases[] = {
-        // Dates: month first, a two-digit year in 1930 to 2029; anything that is no date empties the field.
+        // Dates: month first, a two-digit year in 1930 to 2029; a text that is no date stays for the user to
+        // mend (the save refuses it), blanks empty the field.
         {FieldFormat::Date, "12/31/10", "12/31/2010"},
         {FieldFormat::Date, "12/31/2010", "12/31/2010"},
         {FieldFormat::Date, "1-5-2011", "01/05/2011"},
         {FieldFormat::Date, "Dec 31, 2010", "12/31/2010"},
         {FieldFormat::Date, "6/30/29", "06/30/2029"},
         {FieldFormat::Date, "6/30/30", "06/30/1930"},
-        {FieldFormat::Date, "13/1/2011", ""},
-        {FieldFormat::Date, "2/30/2011", ""},
-        {FieldFormat::Date, "Dec 31", ""},
+        {FieldFormat::Date, "13/1/2011", "13/1/2011"},
+        {FieldFormat::Date, "2/30/2011", "2/30/2011"},
+        {FieldFormat::Date, "Dec 31", "Dec 31"},
         {FieldFormat::Date, "   ", ""},
         // Rates are typed as percentages.
         {FieldFormat::Percent, "5", "5.00%"},
@@ -61,8 +62,10 @@ TEST(FieldFormatTest, TypedTextsAndWhatTheFieldShowsAfterwards)
         {FieldFormat::Money, "$1,234.50", "$1,234.50"},
         {FieldFormat::Money, "(5)", "($5.00)"},
         {FieldFormat::Money, "12abc", "12abc"},
-        {FieldFormat::Money, "99999999999999.99", "$99,999,999,999,999.99"},
-        {FieldFormat::Money, "1e308", "1e308"},  // beyond the money range: kept for the save to refuse
+        {FieldFormat::Money, "899999999999.99", "$899,999,999,999.99"},
+        // Beyond the amounts a money field takes: kept for the save to refuse.
+        {FieldFormat::Money, "99999999999999.99", "99999999999999.99"},
+        {FieldFormat::Money, "1e308", "1e308"},
         {FieldFormat::Money, "", ""},
         // The calculator's dues and expenses read their cleaned number.
         {FieldFormat::CleanedMoney, "150", "$150.00"},
@@ -74,15 +77,19 @@ TEST(FieldFormatTest, TypedTextsAndWhatTheFieldShowsAfterwards)
         {FieldFormat::Count, "1200", "1,200"},
         {FieldFormat::Count, "1,200", "1,200"},
         {FieldFormat::Count, "12 units", "12 units"},
-        {FieldFormat::Whole, "7b", "7"},
+        // A number is shown in the field's form; what only begins with one stays as typed.
+        {FieldFormat::Whole, "7b", "7b"},
+        {FieldFormat::Whole, " 12 ", "12"},
+        {FieldFormat::Whole, "12.5", "12.5"},
         {FieldFormat::Whole, "", "0"},
         {FieldFormat::PlainNumber, "", "0"},
         {FieldFormat::PlainNumber, "0042", "42"},
-        {FieldFormat::PlainNumber, "12-40", "12"},
+        {FieldFormat::PlainNumber, "12-40", "12-40"},
         {FieldFormat::PlainNumber, "7.5", "7.5"},
         {FieldFormat::PlainNumberOrEmpty, "", ""},
         {FieldFormat::PlainNumberOrEmpty, "0", ""},
-        {FieldFormat::PlainNumberOrEmpty, "5010 Landscaping", "5010"},
+        {FieldFormat::PlainNumberOrEmpty, "5010 Landscaping", "5010 Landscaping"},
+        {FieldFormat::PlainNumberOrEmpty, "5010", "5010"},
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(FormatFieldText(c.format, QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown))
@@ -128,10 +135,10 @@ TEST_F(FieldHandlersTest, LeavingAFieldInBrowseModeFormatsItWithoutEnablingSave)
     EXPECT_FALSE(gblnChangesPending);
     EXPECT_FALSE(w.Toolbar1->button(QStringLiteral("save"))->isEnabled());
 
-    // No separator: emptied, with the hint on the status bar.
+    // No separator: kept for the user to mend, with the hint on the status bar.
     w.txtFYEndingDate->setText(QStringLiteral("Dec 31"));
     enterAndLeave(w.txtFYEndingDate);
-    EXPECT_EQ(w.txtFYEndingDate->text(), QString());
+    EXPECT_EQ(w.txtFYEndingDate->text(), QStringLiteral("Dec 31"));
     // The status bar keeps one of the two blanks, and logs what it shows.
     EXPECT_TRUE(logText().contains(QStringLiteral("Invalid Date Entered. Please try again.")));
 }
@@ -140,29 +147,29 @@ TEST_F(FieldHandlersTest, NumbersShownInTheirFormatAreNeverCutByTheFieldLength)
 {
     MainMenu& w = showActive();
     pressToolbarKey(QStringLiteral("modify"));
-    ASSERT_EQ(w.txtAnnualProvision->maxLength(), 25);
-    w.txtAnnualProvision->setText(QStringLiteral("99999999999999.99"));
+    ASSERT_EQ(vb::Control::of(w.txtAnnualProvision).maxLength(), 25);
+    w.txtAnnualProvision->setText(QStringLiteral("899999999999.99"));
     enterAndLeave(w.txtAnnualProvision);
-    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$99,999,999,999,999.99"));
+    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$899,999,999,999.99"));
     w.txtUnits->setText(QStringLiteral("999999999"));
     enterAndLeave(w.txtUnits);
     EXPECT_EQ(w.txtUnits->text(), QStringLiteral("999,999,999"));
     // Loading the field rules again (every activation does) keeps the whole text.
     vb::Control::of(w.txtUnits).setMaxLength(9);
     EXPECT_EQ(w.txtUnits->text(), QStringLiteral("999,999,999"));
-    // The user still types no more than the field takes.
+    // What the user types is not cut either: the save refuses a text longer than the field takes.
     w.txtUnits->clear();
     QTest::keyClicks(w.txtUnits, QStringLiteral("12345678901"));
-    EXPECT_EQ(w.txtUnits->text(), QStringLiteral("123456789"));
+    EXPECT_EQ(w.txtUnits->text(), QStringLiteral("12345678901"));
 
     w.txtUnits->setText(QStringLiteral("1,200"));
     w.txtInflationDues->setText(QStringLiteral("10.00%"));
     pressToolbarKey(QStringLiteral("save"));
     ASSERT_EQ(gintRecordMode[0], RecordModeBrowse) << (services.messages.shown.isEmpty() ? "" : services.messages.shown.last().prompt.toStdString());
-    EXPECT_NEAR(scalar(QStringLiteral("SELECT MAX(AnnualProvision) FROM ReserveParameters WHERE AssociationID = 7")).toDouble(),
-                99999999999999.99, 0.01);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(AnnualProvision) FROM ReserveParameters WHERE AssociationID = 7")).toDouble(),
+              899999999999.99);
     // Shown again whole, not as out of range.
-    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$99,999,999,999,999.99"));
+    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$899,999,999,999.99"));
 }
 
 TEST_F(FieldHandlersTest, InModifyModeTypingMarksTheTabAndOnSomeFieldsAClickAlready)

@@ -204,3 +204,51 @@ TEST(DbConnectionString, QuotedAndBracedValuesReadTheSameEverywhere)
 }
 
 } // namespace
+
+// A database this connection may only read, for real: a file the process may not write, and a server account
+// that may only select. Either answers IsReadOnly, and every kind of write fails with the read-only error
+// (3027), which callers treat as a failure outside the program; reading goes on.
+TEST(DbConnection, AnUnwritableFileAndASelectOnlyServerAccountAreReadOnly)
+{
+    const auto expectReadOnly = [](Connection& c, const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(c.IsReadOnly());
+        EXPECT_EQ(c.ExecuteScalar("SELECT Name FROM Items WHERE ID = 1").toString(), QStringLiteral("kept"));
+        EXPECT_EQ(testing_support::errorOf([&] { c.Execute("UPDATE Items SET Name = ? WHERE ID = 1", {QStringLiteral("x")}); }),
+                  db::errReadOnly);
+        EXPECT_EQ(testing_support::errorOf([&] { c.Execute("INSERT INTO Items (ID, Name) VALUES (2, 'y')"); }), db::errReadOnly);
+        EXPECT_EQ(testing_support::errorOf([&] {
+                      db::Recordset rs = c.OpenRecordset("SELECT * FROM Items");
+                      rs.setValue("Name", QStringLiteral("z"));
+                      rs.Update();
+                  }),
+                  db::errReadOnly);
+        EXPECT_EQ(testing_support::errorOf([&] { c.Execute("CREATE TABLE Other (ID LONG)"); }), db::errReadOnly);
+        EXPECT_TRUE(c.IsReadOnly());
+        EXPECT_EQ(c.ExecuteScalar("SELECT Name FROM Items WHERE ID = 1").toString(), QStringLiteral("kept"));
+    };
+    const auto fill = [](Connection c) {
+        c.Execute("CREATE TABLE Items (ID LONG PRIMARY KEY, Name TEXT(50))");
+        c.Execute("INSERT INTO Items (ID, Name) VALUES (1, 'kept')");
+    };
+
+    testing_support::SqliteScratch file;
+    fill(file.open());
+    EXPECT_FALSE(file.open().IsReadOnly());
+    {
+        testing_support::UnwritableFile unwritable(file.file());
+        ASSERT_TRUE(unwritable.ok());
+        Connection c = file.open();
+        expectReadOnly(c, "file");
+    }
+
+    testing_support::MariaDbScratch server;
+    ASSERT_TRUE(server.ok());
+    fill(server.open());
+    EXPECT_FALSE(server.open().IsReadOnly());
+    Connection reader(server.readOnlyConnectionString());
+    expectReadOnly(reader, "server account");
+    // Opened again, the account's grants are read afresh.
+    reader.Open(reader.ConnectionString());
+    EXPECT_TRUE(reader.IsReadOnly());
+}

@@ -39,6 +39,7 @@ inline void ResetSlots()
     gvarBookmark.fill(QVariant());
     gblnChangesPending = false;
     gintFieldCount = 0;
+    gstrFieldTableWindow.clear();
 }
 
 struct FieldForm {
@@ -133,6 +134,8 @@ inline void SetFieldTable(std::initializer_list<FieldRow> rows)
         gintFieldDisableOn[i] = r.disableOn;
     }
     gintFieldCount = static_cast<std::int16_t>(i);
+    // Rows of no window loaded from the control database: no service reads the window's own in their place.
+    gstrFieldTableWindow.clear();
 }
 
 } // namespace testing_support

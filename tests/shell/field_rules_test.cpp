@@ -70,7 +70,8 @@ TEST_F(FieldRules, LoadsTheWindowsRowsAndAppliesHelpTipsAndLengths)
     EXPECT_EQ(fieldTable(), (QStringList{"txtName:0:2", "txtTipped:0:0", "txtSized0:0:0", "txtSized1:0:0",
                                          "txtSized2:-1:0", "cboUnits:2:0", "lblCaption:1:3", "<form>:-1:3",
                                          "TXTNAME:0:8"}));
-    EXPECT_EQ(w.name->maxLength(), 12) << "a row that differs only in case does not reach the control";
+    EXPECT_EQ(vb::Control::of(w.name).maxLength(), 12) << "a row that differs only in case does not reach the control";
+    EXPECT_EQ(w.name->maxLength(), 32767) << "the length is checked, typing is not cut to it";
     for (QLineEdit* kept : w.sized) EXPECT_EQ(kept->maxLength(), 7) << "Null, 0 and negative sizes set nothing";
     EXPECT_EQ(vb::Control::of(w.name).helpContextID(), 101);
     EXPECT_EQ(vb::Control::of(w.units).helpContextID(), 0) << "a help id of 0 on a control's row is ignored";
@@ -91,7 +92,7 @@ TEST_F(FieldRules, WorksWithoutTheOptionalColumnsAndWithoutRows)
     w.name->setToolTip(QString());
     LoadFieldsDisabled(w.form);
     EXPECT_EQ(fieldTable(), QStringList{"txtName:0:2"});
-    EXPECT_EQ(w.name->maxLength(), 12);
+    EXPECT_EQ(vb::Control::of(w.name).maxLength(), 12);
 
     // A window without rows: the count becomes 0, entries above it keep their names, and no pause is made.
     vb::Form other(QStringLiteral("frmNoRows"));
@@ -124,7 +125,7 @@ TEST_F(FieldRules, UnusableRowsAreLoggedAndSkippedInsteadOfEndingTheProgram)
     EXPECT_EQ(gstrFieldNames[1], "txtName");
     EXPECT_EQ(gstrFieldNames[2], "txtSized2") << "a row with a bad help id keeps its rule";
     EXPECT_EQ(gstrFieldNames[500], "txtMany496");
-    EXPECT_EQ(w.sized[2]->maxLength(), 5);
+    EXPECT_EQ(vb::Control::of(w.sized[2]).maxLength(), 5);
     EXPECT_EQ(vb::Control::of(w.sized[2]).helpContextID(), 0);
     const QString log = control.log();
     EXPECT_EQ(log.count("LoadFieldsDisabled: frmFixture row"), 9) << "3 incomplete, 1 help id, 5 beyond 500";

@@ -10,7 +10,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #ifndef RS_TEST_BUILD_DIR
 #define RS_TEST_BUILD_DIR ""
@@ -119,32 +123,29 @@ MariaDbScratch::MariaDbScratch()
 
 MariaDbScratch::~MariaDbScratch()
 {
-    if (!m_selectOnlyUser.isEmpty())
-        for (const char* host : {"%", "localhost"})
-            adminExec(m_server, QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(m_selectOnlyUser, QLatin1String(host)), nullptr);
-    if (m_ok) adminExec(m_server, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_database), nullptr);
+    if (!m_ok) return;
+    adminExec(m_server, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_database), nullptr);
+    for (const char* host : {"%", "localhost"})
+        if (!m_readerUser.isEmpty())
+            adminExec(m_server, QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(m_readerUser, QLatin1String(host)), nullptr);
 }
 
-QString MariaDbScratch::selectOnlyConnectionString()
+QString MariaDbScratch::readOnlyConnectionString()
 {
-    if (!m_ok) return {};
-    if (m_selectOnlyUser.isEmpty()) {
-        const QString user = QStringLiteral("ro_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
-        const QString password = QStringLiteral("ro%1").arg(QRandomGenerator::global()->bounded(1000000000));
+    if (m_ok && m_readerUser.isEmpty()) {
+        m_readerUser = QStringLiteral("r_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
+        m_readerPassword = QStringLiteral("Read%1").arg(QRandomGenerator::global()->bounded(1000000000));
         for (const char* host : {"%", "localhost"}) {
             QString error;
-            const QString account = QStringLiteral("'%1'@'%2'").arg(user, QLatin1String(host));
-            if (!adminExec(m_server, QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2'").arg(account, password), &error) ||
-                !adminExec(m_server, QStringLiteral("GRANT SELECT ON `%1`.* TO %2").arg(m_database, account), &error)) {
-                ADD_FAILURE() << "Cannot make the SELECT-only account: " << error.toStdString();
-                return {};
-            }
+            if (!adminExec(m_server, QStringLiteral("CREATE USER '%1'@'%2' IDENTIFIED BY '%3'")
+                                         .arg(m_readerUser, QLatin1String(host), m_readerPassword), &error) ||
+                !adminExec(m_server, QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%3'")
+                                         .arg(m_database, m_readerUser, QLatin1String(host)), &error))
+                ADD_FAILURE() << "Cannot make the reading account: " << error.toStdString();
         }
-        m_selectOnlyUser = user;
-        m_selectOnlyPassword = password;
     }
     return QStringLiteral("DRIVER={MySQL ODBC 8.0 Driver};SERVER=%1;DATABASE=%2;UID=%3;PWD=%4;PORT=%5;OPTION=3")
-        .arg(m_server.host, m_database, m_selectOnlyUser, m_selectOnlyPassword)
+        .arg(m_server.host, m_database, m_readerUser, m_readerPassword)
         .arg(m_server.port);
 }
 
@@ -156,6 +157,46 @@ QString MariaDbScratch::connectionString() const
 }
 
 db::Connection MariaDbScratch::open() const { return db::Connection(connectionString()); }
+
+namespace {
+
+// Sets or clears the file's immutable flag; false when the file system or the process cannot.
+bool setImmutable(const QString& file, bool on)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+UnwritableFile::UnwritableFile(const QString& file) : m_file(file)
+{
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (::geteuid() == 0) {
+        m_immutable = setImmutable(file, true);
+        if (!m_immutable) {
+            ADD_FAILURE() << "Cannot make " << file.toStdString() << " immutable";
+            return;
+        }
+    }
+    m_ok = ::access(QFile::encodeName(file).constData(), W_OK) != 0;
+    if (!m_ok) ADD_FAILURE() << file.toStdString() << " can still be written";
+}
+
+UnwritableFile::~UnwritableFile()
+{
+    if (m_immutable) setImmutable(m_file, false);
+    QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::ReadOther);
+}
 
 long errorOf(const std::function<void()>& call, QString* text)
 {

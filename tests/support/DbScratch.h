@@ -28,6 +28,23 @@ private:
     QString m_password;
 };
 
+// Makes a file unwritable for this process for real, for as long as the object lives: its write bits go and,
+// for root (whom the bits do not stop), it is made immutable as well. ok() is false (with a recorded test
+// failure) when that could not be done.
+class UnwritableFile {
+public:
+    explicit UnwritableFile(const QString& file);
+    ~UnwritableFile();
+    UnwritableFile(const UnwritableFile&) = delete;
+    UnwritableFile& operator=(const UnwritableFile&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_file;
+    bool m_immutable = false;
+    bool m_ok = false;
+};
+
 // Where the test server listens; read from the file the fixture writes (build/mariadb/server.env).
 struct MariaDbServer {
     QString host;
@@ -54,15 +71,15 @@ public:
     QString connectionString() const;
     db::Connection open() const;
     const MariaDbServer& server() const { return m_server; }
-    // The connection string of an account of its own that may only read this database (SELECT), made at the
-    // first call and dropped with the object; empty (with a recorded test failure) when it cannot be made.
-    QString selectOnlyConnectionString();
+    // The connection string of an account that may only read this database (SELECT and nothing else),
+    // made at the first call and dropped with the database.
+    QString readOnlyConnectionString();
 
 private:
     MariaDbServer m_server;
     QString m_database;
-    QString m_selectOnlyUser;
-    QString m_selectOnlyPassword;
+    QString m_readerUser;
+    QString m_readerPassword;
     bool m_ok = false;
 };
 
