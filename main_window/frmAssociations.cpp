@@ -82,6 +82,10 @@ void frmAssociations::Form_Load()
         CenterForm(this);
         SetProgramDisplay(this);
         LoadFields();
+        if (!m_listRead) {
+            vb::SetBusyPointer(false);
+            return;
+        }
         lblFullReport->setVisible(true);
         txtAssociationPicture->setVisible(true);
         cmdBrowse->setVisible(true);
@@ -92,7 +96,7 @@ void frmAssociations::Form_Load()
         vb::SetBusyPointer(false);
         SetStatusMessage(this, QString());
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(where(":Form_Load"));
+        ReportReadError(where(":Form_Load"));
     }
 }
 
@@ -106,7 +110,7 @@ void frmAssociations::formActivate()
         if (gblnDebugMode) InitializeForm(this, KeepDesignedSize);
         vb::SetBusyPointer(false);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(where(":Form_Activate"));
+        ReportReadError(where(":Form_Activate"));
     }
 }
 
@@ -130,7 +134,7 @@ void frmAssociations::Toolbar1_ButtonClick(QAction* button)
         else if (key == QLatin1String("return")) mnuReturn_Click();
         // "findnext" has no command here: every search of the list starts at its first association.
     } catch (const vb::VBError& e) {
-        if (e.number() != vb::errNoCurrentRecord) ReportUnexpectedError(where(":Toolbar1"));
+        if (e.number() != vb::errNoCurrentRecord) ReportReadError(where(":Toolbar1"));
     }
     if (!m_closing) Toolbar1->setEnabled(true);
 }
@@ -152,7 +156,7 @@ void frmAssociations::mnuNew_Click()
         }
         txtAssociationName->setFocus();
     } catch (const vb::VBError& e) {
-        if (e.number() != vb::errNoCurrentRecord) ReportUnexpectedError(where(":mnuNew_Click"));
+        if (e.number() != vb::errNoCurrentRecord) ReportReadError(where(":mnuNew_Click"));
     }
 }
 
@@ -167,7 +171,7 @@ void frmAssociations::mnuModify_Click()
         gvarBookmark[AssociationsSlot] = grsAssociations.Bookmark();
         txtAssociationName->setFocus();
     } catch (const vb::VBError& e) {
-        if (e.number() != vb::errNoCurrentRecord) ReportUnexpectedError(where(":mnuModify_Click"));
+        if (e.number() != vb::errNoCurrentRecord) ReportReadError(where(":mnuModify_Click"));
     }
 }
 
@@ -206,7 +210,7 @@ void frmAssociations::mnuCancel_Click()
         DisplayFields(AssociationsSlot, false);
         ShowRecordPosition(*this, AssociationsSlot);
     } catch (const vb::VBError& e) {
-        if (e.number() != vb::errNoCurrentRecord) ReportUnexpectedError(where(":mnuCancel_Click"));
+        if (e.number() != vb::errNoCurrentRecord) ReportReadError(where(":mnuCancel_Click"));
     }
 }
 
@@ -246,7 +250,7 @@ void frmAssociations::mnuDelete_Click()
         DisplayFields(AssociationsSlot, false);
         ShowRecordPosition(*this, AssociationsSlot);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(where(":mnuDelete_Click"));
+        ReportReadError(where(":mnuDelete_Click"));
     }
 }
 
@@ -354,6 +358,11 @@ void ShowAssociations()
         }
     }
     auto* window = new frmAssociations;
+    // The user has been told why the list cannot be read now.
+    if (!window->listRead()) {
+        delete window;
+        return;
+    }
     window->show();
 }
 
@@ -368,5 +377,6 @@ void MainMenu::mnuAssociations_Click()
         gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle));
         return;
     }
+    if (!DataConnectionReady()) return;
     ShowAssociations();
 }

@@ -122,11 +122,40 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return nullptr;
 }
 
+std::function<bool(const QString&, int)>& statementWaitHandler()
+{
+    static std::function<bool(const QString&, int)> handler;
+    return handler;
+}
+
+// A save of another copy holds the file for a moment: that passes unseen. A longer wait is shown and can be
+// given up; none outlasts the connection's time-out.
+constexpr int kNoticeAfterMs = 1000;
+
+int waitForLock(void* state, int count)
+{
+    ConnectionState& s = *static_cast<ConnectionState*>(state);
+    if (count == 0) s.lockWait.start();
+    const qint64 waited = s.lockWait.elapsed();
+    if (waited >= qint64(qMax(0, s.timeout)) * 1000) return 0;
+    if (waited >= kNoticeAfterMs) {
+        const auto& handler = statementWaitHandler();
+        if (handler && !handler(s.file, int(waited))) return 0;
+    }
+    sqlite3_sleep(waited < kNoticeAfterMs ? 10 : 50);
+    return 1;
+}
+
 // Another program's lock is waited for this long at the opening: long enough for another copy's save, short
 // enough that a user learns within seconds why the database does not open.
 constexpr int kOpeningWaitMs = 5000;
 
 } // namespace
+
+void SetStatementWaitHandler(std::function<bool(const QString&, int)> handler)
+{
+    statementWaitHandler() = std::move(handler);
+}
 
 namespace internal {
 
@@ -192,8 +221,8 @@ void openSqlite(ConnectionState& s, const QString& file, const QString& password
         closeDatabase(s);
         throw;
     }
-    // Later statements wait for a lock as long as the connection's time-out says.
-    if (handle) sqlite3_busy_timeout(handle, qMax(0, s.timeout) * 1000);
+    // Later statements wait for a lock as long as the connection's time-out says, and say so while they do.
+    if (handle) sqlite3_busy_handler(handle, waitForLock, &s);
     db = QSqlDatabase();
     switch (first) {
     case FirstRead::Matches: break;
