@@ -77,9 +77,9 @@ int primaryCode(const QSqlError& error)
 }
 
 // Reads whether the file has a password and whether the given one matches. A lock of another program is
-// waited for in short slices, at most `waitMs` in all, calling `waiting` between them.
+// waited for in short slices, at most `waitMs` in all, calling `waiting` between them (false gives up).
 FirstRead readPassword(QSqlDatabase& db, sqlite3* handle, const QString& password, int waitMs,
-                       const std::function<void(int)>& waiting, QString* why)
+                       const std::function<bool(int)>& waiting, QString* why)
 {
     QElapsedTimer waited;
     waited.start();
@@ -90,7 +90,7 @@ FirstRead readPassword(QSqlDatabase& db, sqlite3* handle, const QString& passwor
         read = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(kPasswordTable)));
         const int code = read ? SQLITE_OK : primaryCode(q.lastError());
         if (read || (code != SQLITE_BUSY && code != SQLITE_LOCKED) || waited.elapsed() >= waitMs) break;
-        if (waiting) waiting(int(waited.elapsed()));
+        if (waiting && !waiting(int(waited.elapsed()))) break;
     }
     if (!read) {
         *why = q.lastError().databaseText();
@@ -214,7 +214,16 @@ void openSqlite(ConnectionState& s, const QString& file, const QString& password
     QString why;
     FirstRead first = FirstRead::Failed;
     try {
-        first = readPassword(db, handle, password, qMin(kOpeningWaitMs, qMax(0, s.timeout) * 1000), s.busyWait, &why);
+        // The data connection's opening says so itself; any other opening shows its wait as a statement does.
+        const auto waiting = [&s](int waitedMs) {
+            if (s.busyWait) {
+                s.busyWait(waitedMs);
+                return true;
+            }
+            const auto& handler = statementWaitHandler();
+            return waitedMs < kNoticeAfterMs || !handler || handler(s.file, waitedMs);
+        };
+        first = readPassword(db, handle, password, qMin(kOpeningWaitMs, qMax(0, s.timeout) * 1000), waiting, &why);
     } catch (...) {
         // The wait's handler may end the program: the handle goes first.
         db = QSqlDatabase();

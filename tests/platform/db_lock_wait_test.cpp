@@ -80,6 +80,19 @@ TEST_F(LockWait, AStatementGoesOnOnceTheOtherProgramLetsGo)
     EXPECT_EQ(cn.ExecuteScalar(QStringLiteral("SELECT Name FROM Items WHERE ID = 1")).toString(), QStringLiteral("second"));
 }
 
+// An opening of a connection of its own waits the same way, and gives up as "in use by another program".
+TEST_F(LockWait, AnOpeningThatIsGivenUpFailsAsFileInUse)
+{
+    db::SetStatementWaitHandler([this](const QString& file, int) {
+        waitedFor << file;
+        return waitedFor.size() < 3;
+    });
+    db::Connection other = db::Connection::New();
+    EXPECT_EQ(errorOf([&] { other.Open(scratch.connectionString()); }), db::errFileInUse);
+    EXPECT_EQ(waitedFor.size(), 3);
+    EXPECT_FALSE(other.isOpen());
+}
+
 // The desktop notice: shown at the first call with what is waited for and the seconds, its Stop Waiting button
 // gives up the wait, and it goes once the program is back at its event loop.
 TEST(WaitNotice, ShowsTheWaitAndItsButtonGivesUp)
