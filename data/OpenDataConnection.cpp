@@ -212,6 +212,7 @@ long OpenDataConnection()
         removeCompactionLeftovers();
         gcnData = db::Connection::New();
         gcnData.setConnectionTimeout(30);
+        ShowDatabaseWaits();
         {
             // The notice goes with the wait, before any message about the opening.
             const struct Wait {

@@ -88,7 +88,8 @@ bool IsOutsideWriteFailure(const vb::VBError& e) { return failureText(e).has_val
 
 void ReopenLostDataConnection()
 {
-    if (!gcnData || !gcnData.isConnectionLost()) return;
+    // A server that restarted since the last statement dropped the connection without a word: asked first.
+    if (!gcnData || gcnData.Ping()) return;
     WriteLog(QStringLiteral("Opening the data connection again after it was lost"));
     gcnData.Open(gcnData.ConnectionString());
     // The projection's tables are private to the connection: the server dropped them with the lost one.

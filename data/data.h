@@ -160,6 +160,28 @@ void ReopenLostDataConnection();
 // Undoes every transaction open on gcnData above `level` (0: all of them); never fails.
 void RollBackDataTransactions(int level = 0);
 
+// ---- Reads that fail for a reason outside the program ----
+
+// The message for a read of the data database that failed because the server connection was lost, another
+// program holds the database, or its file is damaged or cannot be read: what happened and what the user can do.
+// Empty for any other error (a fault of the program itself).
+QString ReadFailureMessage(const vb::VBError& e);
+// Damage inside a database file (a page that reads as nonsense).
+bool IsDamagedDatabase(const vb::VBError& e);
+// Tells the user such a read failure (once in an action that meets it in several reads) and returns true; false,
+// with nothing told, for any other error, which the caller reports as a fault of its own.
+bool TellReadFailure(const vb::VBError& e);
+// The error handler of a routine that reads (call it inside a catch block): a read failure for a reason outside
+// the program is told and the routine goes on to return; any other error ends the program in the fatal-error
+// report at `location`.
+void ReportReadError(const QString& location);
+// Begins an action on the data database: a server connection lost earlier, or dropped since by a server that
+// restarted, is opened again. False, with the user told, while the server is still away: the action does not
+// run, and what the window shows and what was typed stay.
+bool DataConnectionReady();
+// Statements that wait for a database another program holds show what they wait for and can be given up.
+void ShowDatabaseWaits();
+
 // ---- Table creation from stored definitions, keys ----
 
 // Builds one table in `database` from its rows in the control database's TableDefinitions (read through

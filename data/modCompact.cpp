@@ -8,6 +8,9 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Services.h"
 
+#include <QFileInfo>
+#include <QStorageInfo>
+
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -18,6 +21,23 @@ void tell(const QString& text)
 {
     gstrMsgText = text;
     gintReturn = static_cast<short>(vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle));
+}
+
+// A copy that failed for want of room: the error says so, or the disk has less room left than the database takes.
+bool diskFull(const QString& why, const QString& path)
+{
+    if (why.contains(QLatin1String("No space left"), Qt::CaseInsensitive) ||
+        why.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
+        why.contains(QLatin1String("space on disk"), Qt::CaseInsensitive))
+        return true;
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < QFileInfo(path).size();
+}
+
+QString diskFullText()
+{
+    return QStringLiteral("The disk that holds the database is full, so the database was not compacted.") + CRLF +
+           QStringLiteral("Free some space on it (compaction needs about twice the database's size), then try again.");
 }
 
 // The file's password: the program's own, else the one the stored connection carries.
@@ -52,7 +72,7 @@ bool compact(const QString& databasePath, QWidget* window)
     QString why;
     if (!compaction::CopyToBackup(path, backup, &why)) {
         WriteLog(QStringLiteral("Backup failed: ") + why);
-        tell(CompactError);
+        tell(diskFull(why, path) ? diskFullText() : CompactError);
         return false;
     }
 
@@ -60,8 +80,8 @@ bool compact(const QString& databasePath, QWidget* window)
     WriteLog(QStringLiteral("Compacting Database"));
     if (!compaction::CompactInPlace(path, databasePassword(), &why)) {
         WriteLog(QStringLiteral("Compaction failed, the database is unchanged: ") + why);
-        tell(CompactError + CRLF + CRLF + QStringLiteral("The database was left as it was. The copy made before is ") +
-             backup + QStringLiteral("."));
+        tell((diskFull(why, path) ? diskFullText() : CompactError) + CRLF + CRLF +
+             QStringLiteral("The database was left as it was. The copy made before is ") + backup + QStringLiteral("."));
         return false;
     }
     WriteLog(QStringLiteral("Replaced ") + path + QStringLiteral(" by its compacted copy"));

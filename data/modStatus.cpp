@@ -191,6 +191,16 @@ void TestDatabaseStatus()
     if (choosingDatabase()) return;
     CheckInProgress check;
     if (check.nested()) return;
+    // A server that went away for a while is no database that is gone: the connection is opened again, and
+    // while the server is still away the check waits for its next turn (the user's next step says why).
+    if (gcnData && !gcnData.Ping()) {
+        try {
+            ReopenLostDataConnection();
+        } catch (const vb::VBError& e) {
+            WriteLog(QStringLiteral("Testing Database Status put off, the server is away: ") + e.description());
+            return;
+        }
+    }
 
     enum Step { Begin, Query, ReadVersion, ReadUpdateDir, UpdateFolder, Compare, Done };
     int step = Begin;

@@ -225,11 +225,11 @@ private:
     QStringList m_tables; // slot 1 is index 0
 };
 
-// A database that another program holds locked, or that can only be read, cannot be checked or repaired
-// now: the opening reports it, and the user can try again or choose another database.
+// A database that another program holds locked, that can only be read or whose file is damaged cannot be
+// checked or repaired now: the opening reports it, and the user can try again or choose another database.
 bool isRefusedAccess(const vb::VBError& e)
 {
-    return e.number() == db::errTableInUse || e.number() == db::errReadOnly;
+    return e.number() == db::errTableInUse || e.number() == db::errReadOnly || IsDamagedDatabase(e);
 }
 
 } // namespace

@@ -51,6 +51,8 @@ vb::Currency MonthlyExpense(const QString& fiscalYear, bool forProjection)
     } catch (const vb::VBError& e) {
         if (IsMissingTable(e)) return vb::Currency();
         if (forProjection) engine::ReportProjectionError(QStringLiteral("Module1:CalculateMonthlyExpense"), e);
+        // Shown on the Reserve Summary only: a read stopped from outside is told, and nothing is added.
+        if (TellReadFailure(e)) return vb::Currency();
         ReportUnexpectedError(QStringLiteral("Module1:CalculateMonthlyExpense"), e);
     }
 }

@@ -82,7 +82,7 @@ void MainMenu::LoadComboBoxes()
         gintReturn = static_cast<std::int16_t>(SetComboElement(associations, glngAssociationID, 0).toInt());
         cboAssociations->setVisible(true);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":LoadComboBoxes"));
+        ReportReadError(objectName() + QStringLiteral(":LoadComboBoxes"));
     }
 }
 
@@ -99,13 +99,29 @@ void MainMenu::cboAssociations_Click()
         const QVariant picked = GetComboValue(vb::Control::of(cboAssociations));
         const std::int32_t id = picked.isValid() ? vb::CLng(picked) : 0;
         if (id == glngAssociationID || id < 0) return;
+        // Not read now: the association shown stays, and so does the list's pick of it.
+        const auto keepShown = [this] {
+            gintReturn = static_cast<std::int16_t>(
+                SetComboElement(vb::Control::of(cboAssociations), glngAssociationID, 0).toInt());
+        };
+        if (!DataConnectionReady()) return keepShown();
 
         storeLastAssociation(id);
 
         gblnRegenerate = true;
+        const std::int32_t shownId = glngAssociationID;
+        const QString shownName = gstrAssociationName;
         glngAssociationID = id;
         gstrAssociationName = cboAssociations->currentText();
-        LoadFields();
+        try {
+            if (loadTab(gintTabNumber)) DisplayFields(gintTabNumber);
+        } catch (const vb::VBError& e) {
+            if (ReadFailureMessage(e).isEmpty()) throw;
+            glngAssociationID = shownId;
+            gstrAssociationName = shownName;
+            TellReadFailure(e);
+            return keepShown();
+        }
 
         grsAssociations = gcnData.OpenRecordset(QStringLiteral("SELECT * FROM Associations WHERE AssociationID = ?"),
                                                 {id});
@@ -114,7 +130,7 @@ void MainMenu::cboAssociations_Click()
                                                    : grsAssociations.value(QStringLiteral("AssociationName")).toString();
         WriteLog(QStringLiteral("Opening ") + QString::number(id) + QStringLiteral(" - ") + name);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":cboAssociations_Click"));
+        ReportReadError(objectName() + QStringLiteral(":cboAssociations_Click"));
     }
 }
 
@@ -172,7 +188,7 @@ void MainMenu::showAnotherAssociationIfGone()
         m_shownTab = 0;
         LoadFields();
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":Form_Activate"));
+        ReportReadError(objectName() + QStringLiteral(":Form_Activate"));
     }
 }
 

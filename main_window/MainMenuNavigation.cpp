@@ -23,6 +23,7 @@ void MainMenu::RecordData(std::int16_t action)
     try {
         vb::SetBusyPointer(false);
         if (!ConfirmAbandonChanges(*this, gintTabNumber)) return;
+        if (!DataConnectionReady()) return;
         QString text;
         switch (gintTabNumber) {
         case 0: text = DataControl(action, grsReserveParameters, 0); break;
@@ -33,7 +34,7 @@ void MainMenu::RecordData(std::int16_t action)
         if (!text.isEmpty()) DisplayFields(gintTabNumber);
         SetStatusMessage(this, text);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(": RecordData"));
+        ReportReadError(objectName() + QStringLiteral(": RecordData"));
     }
 }
 
@@ -107,6 +108,6 @@ void MainMenu::SSTab1_Click(std::int16_t previousTab)
         for (const char* key : {"search", "findnext"}) show(key, searchGroup);
         for (const char* key : {"delete", "modify"}) show(key, deleteGroup);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":SSTab1_Click"));
+        ReportReadError(objectName() + QStringLiteral(":SSTab1_Click"));
     }
 }

@@ -172,7 +172,7 @@ void MainMenu::mnuCancel_Click()
         DisplayFields(gintTabNumber);
         ShowRecordPosition(*this, gintTabNumber);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":mnuCancel_Click"));
+        ReportReadError(objectName() + QStringLiteral(":mnuCancel_Click"));
     }
 }
 
@@ -219,10 +219,12 @@ void MainMenu::mnuDelete_Click()
             // Another user changed or deleted the row: it is shown as it is stored now.
             rereadTab(tab);
         }
+        // The deletion told the lost server: the record stays on show as it was, nothing more is read.
+        if (failure != 0 && gcnData.isConnectionLost()) return;
         DisplayFields(tab);
         ShowRecordPosition(*this, tab);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":mnuDelete_Click"));
+        ReportReadError(objectName() + QStringLiteral(":mnuDelete_Click"));
     }
 }
 
@@ -290,6 +292,6 @@ void MainMenu::reattachReserveSummary()
         grsReserveStudy = db::Recordset();
         grsExpenseItems = db::Recordset();
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":Form_Activate"));
+        ReportReadError(objectName() + QStringLiteral(":Form_Activate"));
     }
 }

@@ -29,10 +29,13 @@ const QString CountFormat = QStringLiteral("#,##0;-#,##0");
 void MainMenu::LoadFields()
 {
     WriteLog(QStringLiteral("LoadFields: TabNumber: ") + QString::number(gintTabNumber));
+    if (!DataConnectionReady()) return;
     try {
         if (!loadTab(gintTabNumber)) return;
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":LoadFields"));
+        // Not read now: the tab shows what it showed before.
+        ReportReadError(objectName() + QStringLiteral(":LoadFields"));
+        return;
     }
     DisplayFields(gintTabNumber);
 }
@@ -66,13 +69,15 @@ bool MainMenu::loadTab(std::int16_t tab)
         const QString table = YearTableName(year, components ? YearTable::ReserveStudy : YearTable::ExpenseItems);
         db::Recordset& rs = components ? grsReserveStudy : grsExpenseItems;
         try {
-            rs = db::Recordset();
-            rs = gcnData.OpenRecordset(QStringLiteral("SELECT * From [") + table +
-                                           QStringLiteral("] WHERE AssociationID = ? ORDER BY ") +
-                                           (components ? QStringLiteral("Sequence") : QStringLiteral("ExpenseItem")),
-                                       {glngAssociationID});
+            // Opened aside: when the rows cannot be read now, the tab keeps those it has.
+            db::Recordset opened = gcnData.OpenRecordset(
+                QStringLiteral("SELECT * From [") + table + QStringLiteral("] WHERE AssociationID = ? ORDER BY ") +
+                    (components ? QStringLiteral("Sequence") : QStringLiteral("ExpenseItem")),
+                {glngAssociationID});
+            rs = opened;
         } catch (const vb::VBError& e) {
             if (!IsMissingTable(e)) throw;
+            rs = db::Recordset();
             // The year's expense items are created once (copied from the prior year or the template), and
             // that creation loads the tab itself. A component table is made by the study-year rollover
             // only; without one the tab stays empty.
@@ -149,7 +154,7 @@ void MainMenu::DisplayFields(std::int16_t tab)
         cmdCalculateDues->setEnabled(!DataDatabaseReadOnly());
         mnuCompact->setEnabled(!DataDatabaseReadOnly());
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":DisplayFields"));
+        ReportReadError(objectName() + QStringLiteral(":DisplayFields"));
     }
 }
 
@@ -246,7 +251,14 @@ bool MainMenu::ValidateReserveStudyData(const QString& tableName)
     } catch (const vb::VBError& e) {
         // A year without a component table has nothing to number.
         if (IsMissingTable(e)) return true;
-        ReportUnexpectedError(objectName() + QStringLiteral(":ValidateReserveStudyData"));
+        // The numbering cannot be written now (a full disk, a database that can only be read): the next
+        // showing numbers them.
+        if (IsOutsideWriteFailure(e) && ReadFailureMessage(e).isEmpty()) {
+            WriteLog(QStringLiteral("ValidateReserveStudyData: not numbered: ") + e.description());
+            return false;
+        }
+        ReportReadError(objectName() + QStringLiteral(":ValidateReserveStudyData"));
+        return false;
     }
 }
 
@@ -259,6 +271,7 @@ std::int32_t MainMenu::GetLastSeqNumber()
             gcnData.ExecuteScalar(QStringLiteral("SELECT MAX(Sequence) AS Seq FROM [") + table + QStringLiteral("] AS SEQ"));
         return vb::IsNull(highest) ? 0 : vb::CLng(highest);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":GetLastSeqNumber"));
+        ReportReadError(objectName() + QStringLiteral(":GetLastSeqNumber"));
+        return 0;
     }
 }

@@ -6,6 +6,7 @@
 #include "main_window/main_window.h"
 
 #include "core/core.h"
+#include "data/data.h"
 #include "shell/modFormControls.h"
 #include "shell/shell.h"
 
@@ -63,6 +64,7 @@ void MainMenu::FindRecords()
 {
     try {
         if (!ConfirmAbandonChanges(*this, gintTabNumber)) return;
+        if (!DataConnectionReady()) return;
         if (gintTabNumber == ReserveDetailTab) {
             ShowSearchScreen(QStringLiteral("Search for Sequence #"), QStringLiteral("Search for Account #"),
                              QStringLiteral("Search for Component"));
@@ -89,7 +91,7 @@ void MainMenu::FindRecords()
         SetStatusMessage(this, QString());
     } catch (const vb::VBError&) {
         vb::SetBusyPointer(false);
-        ReportUnexpectedError(objectName() + QStringLiteral(":FindRecords"));
+        ReportReadError(objectName() + QStringLiteral(":FindRecords"));
     }
 }
 
@@ -110,6 +112,6 @@ void MainMenu::FindNextRecord()
         SetStatusMessage(this, QString());
     } catch (const vb::VBError&) {
         vb::SetBusyPointer(false);
-        ReportUnexpectedError(objectName() + QStringLiteral(":FindNext"));
+        ReportReadError(objectName() + QStringLiteral(":FindNext"));
     }
 }

@@ -86,6 +86,10 @@ void frmAssociations::Form_Load()
         CenterForm(this);
         SetProgramDisplay(this);
         LoadFields();
+        if (!m_listRead) {
+            vb::SetBusyPointer(false);
+            return;
+        }
         lblFullReport->setVisible(true);
         txtAssociationPicture->setVisible(true);
         cmdBrowse->setVisible(true);
@@ -96,7 +100,7 @@ void frmAssociations::Form_Load()
         vb::SetBusyPointer(false);
         SetStatusMessage(this, QString());
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(where(":Form_Load"));
+        ReportReadError(where(":Form_Load"));
     }
 }
 
@@ -110,7 +114,7 @@ void frmAssociations::formActivate()
         if (gblnDebugMode) InitializeForm(this, KeepDesignedSize);
         vb::SetBusyPointer(false);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(where(":Form_Activate"));
+        ReportReadError(where(":Form_Activate"));
     }
 }
 
@@ -134,7 +138,7 @@ void frmAssociations::Toolbar1_ButtonClick(QAction* button)
         else if (key == QLatin1String("return")) mnuReturn_Click();
         // "findnext" has no command here: every search of the list starts at its first association.
     } catch (const vb::VBError& e) {
-        if (e.number() != vb::errNoCurrentRecord) ReportUnexpectedError(where(":Toolbar1"));
+        if (e.number() != vb::errNoCurrentRecord) ReportReadError(where(":Toolbar1"));
     }
     if (!m_closing) Toolbar1->setEnabled(true);
 }
@@ -156,7 +160,7 @@ void frmAssociations::mnuNew_Click()
         }
         txtAssociationName->setFocus();
     } catch (const vb::VBError& e) {
-        if (e.number() != vb::errNoCurrentRecord) ReportUnexpectedError(where(":mnuNew_Click"));
+        if (e.number() != vb::errNoCurrentRecord) ReportReadError(where(":mnuNew_Click"));
     }
 }
 
@@ -171,7 +175,7 @@ void frmAssociations::mnuModify_Click()
         gvarBookmark[AssociationsSlot] = grsAssociations.Bookmark();
         txtAssociationName->setFocus();
     } catch (const vb::VBError& e) {
-        if (e.number() != vb::errNoCurrentRecord) ReportUnexpectedError(where(":mnuModify_Click"));
+        if (e.number() != vb::errNoCurrentRecord) ReportReadError(where(":mnuModify_Click"));
     }
 }
 
@@ -210,7 +214,7 @@ void frmAssociations::mnuCancel_Click()
         DisplayFields(AssociationsSlot, false);
         ShowRecordPosition(*this, AssociationsSlot);
     } catch (const vb::VBError& e) {
-        if (e.number() != vb::errNoCurrentRecord) ReportUnexpectedError(where(":mnuCancel_Click"));
+        if (e.number() != vb::errNoCurrentRecord) ReportReadError(where(":mnuCancel_Click"));
     }
 }
 
@@ -250,7 +254,7 @@ void frmAssociations::mnuDelete_Click()
         DisplayFields(AssociationsSlot, false);
         ShowRecordPosition(*this, AssociationsSlot);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(where(":mnuDelete_Click"));
+        ReportReadError(where(":mnuDelete_Click"));
     }
 }
 
@@ -358,6 +362,11 @@ void ShowAssociations()
         }
     }
     auto* window = new frmAssociations;
+    // The user has been told why the list cannot be read now.
+    if (!window->listRead()) {
+        delete window;
+        return;
+    }
     window->show();
 }
 
@@ -372,5 +381,6 @@ void MainMenu::mnuAssociations_Click()
         gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle));
         return;
     }
+    if (!DataConnectionReady()) return;
     ShowAssociations();
 }

@@ -96,6 +96,8 @@ public:
     void cmdBrowse_Click();
     // True once the window's unload went ahead (it goes at the next turn of the event loop).
     bool closing() const { return m_closing; }
+    // The list of associations was read at the load (a database that cannot be read now opens no window).
+    bool listRead() const { return m_listRead; }
 
 protected:
     void formActivate() override;
@@ -118,6 +120,7 @@ private:
 
     QPointer<QWidget> m_caller;
     bool m_closing = false;
+    bool m_listRead = false;
     // A save was refused for a reason outside the program: the list as read may no longer be what is stored.
     bool m_rereadOnCancel = false;
 };

@@ -46,13 +46,17 @@ bool isDuplicate(const vb::VBError& e)
 
 void frmAssociations::LoadFields()
 {
+    if (!DataConnectionReady()) return;
     try {
-        grsAssociations = gcnData.OpenRecordset(CleanSQL(QStringLiteral("SELECT * FROM Associations ORDER BY AssociationName")));
+        // Opened aside: when the list cannot be read now, the window keeps the one it has.
+        db::Recordset list = gcnData.OpenRecordset(CleanSQL(QStringLiteral("SELECT * FROM Associations ORDER BY AssociationName")));
+        grsAssociations = list;
         const QString text = DataControl(DataControlRefresh, grsAssociations, AssociationsSlot);
         SetStatusMessage(this, text);
         DisplayFields(AssociationsSlot, false);
+        m_listRead = true;
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(where(":LoadFields"));
+        ReportReadError(where(":LoadFields"));
     }
 }
 
@@ -80,7 +84,7 @@ void frmAssociations::DisplayFields(std::int16_t slot, bool search)
         else ShowRecordPosition(*this, slot);
         vb::SetBusyPointer(false);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(where(":DisplayFields"));
+        ReportReadError(where(":DisplayFields"));
     }
 }
 
@@ -89,11 +93,12 @@ void frmAssociations::RecordData(std::int16_t action)
     try {
         vb::SetBusyPointer(false);
         if (!ConfirmAbandonChanges(*this, AssociationsSlot)) return;
+        if (!DataConnectionReady()) return;
         const QString text = DataControl(action, grsAssociations, AssociationsSlot);
         if (!text.isEmpty()) DisplayFields(AssociationsSlot, false);
         SetStatusMessage(this, text);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(where(":RecordData"));
+        ReportReadError(where(":RecordData"));
     }
 }
 
@@ -101,6 +106,7 @@ void frmAssociations::FindRecord()
 {
     try {
         if (!ConfirmAbandonChanges(*this, AssociationsSlot)) return;
+        if (!DataConnectionReady()) return;
         ShowSearchScreen(QStringLiteral("Search for Association Name"), QString(), QString());
         vb::SetBusyPointer(true);
         SetStatusMessage(this, QStringLiteral("Searching..."));
@@ -124,13 +130,16 @@ void frmAssociations::FindRecord()
         vb::SetBusyPointer(false);
     } catch (const vb::VBError&) {
         vb::SetBusyPointer(false);
-        ReportUnexpectedError(QStringLiteral("FindRecord"));
+        ReportReadError(QStringLiteral("FindRecord"));
     }
 }
 
 void frmAssociations::UpdateFields()
 {
     try {
+        // A server connection lost at an earlier attempt, or dropped since by a server that restarted, is
+        // opened again first.
+        ReopenLostDataConnection();
         const QString name = txtAssociationName->text();
         const QString picture = txtAssociationPicture->text().trimmed();
         if (RecordModeOf(AssociationsSlot) == RecordModeAdd) {

@@ -216,6 +216,9 @@ void raiseStatementError(ConnectionState& s, const QSqlError& error, const QStri
         s.lost = true;
         RaiseDb(errProviderFailure, text);
     }
+    // Damage inside the file (a page that reads as nonsense) is told as a file the engine cannot read.
+    if (lower.contains(QLatin1String("malformed")))
+        RaiseDb(errProviderFailure, QStringLiteral("The database file is damaged (%1).").arg(text));
     if (lower.contains(QLatin1String("file is not a database")) || lower.contains(QLatin1String("unable to open")) ||
         lower.contains(QLatin1String("disk i/o error")))
         RaiseDb(errProviderFailure, text);

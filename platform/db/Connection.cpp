@@ -106,6 +106,14 @@ bool Connection::isOpen() const { return m_state && m_state->open; }
 
 bool Connection::isConnectionLost() const { return checked().lost; }
 
+bool Connection::Ping()
+{
+    ConnectionState& s = checked();
+    if (!s.open || s.lost || !s.maria) return !s.lost;
+    if (!internal::pingMariaDb(s)) s.lost = true;
+    return !s.lost;
+}
+
 bool Connection::IsReadOnly() const
 {
     const ConnectionState& s = checked();

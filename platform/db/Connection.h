@@ -52,6 +52,10 @@ public:
     bool IsReadOnly() const;
     // The server connection was lost (a statement failed so); Open with the same string opens it again.
     bool isConnectionLost() const;
+    // Asks the server whether this connection is still there: a server that restarted since the last statement
+    // dropped it without a word. A connection found gone is marked lost (and false returned); one that is
+    // already lost, closed or on a file database is not asked.
+    bool Ping();
     // The string as given to Open (it may hold a password: never log it; see RedactedConnectionString).
     QString ConnectionString() const;
 

@@ -5,6 +5,7 @@
 #include "platform/db/JetStatements.h"
 #include "platform/db/Recordset.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,6 +59,8 @@ struct ConnectionState {
     int timeout = 30;
     // Called while an opening waits for a file that another program holds locked (milliseconds waited).
     std::function<void(int)> busyWait;
+    // When a statement began to wait for such a lock (SQLite's busy handler).
+    QElapsedTimer lockWait;
     int transactionLevel = 0;
     // The server connection went away (the server stopped or the network failed); set by the failing
     // statement and cleared by the next successful opening.

@@ -38,6 +38,9 @@ struct MariaDbColumn {
 
 struct MariaDbStatement;
 
+// Whether the server still answers on the connection's client handle (false only for a connection gone).
+bool pingMariaDb(ConnectionState& s);
+
 class MariaDbStatements {
 public:
     explicit MariaDbStatements(st_mysql* handle) : m_db(handle) {}

@@ -77,9 +77,9 @@ int primaryCode(const QSqlError& error)
 }
 
 // Reads whether the file has a password and whether the given one matches. A lock of another program is
-// waited for in short slices, at most `waitMs` in all, calling `waiting` between them.
+// waited for in short slices, at most `waitMs` in all, calling `waiting` between them (false gives up).
 FirstRead readPassword(QSqlDatabase& db, sqlite3* handle, const QString& password, int waitMs,
-                       const std::function<void(int)>& waiting, QString* why)
+                       const std::function<bool(int)>& waiting, QString* why)
 {
     QElapsedTimer waited;
     waited.start();
@@ -90,7 +90,7 @@ FirstRead readPassword(QSqlDatabase& db, sqlite3* handle, const QString& passwor
         read = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(kPasswordTable)));
         const int code = read ? SQLITE_OK : primaryCode(q.lastError());
         if (read || (code != SQLITE_BUSY && code != SQLITE_LOCKED) || waited.elapsed() >= waitMs) break;
-        if (waiting) waiting(int(waited.elapsed()));
+        if (waiting && !waiting(int(waited.elapsed()))) break;
     }
     if (!read) {
         *why = q.lastError().databaseText();
@@ -122,11 +122,40 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return nullptr;
 }
 
+std::function<bool(const QString&, int)>& statementWaitHandler()
+{
+    static std::function<bool(const QString&, int)> handler;
+    return handler;
+}
+
+// A save of another copy holds the file for a moment: that passes unseen. A longer wait is shown and can be
+// given up; none outlasts the connection's time-out.
+constexpr int kNoticeAfterMs = 1000;
+
+int waitForLock(void* state, int count)
+{
+    ConnectionState& s = *static_cast<ConnectionState*>(state);
+    if (count == 0) s.lockWait.start();
+    const qint64 waited = s.lockWait.elapsed();
+    if (waited >= qint64(qMax(0, s.timeout)) * 1000) return 0;
+    if (waited >= kNoticeAfterMs) {
+        const auto& handler = statementWaitHandler();
+        if (handler && !handler(s.file, int(waited))) return 0;
+    }
+    sqlite3_sleep(waited < kNoticeAfterMs ? 10 : 50);
+    return 1;
+}
+
 // Another program's lock is waited for this long at the opening: long enough for another copy's save, short
 // enough that a user learns within seconds why the database does not open.
 constexpr int kOpeningWaitMs = 5000;
 
 } // namespace
+
+void SetStatementWaitHandler(std::function<bool(const QString&, int)> handler)
+{
+    statementWaitHandler() = std::move(handler);
+}
 
 namespace internal {
 
@@ -185,15 +214,24 @@ void openSqlite(ConnectionState& s, const QString& file, const QString& password
     QString why;
     FirstRead first = FirstRead::Failed;
     try {
-        first = readPassword(db, handle, password, qMin(kOpeningWaitMs, qMax(0, s.timeout) * 1000), s.busyWait, &why);
+        // The data connection's opening says so itself; any other opening shows its wait as a statement does.
+        const auto waiting = [&s](int waitedMs) {
+            if (s.busyWait) {
+                s.busyWait(waitedMs);
+                return true;
+            }
+            const auto& handler = statementWaitHandler();
+            return waitedMs < kNoticeAfterMs || !handler || handler(s.file, waitedMs);
+        };
+        first = readPassword(db, handle, password, qMin(kOpeningWaitMs, qMax(0, s.timeout) * 1000), waiting, &why);
     } catch (...) {
         // The wait's handler may end the program: the handle goes first.
         db = QSqlDatabase();
         closeDatabase(s);
         throw;
     }
-    // Later statements wait for a lock as long as the connection's time-out says.
-    if (handle) sqlite3_busy_timeout(handle, qMax(0, s.timeout) * 1000);
+    // Later statements wait for a lock as long as the connection's time-out says, and say so while they do.
+    if (handle) sqlite3_busy_handler(handle, waitForLock, &s);
     db = QSqlDatabase();
     switch (first) {
     case FirstRead::Matches: break;

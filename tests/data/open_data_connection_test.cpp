@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 using namespace data_test;
@@ -291,4 +292,31 @@ TEST_F(StartUp, ADatabaseAnotherProgramHoldsLockedIsReportedInUseWithinSeconds)
     EXPECT_TRUE(services.messages.shown[0].prompt.startsWith(QStringLiteral("Unrecognized database format '") + file +
                                                              QStringLiteral("'.\r\n")))
         << services.messages.shown[0].prompt.toStdString();
+}
+
+// One table page zeroed inside an otherwise sound file: the opening says that the file is damaged and asks
+// again, as for a file that is no database, instead of ending in the fatal-error report.
+TEST_F(StartUp, ADatabaseWithADamagedTablePageIsToldAndAskedForAgain)
+{
+    start();
+    const QString file = programDir + QStringLiteral("ReserveDB.mdb");
+    const int page = gcnData.ExecuteScalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'ReserveParameters'")).toInt();
+    const int pageSize = gcnData.ExecuteScalar(QStringLiteral("PRAGMA page_size")).toInt();
+    ASSERT_GT(page, 1);
+    CloseDataConnection();
+    grsReserveParameters = db::Recordset();
+    {
+        QFile data(file);
+        ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(data.seek(qint64(page - 1) * pageSize));
+        ASSERT_EQ(data.write(QByteArray(pageSize, '\0')), pageSize);
+    }
+    services.messages.shown.clear();
+    services.messages.script({vb::vbOK});
+    EXPECT_EQ(OpenDataConnection(), db::errProviderFailure);
+    ASSERT_EQ(services.messages.shown.size(), 1) << prompts().join(u'\n').toStdString();
+    const QString& told = services.messages.shown[0].prompt;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The database file is damaged ("))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("\r\n") + kTryAgain)) << told.toStdString();
+    EXPECT_EQ(services.desktop.ends, 0);
 }

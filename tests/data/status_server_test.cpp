@@ -75,8 +75,9 @@ TEST_F(StatusOnServer, AProgramTableWithoutTheNameColumnIsReadWithoutIt)
     EXPECT_EQ(gstrUpdateAppDir, QStringLiteral("/srv/y/"));
 }
 
-TEST_F(StatusOnServer, AConnectionTheServerDroppedIsNotAvailable)
+TEST_F(StatusOnServer, AConnectionTheServerDroppedIsOpenedAgainAndChecked)
 {
+    execute(QStringLiteral("UPDATE INIFile SET Version = '1.03.0014'"));
     const QVariant id = gcnData.ExecuteScalar(QStringLiteral("SELECT CONNECTION_ID()"));
     ASSERT_TRUE(id.isValid());
     {
@@ -92,9 +93,10 @@ TEST_F(StatusOnServer, AConnectionTheServerDroppedIsNotAvailable)
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("killer"));
-    EXPECT_THROW(TestDatabaseStatus(), vb::ProgramEnded);
-    ASSERT_EQ(services.messages.shown.size(), 1);
-    EXPECT_TRUE(services.messages.shown[0].prompt.startsWith(QStringLiteral("Database not currently available.  \r\n")))
-        << services.messages.shown[0].prompt.toStdString();
+    // The database is there: the connection is opened again and the check goes on, ending nothing.
+    EXPECT_NO_THROW(TestDatabaseStatus());
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << services.messages.shown.value(0).prompt.toStdString();
     EXPECT_TRUE(logoff.labels.isEmpty());
+    EXPECT_TRUE(gcnData.isOpen());
+    EXPECT_NE(gcnData.ExecuteScalar(QStringLiteral("SELECT CONNECTION_ID()")), id);
 }

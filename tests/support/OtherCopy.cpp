@@ -1,5 +1,6 @@
 #include "OtherCopy.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,38 @@ bool PrivateMariaDbServer::script(const QString& action)
     }
     if (p.exitCode() != 0) ADD_FAILURE() << "mariadb-test-server.sh " << action.toStdString() << ": " << p.readAll().toStdString();
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+HeldDatabaseFile::HeldDatabaseFile(const QString& file)
+{
+    m_shell.start(QStringLiteral("sqlite3"), {file});
+    if (!m_shell.waitForStarted(30000)) {
+        ADD_FAILURE() << "sqlite3 did not start";
+        return;
+    }
+    m_shell.write("BEGIN EXCLUSIVE;\nSELECT 'held';\n");
+    QElapsedTimer locking;
+    locking.start();
+    for (QByteArray said; !(said += m_shell.readAllStandardOutput()).contains("held");) {
+        if (m_shell.state() == QProcess::NotRunning || locking.elapsed() > 60000) {
+            ADD_FAILURE() << "the shell did not take the lock: " << m_shell.readAllStandardError().toStdString();
+            return;
+        }
+        m_shell.waitForReadyRead(200);
+    }
+    m_held = true;
+}
+
+HeldDatabaseFile::~HeldDatabaseFile() { letGo(); }
+
+void HeldDatabaseFile::letGo()
+{
+    if (m_shell.state() == QProcess::NotRunning) return;
+    m_shell.write("ROLLBACK;\n.quit\n");
+    m_shell.closeWriteChannel();
+    if (!m_shell.waitForFinished(60000)) m_shell.kill();
+    m_shell.waitForFinished(60000);
+    m_held = false;
 }
 
 } // namespace testing_support

@@ -4,6 +4,9 @@
 //   query through the data layer; its exit status (0 when the change was stored) and what it wrote on stderr.
 //   PrivateMariaDbServer: a MariaDB server of the test's own, in a folder of its own, that the test can stop
 //   and start again on the same port with the same data; scratch databases made while it lives are on it.
+//   HeldDatabaseFile: the sqlite3 shell holding a database file inside BEGIN EXCLUSIVE (readers and writers of
+//   every other program wait) until letGo() or the end of the object.
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,6 +31,22 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_previousEnv;
     bool m_ok = false;
+};
+
+class HeldDatabaseFile {
+public:
+    // Returns once the shell holds the lock; a shell that does not take it is a test failure.
+    explicit HeldDatabaseFile(const QString& file);
+    ~HeldDatabaseFile();
+    HeldDatabaseFile(const HeldDatabaseFile&) = delete;
+    HeldDatabaseFile& operator=(const HeldDatabaseFile&) = delete;
+    bool held() const { return m_held; }
+    // Rolls back and ends the shell; nothing when it has already let go.
+    void letGo();
+
+private:
+    QProcess m_shell;
+    bool m_held = false;
 };
 
 } // namespace testing_support

@@ -29,6 +29,7 @@ ServiceScope::ServiceScope()
     vb::setClockService(&clock);
     vb::setDesktopService(&desktop);
     vb::setFileDialogService(&files);
+    vb::setWaitService(&waits);
 }
 
 ServiceScope::~ServiceScope()
@@ -38,6 +39,7 @@ ServiceScope::~ServiceScope()
     vb::setClockService(nullptr);
     vb::setDesktopService(nullptr);
     vb::setFileDialogService(nullptr);
+    vb::setWaitService(nullptr);
 }
 
 } // namespace testing_support

@@ -3,6 +3,7 @@
 // pauses that do not wait, a clock the test sets, and an end of the program that throws vb::ProgramEnded.
 #include "platform/forms/FileDialogs.h"
 #include "platform/forms/Services.h"
+#include "platform/forms/WaitNotice.h"
 
 #include <QList>
 #include <QString>
@@ -125,6 +126,24 @@ private:
     QList<QString> m_answers;
 };
 
+// Waits for something outside the program answered from a script: every call is kept; the wait is given up
+// at the call numbered giveUpAt (1 for the first), never when it is 0. `onWait` runs at every call first (a
+// test can let the other program go there).
+class ScriptedWaits : public vb::WaitService {
+public:
+    bool keepWaiting(const QString& what, int waitedMs) override
+    {
+        waits.append(what);
+        lastWaitedMs = waitedMs;
+        if (onWait) onWait(int(waits.size()));
+        return giveUpAt == 0 || waits.size() < giveUpAt;
+    }
+    QStringList waits;
+    int lastWaitedMs = 0;
+    qsizetype giveUpAt = 0;
+    std::function<void(int call)> onWait;
+};
+
 // Installs fresh test services for the lifetime of the object and restores the desktop ones after.
 class ServiceScope {
 public:
@@ -135,6 +154,7 @@ public:
     TestClock clock;
     TestDesktop desktop;
     ScriptedFileDialogs files;
+    ScriptedWaits waits;
 };
 
 } // namespace testing_support
