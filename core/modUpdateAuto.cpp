@@ -2,8 +2,15 @@
 #include "core/core.h"
 
 #include "platform/forms/Services.h"
+#include "platform/forms/ShowModal.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +21,30 @@ const QString Caption = QStringLiteral(" Automatic Updates");
 void setCaption(QAction* menuItem, const QString& caption)
 {
     if (menuItem) menuItem->setText(caption);
+}
+
+// How long after the main window is shown the start's check begins, and how often it looks again while start-up
+// still has a window of its own open.
+constexpr int StartCheckDelayMs = 1500;
+
+bool startUpFinished()
+{
+    if (QApplication::activeModalWidget()) return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        return w->objectName() == QLatin1String("MainMenu") && w->isVisible();
+    });
+}
+
+// The start's check runs from the event loop once the main window is on the screen: the start never waits for
+// the update host. It is dropped with the menu item (its window unloaded).
+void checkWhenShown(QPointer<QAction> menuItem)
+{
+    QTimer::singleShot(StartCheckDelayMs, menuItem.data(), [menuItem] {
+        if (!menuItem) return;
+        if (!startUpFinished()) return checkWhenShown(menuItem);
+        vb::RunEventHandler([] { rtnCheckForUpdates(true); });
+    });
 }
 
 } // namespace
@@ -39,7 +70,7 @@ bool rtnSetAutoUpdates(QWidget* window, QAction* menuItem)
     }
 }
 
-bool rtnCheckForAutoUpdates(QAction* menuItem)
+bool rtnCheckForAutoUpdates(QAction* menuItem, bool atStart)
 {
     try {
         if (!gINI.Opt3) {
@@ -54,7 +85,10 @@ bool rtnCheckForAutoUpdates(QAction* menuItem)
             // Counted as done before it runs, so a failed or declined check waits for the next interval.
             gINI.LastDate = QDateTime(today, QTime(0, 0));
             rtnSaveINIData(INISaveUpdateCheck, 0);
-            rtnCheckForUpdates(true);
+            if (atStart && menuItem)
+                checkWhenShown(menuItem);
+            else
+                rtnCheckForUpdates(true);
         }
         return true;
     } catch (const vb::VBError& e) {

@@ -125,7 +125,8 @@ void MainMenu::Form_Load()
 
         SetProgramDisplay(this);
         LoadComboBoxes();
-        gintReturn = rtnCheckForAutoUpdates(mnuAutoUpdate) ? -1 : 0;
+        // A due check runs once the window is shown and start-up is over.
+        gintReturn = rtnCheckForAutoUpdates(mnuAutoUpdate, true) ? -1 : 0;
         gstrErrorLogFile = CrashLogFilePath();
         gintReturn = SubmitTroubleReport() ? -1 : 0;
 
@@ -213,7 +214,7 @@ void MainMenu::Timer1_Timer()
             return;
         }
         // The back-end status check of a shared database, while nothing is being edited.
-        if (!gblnChangesPending) TestDatabaseStatus();
+        if (!gblnChangesPending && !UpdateCheckRunning()) TestDatabaseStatus();
     });
 }
 
