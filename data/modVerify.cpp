@@ -50,6 +50,12 @@ public:
 
     int stage = 0;
 
+    // The tables the program reads: the fixed ones, the year tables and the lists.
+    QStringList tables() const
+    {
+        return m_tables + QStringList{kINIFile, kIncomeItems, QStringLiteral("Units")};
+    }
+
     // Stage 0, before anything changes: a rebuild cut off earlier is put right, and a database without
     // ReserveParameters is no data database of this program.
     bool prepare()
@@ -142,7 +148,7 @@ private:
                 continue;
             }
             if (m_tables.size() >= kTableSlots)
-                vb::Raise(vb::errSubscriptOutOfRange);
+                RefuseDataFile(QStringLiteral("it has more than %1 year tables").arg(kTableSlots - kFixedTables.size()));
             m_tables.append(name);
         }
     }
@@ -229,7 +235,7 @@ private:
 // now: the opening reports it, and the user can try again or choose another database.
 bool isRefusedAccess(const vb::VBError& e)
 {
-    return e.number() == db::errTableInUse || e.number() == db::errReadOnly;
+    return e.number() == db::errTableInUse || e.number() == db::errReadOnly || e.number() == errUnusableDataFile;
 }
 
 } // namespace
@@ -239,6 +245,8 @@ void VerifyDatabase()
     Verifier verifier(gcnData);
     bool isDataDatabase = false;
     try {
+        // A file the program cannot use is refused before anything is written to it.
+        CheckDataFilePages();
         isDataDatabase = verifier.prepare();
     } catch (const vb::VBError& e) {
         if (isRefusedAccess(e))
@@ -254,6 +262,8 @@ void VerifyDatabase()
                         .arg(kReserveParameters));
     try {
         verifier.run();
+        verifier.stage = 8;
+        CheckDataFileColumns(verifier.tables());
     } catch (const vb::VBError& e) {
         if (isRefusedAccess(e))
             throw;
