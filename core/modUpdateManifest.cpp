@@ -24,9 +24,11 @@ public:
         m_window = new QProgressDialog(text, QStringLiteral("Cancel"), 0, 0);
         m_window->setWindowTitle(gstrTitle);
         m_window->setObjectName(QStringLiteral("UpdateCheckProgress"));
-        m_window->setMinimumDuration(1000);
+        m_window->setWindowModality(Qt::ApplicationModal);
         m_window->setAutoClose(false);
         m_window->setAutoReset(false);
+        m_window->setMinimumDuration(1000);
+        m_window->setValue(0); // starts the second's wait before it shows
         QObject::connect(m_window.data(), &QProgressDialog::canceled, [] { g_cancelled = true; });
     }
     ~FetchProgress() { delete m_window.data(); }

@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <memory>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -186,7 +187,11 @@ bool TakeOverUnheldLock(const QString& programFolder, const QString& programName
     // A live holder keeps its lock file locked: a file that this copy can lock has none. Removed while locked,
     // so that a copy doing the same at this instant finds either this file locked or the new one taken.
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        // Its copy ended meanwhile: the lock is free to take.
+        if (errno == ENOENT) return !AnotherCopyRunning(programFolder, programName) && g_lock;
+        return false;
+    }
     struct stat opened{};
     struct stat named{};
     const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
