@@ -8,8 +8,11 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/Form.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSettings>
 
 using namespace testing_support;
@@ -119,4 +122,22 @@ TEST_F(AutomaticChecks, TheMenuItemSwitchesThemOverAndSwitchingOnRunsADueCheckAt
     EXPECT_TRUE(stored().Opt3);
     EXPECT_TRUE(checked());
     EXPECT_EQ(stored().LastDate.date(), QDate(2013, 2, 1));
+}
+
+// At start the due check never holds the start: it is counted as done at once and runs from the event loop
+// once the main window is on the screen.
+TEST_F(AutomaticChecks, AtStartTheDueCheckRunsOnceTheMainWindowIsShown)
+{
+    today(2013, 1, 14);
+    EXPECT_TRUE(rtnCheckForAutoUpdates(&menuItem, true));
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(stored().LastDate.date(), QDate(2013, 1, 14));
+    EXPECT_EQ(menuItem.text(), QStringLiteral("&Disable Automatic Updates"));
+
+    vb::Form window(QStringLiteral("MainMenu"));
+    window.show();
+    QDeadlineTimer deadline(60000);
+    while (!checked() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(checked());
+    EXPECT_TRUE(services.messages.shown.isEmpty());
 }
