@@ -167,11 +167,9 @@ void checkForUpdates(bool silent, QWidget* statusWindow)
     manualInstallation(base, fields, fieldCount);
 }
 
-} // namespace
+bool g_checkRunning = false; // an update check is under way
 
-namespace {
-bool g_checkRunning = false;
-}
+} // namespace
 
 bool UpdateCheckRunning() { return g_checkRunning; }
 
