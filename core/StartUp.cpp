@@ -1,6 +1,7 @@
 // Start-up: the program-wide identity, the hand-over to a copy already running, the splash window and the main
 // window.
 #include "core/core.h"
+#include "core/modUpdate.h"
 #include "core/BuildInfo.h"
 #include "core/SplashScreen.h"
 #include "data/data.h"
@@ -178,6 +179,7 @@ void Main()
 
         vb::SetBusyPointer(false);
         splash->unload();
+        update_check::RunDueCheckAfterStart();
     } catch (const vb::ProgramEnded&) {
         throw;
     } catch (...) {

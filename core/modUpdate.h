@@ -64,6 +64,10 @@ os::HttpResult FetchFile(const QString& address, const QString& filePath, qint64
 bool CheckCancelled();
 void ResetCheckCancelled();
 
+// Runs the automatic check that the main window's load found due (rtnCheckForAutoUpdates at start), from the
+// event loop after start-up: Main calls it once the main window is shown and the splash window gone.
+void RunDueCheckAfterStart();
+
 // The automatic installation: fetches and checks the update files and starts the updater, which ends the
 // program. Returns only when the manual installation is to be offered instead.
 void DownloadAndStartUpdate(const QString& baseAddress, const QString& announced);

@@ -1,16 +1,14 @@
 // Switching the automatic update checks on and off, and the check at each start when one is due.
 #include "core/core.h"
+#include "core/modUpdate.h"
 
 #include "platform/forms/Services.h"
 #include "platform/forms/ShowModal.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
-
-#include <algorithm>
 
 namespace {
 
@@ -23,31 +21,25 @@ void setCaption(QAction* menuItem, const QString& caption)
     if (menuItem) menuItem->setText(caption);
 }
 
-// How long after the main window is shown the start's check begins, and how often it looks again while start-up
-// still has a window of its own open.
-constexpr int StartCheckDelayMs = 1500;
-
-bool startUpFinished()
-{
-    if (QApplication::activeModalWidget()) return false;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
-        return w->objectName() == QLatin1String("MainMenu") && w->isVisible();
-    });
-}
-
-// The start's check runs from the event loop once the main window is on the screen: the start never waits for
-// the update host. It is dropped with the menu item (its window unloaded).
-void checkWhenShown(QPointer<QAction> menuItem)
-{
-    QTimer::singleShot(StartCheckDelayMs, menuItem.data(), [menuItem] {
-        if (!menuItem) return;
-        if (!startUpFinished()) return checkWhenShown(menuItem);
-        vb::RunEventHandler([] { rtnCheckForUpdates(true); });
-    });
-}
+// The start's due check, kept for the end of start-up (see update_check::RunDueCheckAfterStart).
+QPointer<QAction> g_dueAtStart;
+bool g_checkDueAtStart = false;
 
 } // namespace
+
+namespace update_check {
+
+void RunDueCheckAfterStart()
+{
+    if (!g_checkDueAtStart) return;
+    g_checkDueAtStart = false;
+    // From the event loop, once start-up has returned to it: the window is on the screen and the start never
+    // waited for the update host. Dropped with the main window's menu item.
+    QObject* context = g_dueAtStart ? static_cast<QObject*>(g_dueAtStart.data()) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [] { vb::RunEventHandler([] { rtnCheckForUpdates(true); }); });
+}
+
+} // namespace update_check
 
 bool rtnSetAutoUpdates(QWidget* window, QAction* menuItem)
 {
@@ -85,10 +77,12 @@ bool rtnCheckForAutoUpdates(QAction* menuItem, bool atStart)
             // Counted as done before it runs, so a failed or declined check waits for the next interval.
             gINI.LastDate = QDateTime(today, QTime(0, 0));
             rtnSaveINIData(INISaveUpdateCheck, 0);
-            if (atStart && menuItem)
-                checkWhenShown(menuItem);
-            else
+            if (atStart) {
+                g_checkDueAtStart = true;
+                g_dueAtStart = menuItem;
+            } else {
                 rtnCheckForUpdates(true);
+            }
         }
         return true;
     } catch (const vb::VBError& e) {

@@ -89,7 +89,6 @@ void DownloadAndStartUpdate(const QString& base, const QString& announced)
         }
         const Manifest::Entry listed = manifest.files.value(name);
         if (!InternetGetFile(base + name, folder + name, true, listed.size)) {
-            if (position == 0) continue; // the updater is optional
             gstrMsgText = QStringLiteral("An error occured while downloading the application update files.") + CRLF +
                           QStringLiteral("Please try the Update Process again.  If the problem persists, ") +
                           QStringLiteral("Please contact Technical Support.");

@@ -35,6 +35,8 @@ const QList<Needed>& neededColumns()
 // A release number whose parts each fit the 16 bits the status check compares them in.
 bool isReleaseNumber(const QString& text)
 {
+    // An empty version is read as release 0, like a missing one.
+    if (text.trimmed().isEmpty()) return true;
     static const QRegularExpression pattern(QStringLiteral("^\\s*[0-9]{1,5}(\\.[0-9]{1,5}){0,3}\\s*$"));
     if (!pattern.match(text).hasMatch()) return false;
     for (const QString& part : text.trimmed().split(u'.'))

@@ -122,6 +122,9 @@ TEST_F(SecondCopyTest, TheSecondCopyEndsBeforeItWritesTheLog)
     QProcess* first = start();
     ASSERT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu")) && waitForLog(QStringLiteral("\r\nReserve Study: ")))
         << log().toStdString();
+    // The update check due at a first start runs once the window is shown; the shipped update host does not
+    // exist, so it ends with this line.
+    ASSERT_TRUE(waitForLog(QStringLiteral("\r\nNo Internet Connection: "), 60000)) << log().toStdString();
     waitForSteadyLog();
     const QString before = log();
     // The start-up's lines, in their order. At a first start the main window loads while the settings are

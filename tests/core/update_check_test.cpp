@@ -684,7 +684,7 @@ TEST_F(UpdateCheck, AHugeVersionFileOrInstructionPageIsRefusedAndAHugeUpdateNeve
 // fetched or shown.
 TEST_F(UpdateCheck, TheUserCancelsACheckWhileTheHostTrickles)
 {
-    host.trickle(Base + QStringLiteral("version.txt"), QByteArray(100000, '1'), 100);
+    host.trickle(Base + QStringLiteral("version.txt"), QByteArray(60000, '1'), 100);
     int cancels = 0;
     QTimer looker;
     QObject::connect(&looker, &QTimer::timeout, [&] {

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         Crafted{"AVersionOfWords", "UPDATE INIFile SET Version = 'latest'",
                 "the version 'latest' in INIFile is no release number"},
         Crafted{"AMissingColumn",
-                "DROP INDEX idxAssociationName; ALTER TABLE Associations DROP COLUMN AssociationName",
+                "ALTER TABLE Associations RENAME COLUMN AssociationName TO Name",
                 "the column AssociationName of the table Associations is missing"},
         Crafted{"TooManyYearTables", kManyYearTables.c_str(), "it has more than 996 year tables"}),
     [](const ::testing::TestParamInfo<Crafted>& info) { return std::string(info.param.name); });
