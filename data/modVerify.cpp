@@ -50,11 +50,6 @@ public:
 
     int stage = 0;
 
-    // The tables the program reads: the fixed ones, the year tables and the lists.
-    QStringList tables() const
-    {
-        return m_tables + QStringList{kINIFile, kIncomeItems, QStringLiteral("Units")};
-    }
 
     // Stage 0, before anything changes: a rebuild cut off earlier is put right, and a database without
     // ReserveParameters is no data database of this program.
@@ -247,6 +242,7 @@ void VerifyDatabase()
     try {
         // A file the program cannot use is refused before anything is written to it.
         CheckDataFilePages();
+        CheckDataFileColumns(gcnData.catalog().Tables());
         isDataDatabase = verifier.prepare();
     } catch (const vb::VBError& e) {
         if (isRefusedAccess(e))
@@ -262,8 +258,6 @@ void VerifyDatabase()
                         .arg(kReserveParameters));
     try {
         verifier.run();
-        verifier.stage = 8;
-        CheckDataFileColumns(verifier.tables());
     } catch (const vb::VBError& e) {
         if (isRefusedAccess(e))
             throw;

@@ -13,7 +13,8 @@
 
 namespace {
 
-// The columns the program reads by name in each table (per-year tables by the end of their name).
+// The columns the program reads by name in each table (per-year tables by the end of their name) that the
+// upgrade does not add itself: a file without one cannot be repaired.
 struct Needed {
     QString table;
     bool suffix;
@@ -22,12 +23,11 @@ struct Needed {
 const QList<Needed>& neededColumns()
 {
     static const QList<Needed> needed = {
-        {QStringLiteral("Associations"), false, {QStringLiteral("AssociationID"), QStringLiteral("AssociationName")}},
-        {QStringLiteral("ReserveParameters"), false, {QStringLiteral("FYEndingDate"), QStringLiteral("AssociationID")}},
-        {QStringLiteral("INIFile"), false, {QStringLiteral("Version"), QStringLiteral("LastAssociationID")}},
+        {QStringLiteral("Associations"), false, {QStringLiteral("AssociationName")}},
+        {QStringLiteral("ReserveParameters"), false, {QStringLiteral("FYEndingDate")}},
+        {QStringLiteral("INIFile"), false, {QStringLiteral("Version")}},
         {QStringLiteral("Units"), false, {QStringLiteral("ID"), QStringLiteral("UnitName")}},
-        {QStringLiteral("ReserveStudy"), true,
-         {QStringLiteral("AssociationID"), QStringLiteral("Sequence"), QStringLiteral("ID")}},
+        {QStringLiteral("ReserveStudy"), true, {QStringLiteral("Sequence")}},
     };
     return needed;
 }
@@ -59,7 +59,8 @@ void CheckDataFilePages()
     const db::Catalog catalog = gcnData.catalog();
     const QString damaged = catalog.IntegrityProblem();
     if (!damaged.isEmpty()) RefuseDataFile(QStringLiteral("the file is ") + damaged);
-    for (const QString& table : catalog.Tables()) {
+    const QStringList tables = catalog.Tables();
+    for (const QString& table : tables) {
         const QString problem = catalog.ValueProblem(table);
         if (!problem.isEmpty()) RefuseDataFile(problem);
     }
@@ -81,7 +82,7 @@ void CheckDataFileColumns(const QStringList& tables)
     for (const Needed& n : neededColumns())
         for (const QString& table : tables) {
             const bool named = n.suffix ? table.endsWith(n.table) && table != n.table : table == n.table;
-            if (!named || !catalog.hasTable(table)) continue;
+            if (!named) continue;
             for (const QString& column : n.columns)
                 if (!catalog.hasColumn(table, column))
                     RefuseDataFile(QStringLiteral("the column ") + column + QStringLiteral(" of the table ") + table +

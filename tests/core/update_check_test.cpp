@@ -21,6 +21,7 @@
 #include <QTcpSocket>
 #include <QCryptographicHash>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <map>
@@ -690,8 +691,11 @@ TEST_F(UpdateCheck, TheUserCancelsACheckWhileTheHostTrickles)
     QObject::connect(&looker, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* progress = qobject_cast<QProgressDialog*>(w); progress && progress->isVisible()) {
-                ++cancels;
-                progress->cancel();
+                // The user's click on its Cancel button.
+                if (auto* button = progress->findChild<QPushButton*>()) {
+                    ++cancels;
+                    button->click();
+                }
             }
     });
     looker.start(50);
