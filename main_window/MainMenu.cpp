@@ -188,6 +188,12 @@ void MainMenu::ShowLoadingMessage(const QString& screenName)
 
 void MainMenu::mnuExit_Click()
 {
+    // An update check under way (its fetch waits in an event loop of its own) ends first: the program never
+    // ends inside it. Its deadlines are short, and its progress window offers Cancel.
+    if (UpdateCheckRunning()) {
+        QTimer::singleShot(200, this, [this] { vb::RunEventHandler([this] { mnuExit_Click(); }); });
+        return;
+    }
     const bool abandon = ConfirmAbandonChanges(*this, gintTabNumber);
     gintReturn = abandon ? -1 : 0;
     if (!abandon) return;
