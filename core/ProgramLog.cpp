@@ -1,6 +1,7 @@
 // The program log: one line per message, with a header written when the run first opens it, and the examination
 // of the previous run's log for the report of an unexpected error.
 #include "platform/os/FileModes.h"
+#include "platform/os/FileSafety.h"
 #include "core/ProgramLog.h"
 #include "core/core.h"
 
@@ -66,11 +67,11 @@ bool ensureOpen()
     if (!g_examinedThisRun) {
         gstrLogPreamble.clear();
         TestForTermination(path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        if (!os::OpenForWritingNoLinks(*file, QIODevice::WriteOnly | QIODevice::Truncate)) return false;
         os::SetFileMode(path);
         g_examinedThisRun = true;
     } else {
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+        if (!os::OpenForWritingNoLinks(*file, QIODevice::WriteOnly | QIODevice::Append)) return false;
         writeHeader = file->size() == 0;
         gstrLogPreamble.clear();
     }
@@ -166,7 +167,8 @@ void TestForTermination(const QString& logPath)
 {
     gstrLogPreamble = QStringLiteral("Examining Error File: '") + logPath + QStringLiteral("'") + CRLF;
     QFile file(logPath);
-    if (!file.exists()) return;
+    // A link in the log's place is no log of this program: neither read nor copied (it is replaced on opening).
+    if (!file.exists() || os::IsSymbolicLink(logPath)) return;
     if (!file.open(QIODevice::ReadOnly)) {
         gstrLogPreamble += kExaminationFailed;
         return;

@@ -1,6 +1,7 @@
 // Start-up: the program-wide identity, the hand-over to a copy already running, the splash window and the main
 // window.
 #include "core/core.h"
+#include "core/modUpdate.h"
 #include "core/BuildInfo.h"
 #include "core/SplashScreen.h"
 #include "data/data.h"
@@ -130,11 +131,23 @@ void ActivatePrevInstance()
 {
     // The copy holding the program folder's lock is the only one that runs: it never hands over to itself.
     // A copy that finds the lock free takes it, and is that copy.
-    if (os::HoldsInstanceLock() || !os::AnotherCopyRunning(WritableFolder(), gstrExeName)) return;
-    // The copy holding the lock brings its window to the front; this copy ends, whether or not that copy
-    // answered in time (one that is stuck must not let a second copy write the same log and databases).
-    os::HandOverToRunningCopy(WritableFolder(), gstrExeName);
-    vb::EndProgram(0);
+    const QString folder = WritableFolder();
+    if (os::HoldsInstanceLock() || !os::AnotherCopyRunning(folder, gstrExeName)) return;
+    const os::InstanceLockHolder holder = os::LockHolder(folder, gstrExeName);
+    // The copy holding the lock brings its window to the front and this copy ends.
+    if (!holder.otherHost && os::HandOverToRunningCopy(folder, gstrExeName)) vb::EndProgram(0);
+    // No copy holds the lock any more (its process id now names another process): this copy takes it over
+    // and starts as an ordinary copy.
+    if (os::TakeOverUnheldLock(folder, gstrExeName)) return;
+    // A copy that does not answer, or one on another computer, still holds it: a second copy must not write the
+    // same log and databases, so the user learns which copy to close.
+    const QString text =
+        gstrTitle + QStringLiteral(" is already running: process ") + QString::number(holder.processId) +
+        QStringLiteral(" on the computer '") + holder.hostName + QStringLiteral("' holds the lock '") +
+        holder.lockFile + QStringLiteral("' and did not answer.\r\n\r\nClose that copy of ") + gstrTitle +
+        QStringLiteral(" and start it again.");
+    vb::MsgBox(text, vb::vbCritical | vb::vbOKOnly, gstrTitle);
+    vb::EndProgram(1);
 }
 
 namespace {
@@ -199,6 +212,7 @@ void Main()
 
         vb::SetBusyPointer(false);
         splash->unload();
+        update_check::RunDueCheckAfterStart();
     } catch (const vb::ProgramEnded&) {
         throw;
     } catch (...) {

@@ -140,10 +140,13 @@ long SetRegValue(const os::RegistryKey& key, const QString& valueName, os::RegTy
 
 // ---- Update check over the internet (the update host is gstrWebSite2) ----
 // Reads the host's version file and offers a newer release; silent leaves out the messages for an update site
-// that cannot be read or has no updates. Downloaded files are used only with the vendor's valid signature.
+// that cannot be read or has no updates. Downloaded files are used only when the vendor's signed manifest of
+// a newer release lists them. A check that is already running is not started again.
 void rtnCheckForUpdates(bool silent);
-// Downloads one file from the address to the path; true when the file exists afterwards.
-bool InternetGetFile(const QString& address, const QString& filePath, bool deleteFirst);
+// True while an update check runs (its message boxes and fetches run the window events).
+bool UpdateCheckRunning();
+// Downloads one file (at most maxBytes) from the address to the path; true when the file exists afterwards.
+bool InternetGetFile(const QString& address, const QString& filePath, bool deleteFirst, qint64 maxBytes);
 // 1 + the occurrences of the delimiter in the text, found without regard to letter case.
 short CountFields(const QString& text, const QString& delimiter);
 // Opens a document or web address with the desktop's default program; above 32 when it was opened.
@@ -151,7 +154,9 @@ long ShellOpen(const QString& documentOrAddress);
 // Switches the automatic update checks over (the window is not used); returns the new state.
 bool rtnSetAutoUpdates(QWidget* window, QAction* menuItem);
 // Writes the menu item's caption and runs the silent check when one is due; returns whether the checks are on.
-bool rtnCheckForAutoUpdates(QAction* menuItem);
+// At start the due check runs later, from the event loop, once the main window is shown and no start-up window
+// is open.
+bool rtnCheckForAutoUpdates(QAction* menuItem, bool atStart = false);
 
 // ---- Update from the network folder ----
 // Installs the release from the network folder (gstrNetworkDir, else the stored NDir, else gstrUpdateAppDir):

@@ -4,7 +4,6 @@
 #include "core/modUpdate.h"
 #include "data/data.h"
 #include "shell/shell.h"
-#include "shell/RecordModeSlots.h"
 
 #include "platform/forms/Form.h"
 #include "platform/forms/Services.h"
@@ -32,7 +31,7 @@ struct Page {
 // error page naming it.
 Page openURL(const QString& address)
 {
-    const os::HttpResult answer = os::HttpGet(address);
+    const os::HttpResult answer = update_check::FetchPage(address);
     if (answer.notFound()) return {Answer::NotFound, QString::fromUtf8(answer.body), answer.error};
     if (!answer.ok()) return {Answer::None, {}, answer.error};
     return {Answer::Page, QString::fromUtf8(answer.body), {}};
@@ -72,6 +71,7 @@ void manualInstallation(const QString& base, const QList<QString>& fields, short
 {
     if (fieldCount >= 3) {
         const Page instructions = openURL(base + fields[3]);
+        if (update_check::CheckCancelled()) return;
         if (instructions.kind == Answer::Page && !instructions.text.isEmpty()) {
             WriteLog(QStringLiteral("Upgrade instructions displayed"));
             // Message boxes show their text as plain text: markup from the host is never interpreted.
@@ -112,6 +112,10 @@ void checkForUpdates(bool silent, QWidget* statusWindow)
     gstrMsgTitle = gstrTitle + QStringLiteral(" - Checking for Updates");
 
     const Page versionFile = openURL(base + QStringLiteral("version.txt"));
+    if (update_check::CheckCancelled()) {
+        WriteLog(QStringLiteral("Update check cancelled"));
+        return;
+    }
     if (versionFile.kind == Answer::None || (versionFile.kind == Answer::Page && versionFile.text.isEmpty())) {
         noConnection(silent, versionFile.why);
         return;
@@ -153,18 +157,32 @@ void checkForUpdates(bool silent, QWidget* statusWindow)
     vb::SetBusyPointer(true);
     if (!automaticSwitch.isEmpty() && QFile::exists(gstrAppDir + gstrExeName + QStringLiteral("DB.mdb")))
         passingOverMissingObjects([&] {
-            update_check::DownloadAndStartUpdate(base); // returns only when the manual installation is to follow
+            // returns only when the manual installation is to follow
+            update_check::DownloadAndStartUpdate(base, newest);
         });
+    if (update_check::CheckCancelled()) {
+        WriteLog(QStringLiteral("Update check cancelled"));
+        return;
+    }
     manualInstallation(base, fields, fieldCount);
 }
 
+bool g_checkRunning = false; // an update check is under way
+
 } // namespace
+
+bool UpdateCheckRunning() { return g_checkRunning; }
 
 void rtnCheckForUpdates(bool silent)
 {
-    const bool changesPending = gblnChangesPending;
-    // The main window's timer starts no status check while this is set.
-    gblnChangesPending = true;
+    // Its fetches and message boxes run the window events: the menu key pressed again meanwhile starts no
+    // second check inside the first.
+    if (g_checkRunning) return;
+    g_checkRunning = true;
+    const struct Running {
+        ~Running() { g_checkRunning = false; }
+    } running;
+    update_check::ResetCheckCancelled();
     // The status text is set and cleared on the same window: the message boxes of the check change which
     // window is active, or leave none.
     const QPointer<QWidget> statusWindow = vb::Form::activeForm();
@@ -175,7 +193,6 @@ void rtnCheckForUpdates(bool silent)
     } catch (const vb::VBError& e) {
         if (e.number() != vb::errObjectNotSet) ReportUnexpectedError(Location, e);
     }
-    gblnChangesPending = changesPending;
     gstrMsgTitle = windowTitle;
     SetStatusMessage(statusWindow, QString());
     vb::SetBusyPointer(false);

@@ -1,9 +1,14 @@
 // Switching the automatic update checks on and off, and the check at each start when one is due.
 #include "core/core.h"
+#include "core/modUpdate.h"
 
 #include "platform/forms/Services.h"
+#include "platform/forms/ShowModal.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -16,7 +21,25 @@ void setCaption(QAction* menuItem, const QString& caption)
     if (menuItem) menuItem->setText(caption);
 }
 
+// The start's due check, kept for the end of start-up (see update_check::RunDueCheckAfterStart).
+QPointer<QAction> g_dueAtStart;
+bool g_checkDueAtStart = false;
+
 } // namespace
+
+namespace update_check {
+
+void RunDueCheckAfterStart()
+{
+    if (!g_checkDueAtStart) return;
+    g_checkDueAtStart = false;
+    // From the event loop, once start-up has returned to it: the window is on the screen and the start never
+    // waited for the update host. Dropped with the main window's menu item.
+    QObject* context = g_dueAtStart ? static_cast<QObject*>(g_dueAtStart.data()) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [] { vb::RunEventHandler([] { rtnCheckForUpdates(true); }); });
+}
+
+} // namespace update_check
 
 bool rtnSetAutoUpdates(QWidget* window, QAction* menuItem)
 {
@@ -39,7 +62,7 @@ bool rtnSetAutoUpdates(QWidget* window, QAction* menuItem)
     }
 }
 
-bool rtnCheckForAutoUpdates(QAction* menuItem)
+bool rtnCheckForAutoUpdates(QAction* menuItem, bool atStart)
 {
     try {
         if (!gINI.Opt3) {
@@ -54,7 +77,12 @@ bool rtnCheckForAutoUpdates(QAction* menuItem)
             // Counted as done before it runs, so a failed or declined check waits for the next interval.
             gINI.LastDate = QDateTime(today, QTime(0, 0));
             rtnSaveINIData(INISaveUpdateCheck, 0);
-            rtnCheckForUpdates(true);
+            if (atStart) {
+                g_checkDueAtStart = true;
+                g_dueAtStart = menuItem;
+            } else {
+                rtnCheckForUpdates(true);
+            }
         }
         return true;
     } catch (const vb::VBError& e) {

@@ -61,19 +61,9 @@ QByteArray InstalledPublicKey()
     return key.size() == os::Ed25519PublicKeySize ? key : QByteArray();
 }
 
-bool SignatureVerifies(const QString& address, const QString& filePath, const QByteArray& publicKey)
-{
-    const os::HttpResult answer = os::HttpGet(address + QStringLiteral(".sig"));
-    if (!answer.ok() || !os::IsTrustedTransport(answer.finalUrl)) return false;
-    QByteArray signature = answer.body;
-    if (signature.size() != os::Ed25519SignatureSize)
-        signature = QByteArray::fromBase64(signature.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-    return os::VerifyFileSignature(filePath, signature, publicKey);
-}
-
 } // namespace update_check
 
-bool InternetGetFile(const QString& address, const QString& filePath, bool deleteFirst)
+bool InternetGetFile(const QString& address, const QString& filePath, bool deleteFirst, qint64 maxBytes)
 {
     gstrMsgText = QStringLiteral("Downloading Program Updates...");
     SetStatusMessage(vb::Form::activeForm(), gstrMsgText);
@@ -84,7 +74,7 @@ bool InternetGetFile(const QString& address, const QString& filePath, bool delet
         WriteLog(QStringLiteral("modUpdates:InternetGetFile:Unable to delete files"));
         return false;
     }
-    const os::HttpResult answer = os::HttpDownload(address, filePath);
+    const os::HttpResult answer = update_check::FetchFile(address, filePath, maxBytes);
     // A program file is taken only from where it was asked for, never from an http host a redirection named.
     if (QFile::exists(filePath) && !os::IsTrustedTransport(answer.finalUrl)) {
         WriteLog(QStringLiteral("modUpdates:InternetGetFile:Not a trusted address: ") + answer.finalUrl.toString());
@@ -98,6 +88,7 @@ bool InternetGetFile(const QString& address, const QString& filePath, bool delet
         return true;
     }
     if (answer.notFound()) WriteLog(QStringLiteral("modUPdates:InternetGetFile:File not found: ") + address);
+    else if (!answer.error.isEmpty()) WriteLog(QStringLiteral("modUpdates:InternetGetFile:") + answer.error + QStringLiteral(": ") + address);
     return false;
 }
 

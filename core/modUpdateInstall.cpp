@@ -1,5 +1,5 @@
 // The automatic installation of an update: the update files into the Updates folder, each checked against the
-// vendor's signature, then the updater, started with an argument list.
+// release's signed manifest, then the updater, started with an argument list.
 #include "platform/os/FileModes.h"
 #include "core/core.h"
 #include "core/modUpdate.h"
@@ -9,6 +9,7 @@
 #include "platform/forms/Services.h"
 #include "platform/os/Http.h"
 #include "platform/os/Launcher.h"
+#include "platform/os/Signature.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ void startAndEnd(const QString& program)
 
 } // namespace
 
-void DownloadAndStartUpdate(const QString& base)
+void DownloadAndStartUpdate(const QString& base, const QString& announced)
 {
     // Downloaded code is started only when it is known to be the vendor's.
     if (!os::IsTrustedTransport(QUrl(base))) {
@@ -68,23 +69,36 @@ void DownloadAndStartUpdate(const QString& base)
         return;
     }
 
+    Manifest manifest;
+    QString why;
+    if (!FetchSignedManifest(base, announced, publicKey, manifest, why)) {
+        WriteLog(QStringLiteral("Update manifest refused, ") + why + QStringLiteral(": Standard Process used"));
+        return;
+    }
+
     const QString folder = UpdatesFolder();
     clearFolder(folder);
     const QString updater = folder + UpdateFiles[0];
     int downloaded = 0;
     for (int position = 0; position < int(UpdateFiles.size()); ++position) {
         const QString& name = UpdateFiles[position];
-        if (!InternetGetFile(base + name, folder + name, true)) {
+        if (!manifest.files.contains(name)) {
             if (position == 0) continue; // the updater is optional
+            WriteLog(QStringLiteral("The manifest does not list ") + name + QStringLiteral(": Standard Process used"));
+            return;
+        }
+        const Manifest::Entry listed = manifest.files.value(name);
+        if (!InternetGetFile(base + name, folder + name, true, listed.size)) {
             gstrMsgText = QStringLiteral("An error occured while downloading the application update files.") + CRLF +
                           QStringLiteral("Please try the Update Process again.  If the problem persists, ") +
                           QStringLiteral("Please contact Technical Support.");
             WriteLog(gstrMsgText + QStringLiteral(" ") + QString::number(position));
             return;
         }
-        if (!SignatureVerifies(base + name, folder + name, publicKey)) {
+        if (QFileInfo(folder + name).size() != listed.size || os::FileSha256(folder + name) != listed.sha256) {
             QFile::remove(folder + name);
-            WriteLog(QStringLiteral("Signature check failed for ") + name + QStringLiteral(": Standard Process used"));
+            WriteLog(QStringLiteral("Signature check failed for ") + name +
+                     QStringLiteral(" (not the file the manifest lists): Standard Process used"));
             return;
         }
         if (position == 1 && QFileInfo(folder + name).size() != UnpackerSize) {

@@ -134,8 +134,18 @@ QString GetFYStartDate(const QDate& date);
 
 // Brings the data database on gcnData up to the current schema; called by every opening. It writes only
 // where something needs repair. A database held locked by another program or one that can only be read
-// raises its error to the opening; any other failure ends the program in the fatal-error report.
+// raises its error to the opening; any other failure ends the program in the fatal-error report. A file whose
+// data the program cannot use (a damaged page, no program row, a version that is no release number, a column
+// the program reads missing, values its columns cannot hold, too many year tables) is refused with
+// errUnusableDataFile, its text naming what is wrong.
 void VerifyDatabase();
+constexpr long errUnusableDataFile = 3343; // the old engine's "Unrecognized database format"
+// Raises errUnusableDataFile for the data database on gcnData with the problem named.
+[[noreturn]] void RefuseDataFile(const QString& problem);
+// The checks of a data file before anything is written (its pages, every table's values, the program row)
+// and after the upgrade (the columns the program reads in `tables`): each raises errUnusableDataFile.
+void CheckDataFilePages();
+void CheckDataFileColumns(const QStringList& tables);
 // The back-end status check of a data database outside the program folder: the release its program row expects
 // against this program's version, a maintenance or newer-release notice in the logoff warning, a database in use
 // or gone (both end the program), then the data-access components. Returns after the user chose another

@@ -189,8 +189,8 @@ frmDatabase::frmDatabase(QWidget* parent) : vb::Form(kWindowName, parent)
     connect(cmdBuildConnection, &QPushButton::clicked, this, [this] { cmdBuildConnection_Click(); });
     connect(cmdReturn, &QPushButton::clicked, this, [this] { ReturnToCaller(); });
     connect(mnuReturn, &QAction::triggered, this, [this] { ReturnToCaller(); });
-    connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite1, this); });
-    connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite2, this); });
+    connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenWebAddress(gstrWebSite1, this); });
+    connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenWebAddress(gstrWebSite2, this); });
     connect(mnuAbout, &QAction::triggered, this, [] { ShowAbout(true); });
     connect(mnuContents, &QAction::triggered, this, [] { vb::RunEventHandler([] { rtnHelpContents(); }); });
 

@@ -302,7 +302,9 @@ void TestDatabaseStatus()
                 onlyThisProgram = false;
                 continue;
             }
-            if (number == db::errItemNotFound || number == db::errInvalidUseOfNull || number == db::errObjectClosed) {
+            // A release number beyond 16 bits (another copy may have written it) is not compared.
+            if (number == db::errItemNotFound || number == db::errInvalidUseOfNull || number == db::errObjectClosed ||
+                (step == Compare && number == vb::errOverflow)) {
                 ++step;
                 continue;
             }

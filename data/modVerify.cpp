@@ -50,6 +50,7 @@ public:
 
     int stage = 0;
 
+
     // Stage 0, before anything changes: a rebuild cut off earlier is put right, and a database without
     // ReserveParameters is no data database of this program.
     bool prepare()
@@ -142,7 +143,7 @@ private:
                 continue;
             }
             if (m_tables.size() >= kTableSlots)
-                vb::Raise(vb::errSubscriptOutOfRange);
+                RefuseDataFile(QStringLiteral("it has more than %1 year tables").arg(kTableSlots - kFixedTables.size()));
             m_tables.append(name);
         }
     }
@@ -229,7 +230,8 @@ private:
 // checked or repaired now: the opening reports it, and the user can try again or choose another database.
 bool isRefusedAccess(const vb::VBError& e)
 {
-    return e.number() == db::errTableInUse || e.number() == db::errReadOnly || IsDamagedDatabase(e);
+    return e.number() == db::errTableInUse || e.number() == db::errReadOnly || IsDamagedDatabase(e) ||
+           e.number() == errUnusableDataFile;
 }
 
 } // namespace
@@ -239,6 +241,9 @@ void VerifyDatabase()
     Verifier verifier(gcnData);
     bool isDataDatabase = false;
     try {
+        // A file the program cannot use is refused before anything is written to it.
+        CheckDataFilePages();
+        CheckDataFileColumns(gcnData.catalog().Tables());
         isDataDatabase = verifier.prepare();
     } catch (const vb::VBError& e) {
         if (isRefusedAccess(e))

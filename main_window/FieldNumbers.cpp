@@ -70,7 +70,11 @@ FieldNumberRange ReplacementCostRange(double inflationRate)
 FieldNumber ParseFieldNumber(const QString& text, FieldNumberKind kind)
 {
     QString number = text.trimmed();
-    if (kind == FieldNumberKind::Rate && number.endsWith(QLatin1Char('%'))) number = number.chopped(1).trimmed();
+    if (kind == FieldNumberKind::Rate && number.endsWith(QLatin1Char('%'))) {
+        number = number.chopped(1).trimmed();
+        // A sign with no number before it is no rate: only an empty field means 0.
+        if (number.isEmpty()) return {QVariant(), FieldNumberProblem::NotANumber};
+    }
 
     if (number.isEmpty()) {
         switch (kind) {

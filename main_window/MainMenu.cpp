@@ -130,7 +130,8 @@ void MainMenu::Form_Load()
 
         SetProgramDisplay(this);
         LoadComboBoxes();
-        gintReturn = rtnCheckForAutoUpdates(mnuAutoUpdate) ? -1 : 0;
+        // A due check runs once the window is shown and start-up is over.
+        gintReturn = rtnCheckForAutoUpdates(mnuAutoUpdate, true) ? -1 : 0;
         gstrErrorLogFile = CrashLogFilePath();
         gintReturn = SubmitTroubleReport() ? -1 : 0;
 
@@ -192,6 +193,12 @@ void MainMenu::ShowLoadingMessage(const QString& screenName)
 
 void MainMenu::mnuExit_Click()
 {
+    // An update check under way (its fetch waits in an event loop of its own) ends first: the program never
+    // ends inside it. Its deadlines are short, and its progress window offers Cancel.
+    if (UpdateCheckRunning()) {
+        QTimer::singleShot(200, this, [this] { vb::RunEventHandler([this] { mnuExit_Click(); }); });
+        return;
+    }
     const bool abandon = ConfirmAbandonChanges(*this, gintTabNumber);
     gintReturn = abandon ? -1 : 0;
     if (!abandon) return;
@@ -218,7 +225,7 @@ void MainMenu::Timer1_Timer()
             return;
         }
         // The back-end status check of a shared database, while nothing is being edited.
-        if (!gblnChangesPending) TestDatabaseStatus();
+        if (!gblnChangesPending && !UpdateCheckRunning()) TestDatabaseStatus();
     });
 }
 

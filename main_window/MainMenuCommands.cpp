@@ -38,8 +38,8 @@ void MainMenu::connectMenuCommands()
             [] { openPdfDocument(gstrAppDir + QStringLiteral("RELEASE.PDF")); });
     connect(mnuDocument, &QAction::triggered, this,
             [] { openPdfDocument(gstrAppDir + gstrExeName + QStringLiteral(".PDF")); });
-    connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite1, this); });
-    connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite2, this); });
+    connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenWebAddress(gstrWebSite1, this); });
+    connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenWebAddress(gstrWebSite2, this); });
     connect(mnuAbout, &QAction::triggered, this, [] { ShowAbout(false); });
 }
 

@@ -62,8 +62,8 @@ frmAssociations::frmAssociations(QWidget* parent) : vb::Form(WindowName, parent)
     connect(mnuReturn, &QAction::triggered, this, &frmAssociations::mnuReturn_Click);
     connect(mnuContents, &QAction::triggered, this, [] { rtnHelpContents(); });
     connect(mnuAbout, &QAction::triggered, this, [] { ShowAbout(false); });
-    connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite1, this); });
-    connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite2, this); });
+    connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenWebAddress(gstrWebSite1, this); });
+    connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenWebAddress(gstrWebSite2, this); });
 
     Form_Load();
 }

@@ -118,8 +118,8 @@ void frmReports::buildMenus()
     mnuAbout = addMenuItem(help, "mnuAbout", QStringLiteral("&About Program"));
     // The help file opens as it does from the main window.
     connect(mnuContents, &QAction::triggered, this, [] { vb::RunEventHandler([] { rtnHelpContents(); }); });
-    connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite1, this); });
-    connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenDocument(gstrWebSite2, this); });
+    connect(mnuWeb1, &QAction::triggered, this, [this] { ShellOpenWebAddress(gstrWebSite1, this); });
+    connect(mnuWeb2, &QAction::triggered, this, [this] { ShellOpenWebAddress(gstrWebSite2, this); });
     connect(mnuAbout, &QAction::triggered, this, [] { vb::RunEventHandler([] { ShowAbout(true); }); });
 }
 

@@ -83,5 +83,5 @@ void frmHelp::openLink(const QUrl& link)
         if (QFileInfo::exists(target.toLocalFile())) m_browser->setSource(target);
         return;
     }
-    ShellOpenDocument(target.toString(), this);
+    ShellOpenWebAddress(target.toString(), this);
 }

@@ -76,6 +76,32 @@ void WaitForTerm1(double taskID)
     }
 }
 
+namespace {
+
+// The text as a web page to hand to the desktop: an http or https address with a host, fully encoded, else
+// empty. Any other scheme (a file address, another handler's, a program's path) is refused with a message and
+// sets `refused`.
+QString webPageOrRefuse(const QString& text, bool& refused)
+{
+    const QUrl url = QUrl::fromUserInput(text);
+    const QString scheme = url.scheme().toLower();
+    refused = QDir::isAbsolutePath(text) || (scheme != QLatin1String("http") && scheme != QLatin1String("https"));
+    if (refused) {
+        vb::MsgBox(QStringLiteral("Only web addresses that begin with http:// or https:// can be opened:\r\n") + text,
+                   vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle);
+        return {};
+    }
+    return url.host().isEmpty() ? QString() : url.toString(QUrl::FullyEncoded);
+}
+
+void openOrTell(const QString& opened, const QString& text)
+{
+    if (opened.isEmpty() || !os::launcher().openDocument(opened))
+        vb::MsgBox(QStringLiteral("Unable to open ") + text, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle);
+}
+
+} // namespace
+
 void ShellOpenDocument(const QString& target, QWidget* owner)
 {
     // The desktop's handler places its window itself; the owner only matters on the old platform.
@@ -86,20 +112,24 @@ void ShellOpenDocument(const QString& target, QWidget* owner)
     if (QFileInfo::exists(text)) {
         opened = QFileInfo(text).absoluteFilePath();
     } else if (!QDir::isAbsolutePath(text)) {
-        // Anything that is not a document here must be a web page: a configured link could otherwise name
-        // a local program, a file address or another handler's scheme.
-        const QUrl url = QUrl::fromUserInput(text);
-        const QString scheme = url.scheme().toLower();
-        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-            vb::MsgBox(QStringLiteral("Only web addresses that begin with http:// or https:// can be opened:\r\n") +
-                           text,
-                       vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle);
-            return;
-        }
-        if (!url.host().isEmpty()) opened = url.toString(QUrl::FullyEncoded);
+        // Anything that is not a document here must be a web page.
+        bool refused = false;
+        opened = webPageOrRefuse(text, refused);
+        if (refused) return;
     }
-    if (opened.isEmpty() || !os::launcher().openDocument(opened))
-        vb::MsgBox(QStringLiteral("Unable to open ") + text, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle);
+    openOrTell(opened, text);
+}
+
+void ShellOpenWebAddress(const QString& address, QWidget* owner)
+{
+    Q_UNUSED(owner);
+    const QString text = address.trimmed();
+    if (text.isEmpty()) return;
+    // Never a local file, even one that exists under that name: a link from the settings or a data file could
+    // otherwise name a local program or a private file.
+    bool refused = false;
+    const QString opened = webPageOrRefuse(text, refused);
+    if (!refused) openOrTell(opened, text);
 }
 
 bool OpenWithAssociatedProgram(const QString& extension, const QString& document, bool noWait)

@@ -80,6 +80,9 @@ QString LaunchCommandLine(const QString& program, const QStringList& arguments);
 void WaitForTerm1(double taskID);
 // Opens a document, or a web page (http or https only), with the desktop's handler; a failure is shown.
 void ShellOpenDocument(const QString& target, QWidget* owner);
+// Opens a web page (http or https only, never a local file) with the desktop's handler: the links of the
+// settings, of a data file and of the help. Anything else is refused with a message.
+void ShellOpenWebAddress(const QString& address, QWidget* owner);
 // Starts the desktop's program for the extension on the document. False when none is registered (no message)
 // or it could not be started; True without starting anything when the document is empty.
 bool OpenWithAssociatedProgram(const QString& extension, const QString& document, bool noWait);

@@ -5,7 +5,9 @@
 #include "platform/db/JetStatements.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlIndex>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace db {
@@ -411,6 +413,66 @@ const Connection& Catalog::connection() const
 static ConnectionState& stateOf(const Connection& c) { return checkedOpen(c.state()); }
 
 QStringList Catalog::Tables() const { return tableNames(stateOf(connection()), true); }
+
+QString Catalog::IntegrityProblem() const
+{
+    ConnectionState& s = stateOf(connection());
+    if (s.backEnd != BackEnd::SQLite) return {};
+    QSqlQuery q(s.db());
+    // The first problem is enough to refuse the file.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)"))) return QStringLiteral("damaged: ") + q.lastError().databaseText();
+    const QString answer = q.next() ? q.value(0).toString() : QString();
+    return answer == QLatin1String("ok") ? QString() : QStringLiteral("damaged: ") + answer.left(200);
+}
+
+QString Catalog::ValueProblem(const QString& table) const
+{
+    ConnectionState& s = stateOf(connection());
+    if (s.backEnd != BackEnd::SQLite) return {};
+    const QString exact = requireTable(s, table);
+    struct Rule {
+        QString column;
+        QString what;
+        QString unusable; // SQL true for a value the column's kind cannot hold
+    };
+    QList<Rule> rules;
+    for (const ColumnDef& c : tableColumns(s, exact)) {
+        const QString v = s.dialect->quoteIdentifier(c.name);
+        const QString number = QStringLiteral("typeof(%1) NOT IN ('integer', 'real', 'null')").arg(v);
+        auto whole = [&](const char* low, const char* high) {
+            return number + QStringLiteral(" OR (%1 IS NOT NULL AND (%1 < %2 OR %1 > %3 OR %1 <> CAST(%1 AS INTEGER)))")
+                                .arg(v, QLatin1String(low), QLatin1String(high));
+        };
+        switch (c.type) {
+        case ColumnType::Boolean:
+        case ColumnType::Integer16: rules.append({c.name, QStringLiteral("a 16-bit whole number"), whole("-32768", "32767")}); break;
+        case ColumnType::Integer32:
+        case ColumnType::Counter:
+            rules.append({c.name, QStringLiteral("a 32-bit whole number"), whole("-2147483648", "2147483647")});
+            break;
+        case ColumnType::Currency:
+            rules.append({c.name, QStringLiteral("an amount of money"),
+                          number + QStringLiteral(" OR ABS(%1) > 922337203685477").arg(v)});
+            break;
+        case ColumnType::Single:
+        case ColumnType::Double: rules.append({c.name, QStringLiteral("a number"), number}); break;
+        default: break;
+        }
+    }
+    if (rules.isEmpty()) return {};
+    QStringList counts;
+    for (const Rule& r : rules) counts << QStringLiteral("SUM(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(r.unusable);
+    QSqlQuery q(s.db());
+    if (!q.exec(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                s.dialect->quoteIdentifier(exact)) ||
+        !q.next())
+        return QStringLiteral("the table %1 cannot be read: ").arg(exact) + q.lastError().databaseText();
+    for (int i = 0; i < rules.size(); ++i)
+        if (q.value(i).toLongLong() > 0)
+            return QStringLiteral("the column %1 of the table %2 holds values that are not %3")
+                .arg(rules[i].column, exact, rules[i].what);
+    return {};
+}
 
 bool Catalog::hasTable(const QString& name) const { return !resolveTable(stateOf(connection()), name).isEmpty(); }
 

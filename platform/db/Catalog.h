@@ -24,6 +24,14 @@ public:
     QList<IndexDef> Indexes(const QString& table) const;
     TableDef Table(const QString& table) const;
 
+    // Whether a file's stored data can be used, for a file a user may have been handed: a text naming what is
+    // wrong, empty when nothing is. A server's own types hold their values, so both are empty there.
+    // The file's pages (SQLite's quick check): "damaged: ..." for a corrupt page.
+    QString IntegrityProblem() const;
+    // The values of each column against its kind: text in a number column, a whole number beyond its
+    // column's range (16 or 32 bits), a fraction in a whole-number column, money beyond the money range.
+    QString ValueProblem(const QString& table) const;
+
     // Creates a table from its columns and indexes (a primary index becomes the key named "PrimaryKey",
     // other indexes "idx<Column>" unless named). 3010 when it exists. `connectionPrivate` makes it
     // private to this connection (SQLite TEMP, MariaDB TEMPORARY): other connections do not see it, and

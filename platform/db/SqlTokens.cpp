@@ -9,6 +9,8 @@ bool Node::isWord(const char* upper) const
 
 namespace {
 
+// Numbers are ASCII digits only: another script's digit is part of a word (a name), as every character above 127.
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isWordStart(QChar c) { return c.isLetter() || c == u'_' || c == u'$' || c.unicode() > 127; }
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 127; }
 
@@ -62,20 +64,20 @@ QList<Node> parseList(const QString& s, qsizetype& i, bool inGroup)
             if (j < 0) { out.append({Kind::Other, QStringLiteral("#"), {}}); ++i; continue; }
             out.append({Kind::Date, s.mid(i + 1, j - i - 1), {}});
             i = j + 1;
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+        } else if (isDigit(c) || (c == u'.' && i + 1 < n && isDigit(s[i + 1]))) {
             qsizetype j = i;
-            while (j < n && s[j].isDigit()) ++j;
+            while (j < n && isDigit(s[j])) ++j;
             bool fraction = false;
             if (j < n && s[j] == u'.' && (j + 1 >= n || !isWordStart(s[j + 1]))) {
                 fraction = true;
                 ++j;
-                while (j < n && s[j].isDigit()) ++j;
+                while (j < n && isDigit(s[j])) ++j;
             }
             if (j < n && (s[j] == u'e' || s[j] == u'E')) {
                 qsizetype k = j + 1;
                 if (k < n && (s[k] == u'+' || s[k] == u'-')) ++k;
-                if (k < n && s[k].isDigit()) {
-                    while (k < n && s[k].isDigit()) ++k;
+                if (k < n && isDigit(s[k])) {
+                    while (k < n && isDigit(s[k])) ++k;
                     if (k >= n || !isWordChar(s[k])) j = k;
                 }
             }

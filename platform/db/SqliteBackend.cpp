@@ -22,6 +22,9 @@ namespace db {
 namespace {
 
 constexpr int kHashIterations = 20000;
+// The iteration counts a password record may name: what this layer writes, with room for stronger ones. A
+// count from a crafted file beyond it would hold the opening for many minutes.
+constexpr int kMaxHashIterations = 1000000;
 const char* const kPasswordTable = "_db_password";
 
 QString nextConnectionName()
@@ -66,7 +69,7 @@ void writePasswordHash(QSqlDatabase& db, const QString& password)
 
 // How the first read of a file went: the file is a database (with the password given, or not), another
 // program holds it locked, or it is no database this engine can read.
-enum class FirstRead { Matches, WrongPassword, Busy, NotADatabase, Failed };
+enum class FirstRead { Matches, WrongPassword, Busy, NotADatabase, BadPasswordRecord, Failed };
 
 // The primary result code of the last failure (the driver reports extended codes).
 int primaryCode(const QSqlError& error)
@@ -108,7 +111,12 @@ FirstRead readPassword(QSqlDatabase& db, sqlite3* handle, const QString& passwor
         return password.isEmpty() ? FirstRead::Matches : FirstRead::WrongPassword;
     const QByteArray salt = h.value(0).toByteArray();
     const QByteArray stored = h.value(1).toByteArray();
-    const QByteArray given = passwordHash(password, salt, h.value(2).toInt());
+    bool counted = false;
+    const qlonglong iterations = h.value(2).toLongLong(&counted);
+    if (!counted || iterations < 1 || iterations > kMaxHashIterations || stored.size() != 32 || salt.size() > 1024) {
+        return FirstRead::BadPasswordRecord;
+    }
+    const QByteArray given = passwordHash(password, salt, int(iterations));
     const bool same = stored.size() == given.size() &&
                       CRYPTO_memcmp(stored.constData(), given.constData(), size_t(given.size())) == 0;
     return same ? FirstRead::Matches : FirstRead::WrongPassword;
@@ -245,6 +253,9 @@ void openSqlite(ConnectionState& s, const QString& file, const QString& password
     case FirstRead::NotADatabase:
         closeDatabase(s);
         raiseCannotOpen(file, QStringLiteral("Unrecognized database format"));
+    case FirstRead::BadPasswordRecord:
+        closeDatabase(s);
+        raiseCannotOpen(file, QStringLiteral("The database's password record is not valid in"));
     case FirstRead::Failed:
         closeDatabase(s);
         raiseCannotOpen(file, why.isEmpty() ? QStringLiteral("The database engine cannot open the file") : why);

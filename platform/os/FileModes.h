@@ -1,22 +1,27 @@
 #pragma once
-// Explicit modes for the files and folders the program makes, whatever the umask of whoever starts it:
-// folders 0755, files 0644, and 0600 for a file that holds a secret.
+// The modes of the files and folders the program makes for its user: what the user's umask allows (files
+// 0666 & ~umask, folders 0777 & ~umask), and 0600 for a file that holds a secret. A user who keeps a umask of
+// 077 gets files no other local user can read; the umask is never widened.
 #include <QFileDevice>
 #include <QString>
 
 namespace os {
 
-constexpr QFileDevice::Permissions SharedFileMode =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
-    QFileDevice::ReadGroup | QFileDevice::ReadOther;
 constexpr QFileDevice::Permissions PrivateFileMode =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
-constexpr QFileDevice::Permissions FolderMode = SharedFileMode | QFileDevice::ExeOwner | QFileDevice::ExeUser |
-                                                QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
-// Makes the folder and its missing parents, each new one 0755; true when the folder exists afterwards.
+// The process's umask as permissions to take away.
+QFileDevice::Permissions UmaskPermissions();
+// 0666 without what the umask takes away: the mode of a new file of the user's.
+QFileDevice::Permissions UserFileMode();
+// 0777 without what the umask takes away: the mode of a new folder of the user's.
+QFileDevice::Permissions UserFolderMode();
+
+// Makes the folder and its missing parents, each new one with the user's folder mode; true when the folder
+// exists afterwards.
 bool MakeFolders(const QString& path);
-// Gives a file the program made its mode: 0644, or 0600 when it holds a secret. False when it cannot.
+// Gives a file the program made for its user its mode: the user's file mode, or 0600 when it holds a secret.
+// False when it cannot.
 bool SetFileMode(const QString& path, bool secret = false);
 
 } // namespace os

@@ -1,5 +1,6 @@
 #include "platform/os/Signature.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <memory>
@@ -37,6 +38,16 @@ bool VerifyFileSignature(const QString& filePath, const QByteArray& signature, c
                                   signature, publicKey);
     file.unmap(mapped);
     return ok;
+}
+
+QByteArray FileSha256(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Read in pieces: an update archive need not fit in memory twice.
+    if (!hash.addData(&file)) return {};
+    return hash.result();
 }
 
 } // namespace os

@@ -13,5 +13,7 @@ constexpr int Ed25519SignatureSize = 64;
 bool VerifyEd25519(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey);
 // The same over the contents of a file; false when the file cannot be read.
 bool VerifyFileSignature(const QString& filePath, const QByteArray& signature, const QByteArray& publicKey);
+// The SHA-256 of the file's contents (32 raw bytes); empty when the file cannot be read.
+QByteArray FileSha256(const QString& filePath);
 
 } // namespace os

@@ -190,7 +190,8 @@ QDateTime CDate(const QVariant& value)
 
 QDate DateSerial(int year, int month, int day)
 {
-    const long long months = static_cast<long long>(windowedYear(year)) * 12 + (month - 1);
+    // In 64 bits from the start: month - 1 alone overflows for the lowest month.
+    const long long months = static_cast<long long>(windowedYear(year)) * 12 + (static_cast<long long>(month) - 1);
     const long long y = months >= 0 ? months / 12 : -((-months + 11) / 12);
     const int m = int(months - y * 12) + 1;
     if (y < kMinYear - 1 || y > kMaxYear + 1) Raise(errInvalidCall);

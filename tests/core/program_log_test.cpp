@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using testing_support::CoreFixture;
 
@@ -172,6 +173,32 @@ TEST_F(ProgramLogTest, AnUnwritableLogLosesTheMessageAndTriesAgain)
     EXPECT_FALSE(readLog().contains(QStringLiteral("lost")));
     EXPECT_TRUE(logLines().last().startsWith(QStringLiteral("kept: ")));
     EXPECT_EQ(readLog().count(QStringLiteral("Log started: ")), 1);
+}
+
+// A link put where the log goes (by whoever can write the folder) is neither followed nor read: its target
+// keeps its bytes, and the run's log is a file of its own in the link's place. The same for a link that
+// points at nothing and for one made while the program runs.
+TEST_F(ProgramLogTest, ALinkInTheLogsPlaceIsNotFollowed)
+{
+    const QString target = gstrAppDir + QStringLiteral("precious.txt");
+    const QByteArray kept = "unexpected error in Module1:Main\r\nsomeone else's file\r\n";
+    writeFile(target, kept);
+    ASSERT_TRUE(QFile::link(target, LogFilePath()));
+    WriteLog(QStringLiteral("Form Loaded: SplashScreen"));
+    EXPECT_EQ(readFile(target), kept);
+    EXPECT_FALSE(QFileInfo(LogFilePath()).isSymLink());
+    EXPECT_TRUE(logLines().last().startsWith(QStringLiteral("Form Loaded: SplashScreen: ")));
+    // The target was not taken for the previous run's report.
+    EXPECT_FALSE(QFile::exists(crashLog()));
+    EXPECT_TRUE(gstrLastError.isEmpty());
+
+    // Mid-run, after the log was closed: the next message again writes a file of its own.
+    CloseAllDatabases();
+    ASSERT_TRUE(QFile::remove(LogFilePath()));
+    ASSERT_TRUE(QFile::link(gstrAppDir + QStringLiteral("nowhere"), LogFilePath()));
+    WriteLog(QStringLiteral("after the link"));
+    EXPECT_FALSE(QFileInfo::exists(gstrAppDir + QStringLiteral("nowhere")));
+    EXPECT_TRUE(logLines().last().startsWith(QStringLiteral("after the link: ")));
 }
 
 } // namespace

@@ -24,6 +24,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +114,9 @@ TEST_F(SecondCopyTest, TheSecondCopyEndsBeforeItWritesTheLog)
     QProcess* first = start();
     ASSERT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu")) && waitForLog(QStringLiteral("\r\nReserve Study: ")))
         << log().toStdString();
+    // The update check due at a first start runs once the window is shown; the shipped update host does not
+    // exist, so it ends with this line.
+    ASSERT_TRUE(waitForLog(QStringLiteral("\r\nNo Internet Connection: "), 60000)) << log().toStdString();
     const QString before = log();
     // The start-up's lines, in their order. At a first start the main window loads while the settings are
     // read: the default data database is opened then, before the title is logged.
@@ -151,16 +159,141 @@ TEST_F(SecondCopyTest, TheFirstCopysWindowIsRestoredAndBroughtToTheFront)
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("ReserveStudy.log"))));
 }
 
-TEST_F(SecondCopyTest, WithoutAnAnswerTheCopyStillEnds)
+// The lock is held, but nothing answers the hand-over (a copy that is stuck, or one on another computer): the
+// copy does not run beside it, and tells the user which copy holds the lock instead of ending silently.
+TEST_F(SecondCopyTest, WithoutAnAnswerTheUserLearnsWhichCopyHoldsTheLock)
 {
-    // The lock is held, but nothing answers the hand-over: one copy runs all the same.
-    QLockFile held(folder.filePath(QStringLiteral("ReserveStudy.lock")));
-    ASSERT_TRUE(held.tryLock(0));
-    EXPECT_TRUE(os::AnotherCopyRunning(folder.path(), QStringLiteral("ReserveStudy")));
+    const QString lockFile = folder.filePath(QStringLiteral("ReserveStudy.lock"));
     gstrAppDir = folder.path() + QLatin1Char('/');
     gstrExeName = QStringLiteral("ReserveStudy");
+    gstrTitle = QStringLiteral("Reserve Study");
+    const auto endOf = [] {
+        try {
+            ActivatePrevInstance();
+        } catch (const vb::ProgramEnded& e) {
+            return e.exitCode;
+        }
+        return -1;
+    };
+    {
+        QLockFile held(lockFile);
+        ASSERT_TRUE(held.tryLock(0));
+        EXPECT_TRUE(os::AnotherCopyRunning(folder.path(), QStringLiteral("ReserveStudy")));
+        testing_support::ServiceScope services;
+        services.messages.script({vb::vbOK});
+        EXPECT_EQ(endOf(), 1);
+        ASSERT_EQ(services.messages.shown.size(), 1);
+        EXPECT_EQ(services.messages.shown[0].prompt,
+                  QStringLiteral("Reserve Study is already running: process %1 on the computer '%2' holds the lock "
+                                 "'%3' and did not answer.\r\n\r\nClose that copy of Reserve Study and start it again.")
+                      .arg(QCoreApplication::applicationPid())
+                      .arg(QSysInfo::machineHostName(), QFileInfo(lockFile).canonicalFilePath()));
+        EXPECT_EQ(services.messages.shown[0].style, vb::vbCritical | vb::vbOKOnly);
+    }
+    // A lock of another computer: its copy cannot be asked from here, and may be running there.
+    {
+        QFile lock(lockFile);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write("4242\nReserveStudy\nanother-computer\n");
+    }
     testing_support::ServiceScope services;
-    EXPECT_THROW(ActivatePrevInstance(), vb::ProgramEnded);
+    services.messages.script({vb::vbOK});
+    EXPECT_EQ(endOf(), 1);
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_TRUE(services.messages.shown[0].prompt.contains(QStringLiteral("process 4242 on the computer 'another-computer'")));
+    EXPECT_TRUE(QFile::exists(lockFile));
+    EXPECT_FALSE(os::HoldsInstanceLock());
+}
+
+// A lock that names a live copy of the program run from another folder: that copy holds another folder's lock,
+// not this one. The copy started here takes the lock over and runs, and the other copy runs on.
+TEST_F(SecondCopyTest, ALockNamingACopyInAnotherFolderIsTakenOver)
+{
+    QTemporaryDir elsewhere{QDir::tempPath() + QStringLiteral("/Other Program-XXXXXX")};
+    for (const QFileInfo& file : QDir(folder.path()).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(file.absoluteFilePath(), elsewhere.filePath(file.fileName())));
+    auto* other = new QProcess;
+    started.append(other);
+    other->setProcessEnvironment(environment);
+    other->setWorkingDirectory(elsewhere.path());
+    other->start(elsewhere.filePath(QStringLiteral("ReserveStudy")), {});
+    ASSERT_TRUE(other->waitForStarted(10000));
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(elsewhere.filePath(QStringLiteral("ReserveStudy.lock"))) && !deadline.hasExpired())
+        QThread::msleep(50);
+    {
+        QFile lock(folder.filePath(QStringLiteral("ReserveStudy.lock")));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(QByteArray::number(other->processId()) + "\nReserveStudy\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    QProcess* copy = start();
+    EXPECT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu"))) << log().toStdString();
+    EXPECT_EQ(copy->state(), QProcess::Running);
+    EXPECT_EQ(other->state(), QProcess::Running);
+    QLockFile held(folder.filePath(QStringLiteral("ReserveStudy.lock")));
+    qint64 pid = 0;
+    QString hostName;
+    QString application;
+    EXPECT_TRUE(held.getLockInfo(&pid, &hostName, &application));
+    EXPECT_EQ(pid, copy->processId());
+}
+
+// A process of another user listening at the path, answering every request with "ok" as a copy would. Plain
+// system calls only: the child of a forked test process must not touch the toolkit.
+pid_t squat(const QString& path, uid_t user)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+    if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(server, 5) != 0)
+        ::_exit(3);
+    for (;;) {
+        const int peer = ::accept(server, nullptr, nullptr);
+        char request[64];
+        if (::read(peer, request, sizeof request) > 0 && ::write(peer, "ok\n", 3) != 3) ::_exit(4);
+        ::close(peer);
+    }
+}
+
+// The hand-over socket lies in the user's own runtime folder; a socket there that belongs to another user (the
+// folder once opened to others) is never handed over to.
+TEST_F(SecondCopyTest, ASocketOfAnotherUserIsNeverHandedOverTo)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const struct Restore {
+        ~Restore() { qunsetenv("XDG_RUNTIME_DIR"); }
+    } restore;
+    // This process is the first copy: it listens in the runtime folder.
+    ASSERT_FALSE(os::AnotherCopyRunning(folder.path(), QStringLiteral("ReserveStudy")));
+    const QStringList sockets = QDir(runtime.path()).entryList({QStringLiteral("ReserveStudy-*.socket")}, QDir::System | QDir::Files);
+    ASSERT_EQ(sockets.size(), 1);
+    const QString socketPath = runtime.filePath(sockets[0]);
+    os::ReleaseInstance();
+
+    // Another user takes the socket's name (possible only because the folder was opened up) and answers "ok".
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFileDevice::Permissions(0x7777)));
+    const pid_t squatter = squat(socketPath, 65534);
+    ASSERT_GT(squatter, 0);
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(socketPath) && !deadline.hasExpired()) QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(socketPath));
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner));
+    // A live holder of the lock in this process, so that only the hand-over could end the copy.
+    QLockFile held(folder.filePath(QStringLiteral("ReserveStudy.lock")));
+    ASSERT_TRUE(held.tryLock(0));
+    EXPECT_FALSE(os::HandOverToRunningCopy(folder.path(), QStringLiteral("ReserveStudy"), 2000));
+    ::kill(squatter, SIGKILL);
+    ::waitpid(squatter, nullptr, 0);
 }
 
 // A lock file that names no live copy is stale: the copy started takes it over and runs as an ordinary copy.

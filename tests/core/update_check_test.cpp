@@ -19,7 +19,12 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QCryptographicHash>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
+#include <map>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -33,8 +38,10 @@ const QString NoConnectionText = QStringLiteral(
     "Make sure that you have an active internet connection and try again.\r\n\r\n"
     "Should the problem persist, please contact Technical Support by going to our web site.\r\n");
 
-// A small HTTP host: each path answers with its status and body; any other path with 404. Requests are
-// served by the event loop that the program's fetch runs while it waits.
+// A small HTTP host: each path answers with its status and body; any other path with 404. A reply may also
+// trickle (one byte of its body at a time, with a pause between) or be huge (a body of many bytes made as it
+// is sent, its length announced or not). Requests are served by the event loop that the program's fetch runs
+// while it waits.
 class LoopbackHost : public QObject {
 public:
     LoopbackHost()
@@ -44,14 +51,20 @@ public:
     }
     QString site() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
     void put(const QString& path, const QByteArray& body, int status = 200) { replies[path] = {status, body}; }
+    void trickle(const QString& path, const QByteArray& body, int pauseMs) { replies[path] = {200, body, pauseMs}; }
+    void huge(const QString& path, qint64 bytes, bool announced) { replies[path] = {200, {}, 0, bytes, announced}; }
     void remove(const QString& path) { replies.remove(path); }
 
     QStringList requested;
+    qint64 hugeBytesSent = 0;
 
 private:
     struct Reply {
         int status = 200;
         QByteArray body;
+        int trickleMs = 0;    // above 0: one byte of the body, then this pause
+        qint64 hugeBytes = 0; // above 0: a body of this many bytes instead
+        bool announced = true;
     };
     void accept()
     {
@@ -60,15 +73,48 @@ private:
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                 QByteArray request = socket->property("request").toByteArray() + socket->readAll();
                 socket->setProperty("request", request);
-                if (!request.contains("\r\n\r\n")) return;
+                if (!request.contains("\r\n\r\n") || socket->property("answered").toBool()) return;
+                socket->setProperty("answered", true);
                 const QString path = QString::fromLatin1(request.left(request.indexOf("\r\n")).split(' ').value(1));
                 requested << path;
-                const Reply reply = replies.value(path, Reply{404, "<html><body>404 Not Found</body></html>"});
-                socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
-                              (reply.status == 200 ? " OK" : " Error") + "\r\nContent-Length: " +
-                              QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
-                socket->disconnectFromHost();
+                answer(socket, replies.value(path, Reply{404, "<html><body>404 Not Found</body></html>"}));
             });
+        }
+    }
+    void answer(QTcpSocket* socket, const Reply& reply)
+    {
+        const qint64 length = reply.hugeBytes > 0 ? reply.hugeBytes : reply.body.size();
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status == 200 ? " OK" : " Error") + "\r\n";
+        if (reply.announced) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        socket->write(head + "Connection: close\r\n\r\n");
+        if (reply.trickleMs > 0) {
+            auto* timer = new QTimer(socket);
+            auto sent = std::make_shared<qsizetype>(0);
+            connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = reply.body] {
+                if (*sent >= body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(body.mid((*sent)++, 1));
+            });
+            timer->start(reply.trickleMs);
+        } else if (reply.hugeBytes > 0) {
+            // Sent a piece at a time as the line takes it, so the test never holds the whole body either.
+            auto left = std::make_shared<qint64>(reply.hugeBytes);
+            auto more = [this, socket, left] {
+                if (socket->bytesToWrite() > 256 * 1024) return;
+                if (*left <= 0) return socket->disconnectFromHost();
+                const QByteArray piece(int(qMin<qint64>(*left, 64 * 1024)), 'v');
+                *left -= piece.size();
+                hugeBytesSent += piece.size();
+                socket->write(piece);
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+        } else {
+            socket->write(reply.body);
+            socket->disconnectFromHost();
         }
     }
     QTcpServer server;
@@ -166,6 +212,7 @@ public: // the case tables below reach the host, the key and the launcher throug
     // The version file; it is also the last of the update files, so it carries its signature.
     void offer(const QString& newest, const QString& more = QStringLiteral("\tdownload.html\tinstall.html"))
     {
+        release = newest;
         publish(QStringLiteral("version.txt"), (newest + more + QStringLiteral("\r\n")).toUtf8());
     }
     // A version file that allows the automatic installation, and the local data file it needs.
@@ -175,10 +222,26 @@ public: // the case tables below reach the host, the key and the launcher throug
         QFile data(gstrAppDir + QStringLiteral("ReserveStudyDB.mdb"));
         ASSERT_TRUE(data.open(QIODevice::WriteOnly));
     }
+    // A file of the release, and the release's signed manifest naming every file published so far.
     void publish(const QString& name, const QByteArray& content)
     {
         host.put(Base + name, content);
-        host.put(Base + name + QStringLiteral(".sig"), vendor.sign(content));
+        released[name] = content;
+        signManifest(release);
+    }
+    static QByteArray manifestOf(const QString& version, const std::map<QString, QByteArray>& files)
+    {
+        QByteArray text = "Release " + version.toLatin1() + "\n";
+        for (const auto& [name, content] : files)
+            text += QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() + " " +
+                    QByteArray::number(content.size()) + " " + name.toLatin1() + "\n";
+        return text;
+    }
+    void signManifest(const QString& version, const SigningKey* key = nullptr)
+    {
+        const QByteArray text = manifestOf(version, released);
+        host.put(Base + QStringLiteral("manifest.txt"), text);
+        host.put(Base + QStringLiteral("manifest.txt.sig"), (key ? *key : vendor).sign(text).toBase64());
     }
     void publishUpdateFiles(bool withUpdater)
     {
@@ -217,6 +280,8 @@ public: // the case tables below reach the host, the key and the launcher throug
 
     LoopbackHost host;
     SigningKey vendor;
+    QString release;                          // the release the manifest names
+    std::map<QString, QByteArray> released;   // the files it lists
     UpdateLauncher updates;
     StatusWindow window;
     testing_support::SqliteScratch statusData;
@@ -351,8 +416,8 @@ TEST_F(UpdateCheck, AnUpdaterOnTheHostIsFetchedWithTheUnpackerCheckedAndStarted)
     EXPECT_THROW(rtnCheckForUpdates(false), vb::ProgramEnded);
 
     const QStringList fetched = host.requested.filter(QRegularExpression(QStringLiteral("[^g]$")));
-    EXPECT_EQ(fetched, (QStringList{Base + QStringLiteral("version.txt"), Base + QStringLiteral("Update.exe"),
-                                    Base + QStringLiteral("PKUNZIP.EXE")}));
+    EXPECT_EQ(fetched, (QStringList{Base + QStringLiteral("version.txt"), Base + QStringLiteral("manifest.txt"),
+                                    Base + QStringLiteral("Update.exe"), Base + QStringLiteral("PKUNZIP.EXE")}));
     ASSERT_EQ(updates.calls.size(), 1);
     EXPECT_EQ(updates.calls[0].what, QStringLiteral("start"));
     EXPECT_EQ(updates.calls[0].program, updatesFolder() + QStringLiteral("Update.exe"));
@@ -400,15 +465,48 @@ TEST_F(UpdateCheck, AnUpdateThatCannotBeTrustedIsNeverStartedAndTheDownloadPageO
         std::function<void(UpdateCheck&)> spoil;
         const char* deleted; // the file that failed its check is gone
     };
+    const QByteArray oldUpdater = "#!/bin/sh\necho the release before\n";
     const Case cases[] = {
-        {"a bad signature on the updater",
-         [](UpdateCheck& t) { t.host.put(Base + QStringLiteral("Update.exe.sig"), t.vendor.sign("something else")); },
+        {"an updater that is not the one listed",
+         [](UpdateCheck& t) { t.host.put(Base + QStringLiteral("Update.exe"), "#!/bin/sh\necho something else\n"); },
          "Update.exe"},
-        {"an archive signed by another key",
-         [](UpdateCheck& t) { t.host.put(Base + QStringLiteral("Update.zip.sig"), SigningKey().sign(QByteArray(5000, 'z'))); },
-         "Update.zip"},
-        {"an archive without a signature",
-         [](UpdateCheck& t) { t.host.remove(Base + QStringLiteral("Update.zip.sig")); }, "Update.zip"},
+        {"an archive that is not the one listed",
+         [](UpdateCheck& t) { t.host.put(Base + QStringLiteral("Update.zip"), QByteArray(5000, 'y')); }, "Update.zip"},
+        {"an archive longer than listed",
+         [](UpdateCheck& t) { t.host.put(Base + QStringLiteral("Update.zip"), QByteArray(5001, 'z')); }, "Update.zip"},
+        {"a manifest signed by another key", [](UpdateCheck& t) { SigningKey other; t.signManifest(t.release, &other); },
+         nullptr},
+        {"a manifest changed after signing",
+         [](UpdateCheck& t) {
+             t.host.put(Base + QStringLiteral("manifest.txt"),
+                        manifestOf(t.release, t.released) + "0000000000000000000000000000000000000000000000000000000000000000 1 x\n");
+         },
+         nullptr},
+        {"no manifest", [](UpdateCheck& t) { t.host.remove(Base + QStringLiteral("manifest.txt")); }, nullptr},
+        {"a manifest that does not list the archive",
+         [](UpdateCheck& t) {
+             t.released.erase(QStringLiteral("Update.zip"));
+             t.signManifest(t.release);
+         },
+         nullptr},
+        // Validly signed files of the running release, announced as a far newer one: no roll-back.
+        {"an old release announced as new",
+         [](UpdateCheck& t) {
+             t.offer(QStringLiteral("99.0.0"), QStringLiteral("\tdownload.html\tinstall.html\t\t\t\tY"));
+             t.signManifest(QStringLiteral("1.03.0014"));
+         },
+         nullptr},
+        // The earlier scheme's validly signed file, with no manifest: signatures of single files count for nothing.
+        {"an old signed updater announced as new",
+         [oldUpdater](UpdateCheck& t) {
+             t.offer(QStringLiteral("99.0.0"), QStringLiteral("\tdownload.html\tinstall.html\t\t\t\tY"));
+             t.host.put(Base + QStringLiteral("Update.exe"), oldUpdater);
+             t.host.put(Base + QStringLiteral("Update.exe.sig"), t.vendor.sign(oldUpdater));
+             t.host.remove(Base + QStringLiteral("manifest.txt"));
+         },
+         nullptr},
+        {"a manifest of another newer release",
+         [](UpdateCheck& t) { t.signManifest(QStringLiteral("1.03.0016")); }, nullptr},
         {"no signing key installed",
          [](UpdateCheck&) {
              QSettings(gstrAppDir + QStringLiteral("ReserveStudy.ini"), QSettings::IniFormat)
@@ -422,12 +520,14 @@ TEST_F(UpdateCheck, AnUpdateThatCannotBeTrustedIsNeverStartedAndTheDownloadPageO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         updates.calls.clear();
+        released.clear();
         updates.unpackExitCode = 0;
         updates.unpackedUpdater = updatesFolder() + QStringLiteral("UReserveStudy");
         offerAutomatic();
-        // The updater is published only where its own signature is the point.
-        publishUpdateFiles(QByteArray(c.name).contains("updater"));
-        if (!QByteArray(c.name).contains("updater")) host.remove(Base + QStringLiteral("Update.exe"));
+        // The updater is published only where its own check is the point.
+        const bool withUpdater = QByteArray(c.name).contains("updater");
+        host.remove(Base + QStringLiteral("Update.exe"));
+        publishUpdateFiles(withUpdater);
         QSettings(gstrAppDir + QStringLiteral("ReserveStudy.ini"), QSettings::IniFormat)
             .setValue(update_check::PublicKeySetting, QString::fromLatin1(vendor.publicKey().toBase64()));
         c.spoil(*this);
@@ -439,6 +539,9 @@ TEST_F(UpdateCheck, AnUpdateThatCannotBeTrustedIsNeverStartedAndTheDownloadPageO
         EXPECT_EQ(launched(QStringLiteral("open")), QStringList{host.site() + Base + QStringLiteral("download.html")});
         if (c.deleted) EXPECT_FALSE(QFile::exists(updatesFolder() + QLatin1String(c.deleted)));
     }
+    EXPECT_TRUE(logged(QStringLiteral(
+        "Update manifest refused, the manifest is of release 1.03.0014, not of 99.0.0: Standard Process used")));
+    EXPECT_FALSE(QFile::exists(updatesFolder() + QStringLiteral("Update.exe")));
 }
 
 TEST_F(UpdateCheck, CountFieldsCountsTheDelimiterWithoutRegardToCase)
@@ -500,4 +603,129 @@ TEST_F(UpdateCheck, AMissingObjectIsPassedOverAndTheWindowGetsItsStatusAndTitleB
     EXPECT_EQ(gstrMsgTitle, QStringLiteral("Main Menu"));
     const QString status = window.find<vb::StatusBar>(QStringLiteral("StatusBar1"))->panel(1)->text();
     EXPECT_NE(status, QStringLiteral("Checking for Program Updates..."));
+}
+
+// The host's answers come within limits: a host that trickles is given up at the deadline, a huge answer is cut
+// off as it comes (announced or not) and nothing of it is kept, and the user's Cancel ends a fetch at once.
+TEST_F(UpdateCheck, EveryFetchHasADeadlineASizeCapAndACancel)
+{
+    host.trickle(Base + QStringLiteral("slow.txt"), QByteArray(200, 's'), 50);
+    host.huge(Base + QStringLiteral("announced.txt"), 3LL * 1024 * 1024 * 1024, true);
+    host.huge(Base + QStringLiteral("unannounced.txt"), 3LL * 1024 * 1024 * 1024, false);
+    host.put(Base + QStringLiteral("small.txt"), "1.03.0015\r\n");
+    const QString base = host.site() + Base;
+
+    os::HttpLimits limits;
+    limits.deadlineMs = 1000;
+    limits.stallMs = 60000; // the bytes keep coming: only the overall deadline ends it
+    const os::HttpResult slow = os::HttpGet(base + QStringLiteral("slow.txt"), limits);
+    EXPECT_TRUE(slow.timedOut);
+    EXPECT_FALSE(slow.ok());
+    EXPECT_TRUE(slow.body.isEmpty());
+
+    limits = {};
+    limits.maxBytes = 1024 * 1024;
+    for (const char* name : {"announced.txt", "unannounced.txt"}) {
+        SCOPED_TRACE(name);
+        host.hugeBytesSent = 0;
+        const QString file = folder.filePath(QString::fromLatin1(name));
+        const os::HttpResult page = os::HttpGet(base + QLatin1String(name), limits);
+        EXPECT_TRUE(page.tooLarge);
+        EXPECT_FALSE(page.ok());
+        EXPECT_TRUE(page.body.isEmpty());
+        const os::HttpResult download = os::HttpDownload(base + QLatin1String(name), file, limits);
+        EXPECT_TRUE(download.tooLarge);
+        EXPECT_FALSE(QFile::exists(file));
+        // The host stopped long before its 3 GB: the fetch hung up.
+        EXPECT_LT(host.hugeBytesSent, 512LL * 1024 * 1024);
+    }
+    const os::HttpResult small = os::HttpGet(base + QStringLiteral("small.txt"), limits);
+    EXPECT_TRUE(small.ok());
+    EXPECT_EQ(small.body, QByteArray("1.03.0015\r\n"));
+
+    // Cancelled from the first poll on.
+    limits = {};
+    limits.cancelled = [] { return true; };
+    const os::HttpResult cancelled = os::HttpGet(base + QStringLiteral("slow.txt"), limits);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_FALSE(cancelled.ok());
+}
+
+TEST_F(UpdateCheck, AHugeVersionFileOrInstructionPageIsRefusedAndAHugeUpdateNeverWritten)
+{
+    host.huge(Base + QStringLiteral("version.txt"), 3LL * 1024 * 1024 * 1024, false);
+    rtnCheckForUpdates(false);
+    EXPECT_EQ(prompts(), QStringList{NoConnectionText});
+    EXPECT_TRUE(logged(QStringLiteral("Update site not usable: The answer is larger than 65536 bytes")));
+
+    // A 2 MB instruction page is not shown; the download page still opens.
+    services.messages.shown.clear();
+    offer(QStringLiteral("1.03.0015"));
+    host.put(Base + QStringLiteral("install.html"), QByteArray(2 * 1024 * 1024, 'i'));
+    services.messages.script({vb::vbYes});
+    rtnCheckForUpdates(false);
+    EXPECT_EQ(services.messages.shown.size(), 1);
+    expectDownloadPageOnly();
+
+    // An updater far larger than the manifest lists is cut off at the listed size and never kept.
+    updates.calls.clear();
+    services.messages.shown.clear();
+    offerAutomatic();
+    publishUpdateFiles(true);
+    host.huge(Base + QStringLiteral("Update.exe"), 3LL * 1024 * 1024 * 1024, false);
+    host.hugeBytesSent = 0;
+    services.messages.script({vb::vbYes});
+    rtnCheckForUpdates(false);
+    EXPECT_TRUE(launched(QStringLiteral("start")).isEmpty());
+    EXPECT_FALSE(QFile::exists(updatesFolder() + QStringLiteral("Update.exe")));
+    EXPECT_LT(host.hugeBytesSent, 512LL * 1024 * 1024);
+}
+
+// The check's progress window offers Cancel while the host is slow: the check ends quietly, nothing more is
+// fetched or shown.
+TEST_F(UpdateCheck, TheUserCancelsACheckWhileTheHostTrickles)
+{
+    host.trickle(Base + QStringLiteral("version.txt"), QByteArray(60000, '1'), 100);
+    int cancels = 0;
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(w); progress && progress->isVisible()) {
+                // The user's click on its Cancel button.
+                if (auto* button = progress->findChild<QPushButton*>()) {
+                    ++cancels;
+                    button->click();
+                }
+            }
+    });
+    looker.start(50);
+    rtnCheckForUpdates(false);
+    looker.stop();
+    EXPECT_GE(cancels, 1);
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << prompts().join(u'|').toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("Update check cancelled")));
+    EXPECT_EQ(host.requested, QStringList{Base + QStringLiteral("version.txt")});
+    EXPECT_FALSE(UpdateCheckRunning());
+}
+
+// While the check waits on the user, the menu key starts no second check inside it, and nothing counts as
+// edited (the exit asks about no unsaved changes).
+TEST_F(UpdateCheck, ACheckUnderWayStartsNoSecondOneAndMarksNothingEdited)
+{
+    offer(QStringLiteral("1.03.0015"));
+    bool running = false;
+    bool pending = true;
+    services.messages.onShow = [&](const ShownMessage&) {
+        running = UpdateCheckRunning();
+        pending = gblnChangesPending;
+        rtnCheckForUpdates(false); // F12 again
+    };
+    services.messages.script({vb::vbNo});
+    rtnCheckForUpdates(false);
+    services.messages.onShow = nullptr;
+    EXPECT_TRUE(running);
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(services.messages.shown.size(), 1);
+    EXPECT_EQ(host.requested, QStringList{Base + QStringLiteral("version.txt")});
+    EXPECT_FALSE(UpdateCheckRunning());
 }

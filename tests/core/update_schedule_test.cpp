@@ -4,12 +4,15 @@
 #include "data/data.h"
 #include "support/DbScratch.h"
 #include "core/modOpenControlDBKeys.h"
+#include "core/modUpdate.h"
 #include "shell/RecordModeSlots.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSettings>
 
 using namespace testing_support;
@@ -119,4 +122,26 @@ TEST_F(AutomaticChecks, TheMenuItemSwitchesThemOverAndSwitchingOnRunsADueCheckAt
     EXPECT_TRUE(stored().Opt3);
     EXPECT_TRUE(checked());
     EXPECT_EQ(stored().LastDate.date(), QDate(2013, 2, 1));
+}
+
+// At start the due check never holds the start: it is counted as done at once, and runs from the event loop
+// once start-up has shown the main window and returned.
+TEST_F(AutomaticChecks, AtStartTheDueCheckRunsFromTheEventLoopAfterStartUp)
+{
+    today(2013, 1, 14);
+    EXPECT_TRUE(rtnCheckForAutoUpdates(&menuItem, true));
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(stored().LastDate.date(), QDate(2013, 1, 14));
+    EXPECT_EQ(menuItem.text(), QStringLiteral("&Disable Automatic Updates"));
+
+    update_check::RunDueCheckAfterStart();
+    EXPECT_FALSE(checked());
+    QDeadlineTimer deadline(60000);
+    while (!checked() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(checked());
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+    // Once only.
+    update_check::RunDueCheckAfterStart();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logLines().filter(QStringLiteral("Checking for Program Updates: ")).size(), 1);
 }

@@ -51,6 +51,8 @@ TEST(FieldNumbersTest, TextsAsTheWindowShowsThemAndAsTyped)
         {"$", K::Money, P::NotANumber, 0},
         {"3.5%", K::Money, P::NotANumber, 0},
         {"3.5%%", K::Rate, P::NotANumber, 0},
+        {"%", K::Rate, P::NotANumber, 0},   // a lone sign is no rate of 0
+        {" % ", K::Rate, P::NotANumber, 0},
         {"abc", K::Rate, P::NotANumber, 0},
         {"12a", K::Count, P::NotANumber, 0},
         {"20x5", K::Whole16, P::NotANumber, 0},

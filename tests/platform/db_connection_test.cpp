@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using db::Connection;
 
@@ -77,6 +78,28 @@ TEST(DbConnection, DatabasePasswordIsCheckedAndNeverKept)
     Connection c("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + compacted + ";JET OLEDB:Database Password=\"" + pw + "\"");
     EXPECT_TRUE(c.catalog().hasTable("INI"));
     EXPECT_EQ(c.catalog().Tables(), QStringList{"INI"}); // the password's own table is not listed
+}
+
+// A password record a file was crafted with (a huge iteration count would hold the opening for many minutes,
+// a hash or count of the wrong kind) is refused at once with the provider's error naming what is wrong.
+TEST(DbConnection, ACraftedPasswordRecordIsRefused)
+{
+    for (const char* change : {"iterations = 2147483647", "iterations = 9223372036854775807", "iterations = 0",
+                               "iterations = -5", "iterations = 'many'", "hash = x'00'"}) {
+        SCOPED_TRACE(change);
+        testing_support::SqliteScratch locked("Crafted.mdb", "pw");
+        {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(locked.file()).constData(), &raw), SQLITE_OK);
+            const QByteArray sql = QByteArray("UPDATE _db_password SET ") + change;
+            EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        const Outcome o = openOutcome("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + locked.file() +
+                                      ";JET OLEDB:Database Password=pw");
+        EXPECT_EQ(o.number, 0x80004005);
+        EXPECT_EQ(o.text, QStringLiteral("The database's password record is not valid in '%1'.").arg(locked.file()));
+    }
 }
 
 TEST(DbConnection, ProvidersNotInstalledOrUnreachableFailWithoutThePassword)

@@ -45,6 +45,22 @@ TEST(DbDialect, TranslatesJetFormsOutsideLiterals)
               "SELECT TOP 1 [a b] FROM [2011ReserveStudy] WHERE d = '20110102'");
 }
 
+// Digits of other scripts are no number: a dot before one, or one after a number, ends the translation with
+// the text kept whole (the tokenizer once stood still there for ever).
+TEST(DbDialect, DigitsOfOtherScriptsArePartOfWords)
+{
+    db::SqliteDialect sqlite;
+    db::MariaDbDialect maria;
+    for (const QString jet : {QStringLiteral("SELECT .\u0664 FROM T"), QStringLiteral("SELECT 1.\u0664, 2\u0664 FROM T"),
+                              QStringLiteral("WHERE x = .\u0664e5 AND y = [\u0664]"), QStringLiteral("."),
+                              QStringLiteral(".\u0664")}) {
+        SCOPED_TRACE(jet.toStdString());
+        const QString translated = sqlite.translate(jet);
+        EXPECT_EQ(translated.count(QChar(0x0664)), jet.count(QChar(0x0664)));
+        EXPECT_EQ(maria.translate(jet).count(QChar(0x0664)), jet.count(QChar(0x0664)));
+    }
+}
+
 TEST(DbDialect, RecognisesTableStatements)
 {
     const db::JetStatement create = db::ClassifyJetStatement(

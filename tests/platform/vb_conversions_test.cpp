@@ -4,6 +4,7 @@
 #include "platform/vb/VBError.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <functional>
 
 using namespace vb;
@@ -206,6 +207,12 @@ TEST(Conversions, DateSerialRollsOver)
     for (const auto& c : cases) EXPECT_EQ(DateSerial(c.y, c.m, c.d), c.expected) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_EQ(errorOf([] { DateSerial(10000, 1, 1); }), errInvalidCall);
     EXPECT_EQ(errorOf([] { DateSerial(9999, 12, 32); }), errInvalidCall);
+    // The extremes of each argument are out of range, never an overflow.
+    EXPECT_EQ(errorOf([] { DateSerial(2011, INT_MIN, 1); }), errInvalidCall);
+    EXPECT_EQ(errorOf([] { DateSerial(2011, INT_MAX, 1); }), errInvalidCall);
+    EXPECT_EQ(errorOf([] { DateSerial(INT_MIN, 1, 1); }), errInvalidCall);
+    EXPECT_EQ(errorOf([] { DateSerial(INT_MAX, INT_MAX, INT_MAX); }), errInvalidCall);
+    EXPECT_EQ(errorOf([] { DateSerial(2011, 1, INT_MIN); }), errInvalidCall);
     const QDateTime d(QDate(2011, 3, 15), QTime(10, 0));
     EXPECT_EQ(Year(d) * 10000 + Month(d) * 100 + Day(d), 20110315);
 }

@@ -207,6 +207,41 @@ TEST_F(LaunchTest, DocumentsAndWebPagesOpenThroughTheDesktopAndOnlyOverHttp)
     EXPECT_EQ(services.messages.shown[0].style, vb::vbExclamation | vb::vbOKOnly);
 }
 
+// The links of the settings and of a data file are web pages only: a local file, even one that exists (the
+// program itself, a private file), is never handed to the desktop's opener.
+TEST_F(LaunchTest, WebLinksOpenOnlyHttpAndHttpsPages)
+{
+    const QString program = writeFile(QStringLiteral("ReserveStudy"), QStringLiteral("#!/bin/sh\n"), true);
+    const QString refusal = QStringLiteral("Only web addresses that begin with http:// or https:// can be opened:\r\n");
+    const struct {
+        QString link;
+        QString opened; // empty: nothing is opened
+        QString message;
+    } cases[] = {
+        {QStringLiteral("https://www.example.org/reserve"), QStringLiteral("https://www.example.org/reserve"), {}},
+        {QStringLiteral(" www.example.org "), QStringLiteral("http://www.example.org"), {}},
+        {QStringLiteral("file:///etc/passwd"), {}, refusal + QStringLiteral("file:///etc/passwd")},
+        {QStringLiteral("/etc/passwd"), {}, refusal + QStringLiteral("/etc/passwd")},
+        {program, {}, refusal + program},
+        {QStringLiteral("file://") + program, {}, refusal + QStringLiteral("file://") + program},
+        {QStringLiteral("ftp://example.org/x"), {}, refusal + QStringLiteral("ftp://example.org/x")},
+        {QString(), {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        recorder.calls.clear();
+        services.messages.shown.clear();
+        ShellOpenWebAddress(c.link, nullptr);
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(recorder.calls.isEmpty());
+        } else {
+            ASSERT_EQ(recorder.calls.size(), 1);
+            EXPECT_EQ(recorder.calls[0], (StartRecorder::Call{QStringLiteral("open"), c.opened, {}}));
+        }
+        EXPECT_EQ(prompts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+}
+
 namespace {
 
 // A desktop of its own: configuration and data folders with the associations the test writes. The desktop's
