@@ -180,6 +180,8 @@ void fetch(RecordsetState& r)
     r.fieldIndex.clear();
     r.lastField = -1;
     r.updateSql.clear();
+    r.condition.clear();
+    r.conditionReady = false;
     r.mode = EditMode::None;
 
     // Dates repeat down a column and each local-time conversion asks the system for the time zone:
@@ -240,10 +242,11 @@ void fetch(RecordsetState& r)
         }
     }
 
-    // MariaDB: a text with values runs as a statement kept on the client handle, and a text opened before
-    // reads as it did then while the statement's result has the same columns.
+    // MariaDB: a text runs as a statement kept on the client handle (its rows come in binary, numbers as
+    // numbers, not as texts to convert), and a text opened before reads as it did then while the statement's
+    // result has the same columns.
     std::unique_ptr<internal::MariaDbQuery> maria;
-    if (c.maria && !r.params.isEmpty()) {
+    if (c.maria) {
         maria = internal::runMariaDbJet(c, r.jetSql, r.params);
         if (internal::takeKeptMariaDbLayout(c, r, *maria)) {
             internal::readMariaDbRows(*maria, r);
@@ -324,7 +327,7 @@ void fetch(RecordsetState& r)
             done = true;
         }
     }
-    // MariaDB: a text with values runs as a statement kept on the client handle.
+    // MariaDB: the text ran as a statement kept on the client handle.
     if (maria) {
         for (int i = 0; i < maria->columnCount(); ++i) addField(maria->column(i).name, maria->column(i).type);
         if (!r.table.isEmpty() && !internal::mariaDbTableStillMatches(c, r.table, *maria)) {
@@ -447,12 +450,36 @@ bool matchesFilter(const RecordsetState& r, const Criteria& c, const RecordsetRo
     return c.matches([&](const QString& name) { return fieldValue(r, row, checkedIndex(r, name)); });
 }
 
+ColumnType tableColumnType(const RecordsetState& r, const QString& column);
+
+// The fields a row's condition compares, in their order: worked out once per layout (fetch() forgets it), as
+// every change of every row needs it.
+const QList<RecordsetState::ConditionColumn>& conditionPlan(RecordsetState& r)
+{
+    if (r.conditionReady) return r.condition;
+    r.condition.clear();
+    // Key columns first, so that the back end finds the row by them; then the others.
+    QStringList cols = r.key;
+    for (const auto& f : std::as_const(r.fields))
+        if (!f.column.isEmpty() && !cols.contains(f.column, Qt::CaseInsensitive)) cols << f.column;
+    for (const QString& col : std::as_const(cols)) {
+        int fi = -1;
+        for (int i = 0; i < r.fields.size(); ++i)
+            if (r.fields[i].column == col || r.fields[i].column.compare(col, Qt::CaseInsensitive) == 0) { fi = i; break; }
+        if (fi < 0) continue;
+        const QString& column = r.fields[fi].column;
+        r.condition.append({fi, tableColumnType(r, column), r.key.contains(column, Qt::CaseInsensitive)});
+    }
+    r.conditionReady = true;
+    return r.condition;
+}
+
 // The condition that finds a row again, with its values appended to `params`: its key (or SQLite rowid)
 // and every column it was read with, holding the values it was read with. Changes are optimistic: a row
 // that another connection changed or deleted since is not found, and the change is refused. `shape` (when
 // given) gets a letter per condition that tells the text apart (Null, value, exact text): the same shape is
 // the same text.
-QString whereForRow(const RecordsetState& r, ConnectionState& c, const RecordsetRow& row, QVariantList& params,
+QString whereForRow(RecordsetState& r, ConnectionState& c, const RecordsetRow& row, QVariantList& params,
                     QByteArray* shape = nullptr, bool wantText = true)
 {
     const Dialect& d = *c.dialect;
@@ -462,43 +489,29 @@ QString whereForRow(const RecordsetState& r, ConnectionState& c, const Recordset
         if (shape) *shape += 'r';
         if (wantText) parts << QStringLiteral("rowid = ?");
     }
-    const auto columnType = [&](const QString& col) {
-        for (const auto& tc : r.tableColumns)
-            if (tc.name == col) return tc.type;
-        return ColumnType::Unknown;
-    };
-    // Key columns first, so that the back end finds the row by them; then the others.
-    QStringList cols = r.key;
-    for (const auto& f : r.fields)
-        if (!f.column.isEmpty() && !cols.contains(f.column, Qt::CaseInsensitive)) cols << f.column;
-    for (const QString& col : std::as_const(cols)) {
-        int fi = -1;
-        for (int i = 0; i < r.fields.size(); ++i)
-            if (r.fields[i].column == col || r.fields[i].column.compare(col, Qt::CaseInsensitive) == 0) { fi = i; break; }
-        if (fi < 0) continue;
-        // SQLite rows as read are compared as they are stored, exactly; rows this recordset stored, by what it
-        // stored.
-        const bool asStored = c.sqlite && (row.cells || !row.stored.isEmpty());
+    // SQLite rows as read are compared as they are stored, exactly; rows this recordset stored, by what it
+    // stored.
+    const bool asStored = c.sqlite && (row.cells || !row.stored.isEmpty());
+    for (const RecordsetState::ConditionColumn& cc : conditionPlan(r)) {
+        const int fi = cc.field;
         const QVariant v = !asStored   ? fieldValue(r, row, fi)
                            : row.cells ? internal::storedValue(r.stored, row.cells[fi])
                                        : row.stored.value(fi);
-        const ColumnType t = columnType(r.fields[fi].column);
-        const bool keyColumn = r.key.contains(r.fields[fi].column, Qt::CaseInsensitive);
         if (!v.isValid() || v.isNull()) {
             if (shape) *shape += 'n';
             if (wantText) parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" IS NULL");
-        } else if ((t == ColumnType::Text || t == ColumnType::Memo) && !keyColumn) {
+        } else if ((cc.type == ColumnType::Text || cc.type == ColumnType::Memo) && !cc.key) {
             // Texts that differ only in letter case are different values.
             if (shape) *shape += 'b';
             if (wantText)
                 parts << (c.backEnd == BackEnd::MariaDB ? QStringLiteral("BINARY %1 = BINARY ?")
                                                         : QStringLiteral("%1 = ? COLLATE BINARY"))
                              .arg(d.quoteIdentifier(r.fields[fi].column));
-            params << (asStored ? v : internal::toStorage(c, v, t));
+            params << (asStored ? v : internal::toStorage(c, v, cc.type));
         } else {
             if (shape) *shape += 'v';
             if (wantText) parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" = ?");
-            params << (asStored ? v : internal::toStorage(c, v, t));
+            params << (asStored ? v : internal::toStorage(c, v, cc.type));
         }
     }
     return parts.join(QLatin1String(" AND "));
@@ -866,7 +879,8 @@ void Recordset::Update()
     const Dialect& d = *c.dialect;
     QVarLengthArray<int, 16> changed;
     QVariantList params;
-    params.reserve(r.fields.size() + r.key.size() + 1);
+    // The changed fields' values, then the condition's: a key column may stand in both.
+    params.reserve(2 * r.fields.size() + r.key.size() + 1);
     for (int i = 0; i < r.fields.size(); ++i) {
         if (!r.changed.value(i)) continue;
         changed << i;

@@ -41,6 +41,15 @@ struct RecordsetState {
     QList<RecordsetField> fields;
     QHash<QString, int> fieldIndex; // lower-case name, and each name as spelt -> first field of that name
     mutable int lastField = -1;     // the field last found by its name
+    // How a row's condition is made, worked out once per layout: the key's fields first, then every other
+    // field read from a column of the table, each with its column's kind.
+    struct ConditionColumn {
+        int field = -1;
+        ColumnType type = ColumnType::Unknown;
+        bool key = false;
+    };
+    QList<ConditionColumn> condition;
+    bool conditionReady = false;
     QHash<QByteArray, QString> updateSql; // UPDATE texts by changed fields and shape of the condition
     QByteArray updateShape;         // the key of the update being made (never shared with the texts')
     QList<RecordsetRow> rows;       // every row read or added; deleted ones stay, marked

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mysql.h>
@@ -95,16 +96,33 @@ double median(std::vector<double> ms)
     return ms[ms.size() / 2];
 }
 
-// The two sides run in turns, five times each, so that a busy machine slows both alike.
-void report(const char* backEnd, const char* work, const Timed& api, const Timed& layer)
+bool g_baselineFailed = false;
+
+// A baseline that did not do the work it stands for makes every ratio beside it meaningless: it is said, and
+// the run fails.
+void checkWork(bool done, const char* what)
 {
-    std::vector<double> apiMs, layerMs;
-    for (int run = 0; run < 5; ++run) {
+    if (done) return;
+    std::printf("BASELINE FAILED: %s\n", what);
+    g_baselineFailed = true;
+}
+
+// The two sides run in turns, seven times each, so that a busy machine slows both alike; the medians, their
+// ratio with the spread of the per-round ratios, and the verdict against the target where the work has one.
+void report(const char* backEnd, const char* work, const Timed& api, const Timed& layer, double target = 0)
+{
+    std::vector<double> apiMs, layerMs, ratios;
+    for (int run = 0; run < 7; ++run) {
         apiMs.push_back(runMs(api));
         layerMs.push_back(runMs(layer));
+        ratios.push_back(layerMs.back() / apiMs.back());
     }
     const double a = median(apiMs), l = median(layerMs);
-    std::printf("%-8s %-62s %10.1f %10.1f %7.2fx\n", backEnd, work, a, l, l / a);
+    std::sort(ratios.begin(), ratios.end());
+    char verdict[32] = "";
+    if (target > 0) std::snprintf(verdict, sizeof verdict, "%s %.1fx", l / a <= target ? "met" : "MISSED", target);
+    std::printf("%-8s %-62s %10.1f %10.1f %7.2fx (%.2f-%.2f) %s\n", backEnd, work, a, l, l / a, ratios.front(),
+                ratios.back(), verdict);
     std::fflush(stdout);
 }
 
@@ -263,7 +281,46 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
         }
         tx.commit();
     });
-    report("sqlite", "update 1,000 rows through a recordset, one transaction", apiUpdate, layerUpdate);
+    report("sqlite", "update 1,000 rows of 3 columns through a recordset, one transaction", apiUpdate, layerUpdate);
+
+    // 5b. The shape the program changes: rows read with all their 34 columns, three of them changed.
+    const auto wideApiUpdate = [&](const char* table) {
+        lite.exec("BEGIN");
+        sqlite3_stmt* st = lite.prepare(QStringLiteral("UPDATE %1 SET C2 = ?, C4 = ?, C7 = ? WHERE ID = ?").arg(table));
+        int changes = 0;
+        for (int id = 0; id < kLookups; ++id) {
+            sqlite3_bind_double(st, 1, 99.5 + id);
+            sqlite3_bind_double(st, 2, 0.25);
+            const QByteArray text = QStringLiteral("Changed %1").arg(id).toUtf8();
+            sqlite3_bind_text(st, 3, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 4, id);
+            sqlite3_step(st);
+            changes += sqlite3_changes(lite.db);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        lite.exec("COMMIT");
+        checkWork(changes == kLookups, "sqlite wide update changed fewer rows than asked");
+    };
+    const Timed apiUpdateWide = timed({}, [&] { wideApiUpdate("BenchApi"); });
+    const Timed layerUpdateWide = timed({}, [&] {
+        db::Transaction tx(cn);
+        db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer WHERE ID < ?", {kLookups});
+        for (; !rs.eof(); rs.MoveNext()) {
+            const int id = rs.value("ID").toInt();
+            rs.setValue("C2", 99.5 + id);
+            rs.setValue("C4", 0.25);
+            rs.setValue("C7", QStringLiteral("Changed %1").arg(id));
+            rs.Update();
+        }
+        tx.commit();
+    });
+    report("sqlite", "update 1,000 rows of 34 columns through a recordset, one tr.", apiUpdateWide, layerUpdateWide, 1.5);
+    // Both sides stored what they were asked to.
+    checkWork(cn.OpenRecordset("SELECT COUNT(*) FROM BenchApi WHERE C7 LIKE 'Changed %'").value(0).toInt() == kLookups,
+              "sqlite wide update: the C API's rows");
+    checkWork(cn.OpenRecordset("SELECT COUNT(*) FROM BenchLayer WHERE C7 LIKE 'Changed %'").value(0).toInt() == kLookups,
+              "sqlite wide update: the layer's rows");
 
     // 6. FundingDetail's rows into a connection-private table.
     const QString funding = QStringLiteral(
@@ -309,12 +366,14 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
 
 struct Maria {
     MYSQL* db = nullptr;
+    // Rows found count as changed, as the layer counts them: an update that stores the values a row already
+    // holds still did its work.
     Maria(const testing_support::MariaDbServer& server, const QString& database)
     {
         db = mysql_init(nullptr);
         if (!mysql_real_connect(db, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
                                 server.password.toUtf8().constData(), database.toUtf8().constData(),
-                                unsigned(server.port), nullptr, 0))
+                                unsigned(server.port), nullptr, CLIENT_FOUND_ROWS))
             std::fprintf(stderr, "mariadb: %s\n", mysql_error(db));
     }
     ~Maria() { mysql_close(db); }
@@ -396,6 +455,78 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
         }
     });
     report("mariadb", "500 single-row look-ups by key through OpenRecordset", apiLookup, layerLookup);
+
+    // A scan of every field: numbers read as numbers on both sides.
+    const Timed apiScan = timed({}, [&] {
+        maria.exec("SELECT * FROM BenchLayer");
+        MYSQL_RES* res = mysql_store_result(maria.db);
+        if (!res) return checkWork(false, "mariadb scan: no result");
+        const unsigned n = mysql_num_fields(res);
+        const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+        int read = 0;
+        while (MYSQL_ROW row = mysql_fetch_row(res)) {
+            const unsigned long* lengths = mysql_fetch_lengths(res);
+            for (unsigned i = 0; i < n; ++i) {
+                if (!row[i]) continue;
+                if (IS_NUM(fields[i].type)) sink += std::strtod(row[i], nullptr);
+                else sink += double(lengths[i]);
+            }
+            ++read;
+        }
+        mysql_free_result(res);
+        checkWork(read == rows, "mariadb scan read fewer rows than the table holds");
+    });
+    const Timed layerScan = timed({}, [&] {
+        db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer");
+        for (; !rs.eof(); rs.MoveNext())
+            for (int i = 0; i < kColumns; ++i) {
+                const QVariant v = rs.value(i);
+                sink += v.typeId() == QMetaType::QString ? double(v.toString().size()) : v.toDouble();
+            }
+    });
+    report("mariadb", "open SELECT * of 2,000 rows, read every field by index", apiScan, layerScan, 1.2);
+
+    // Updates of rows read with all their columns, three of them changed.
+    const Timed apiUpdate = timed({}, [&] {
+        maria.exec("START TRANSACTION");
+        MYSQL_STMT* st = mysql_stmt_init(maria.db);
+        const QByteArray sql = "UPDATE BenchApi SET C2 = ?, C4 = ?, C7 = ? WHERE ID = ?";
+        mysql_stmt_prepare(st, sql.constData(), sql.size());
+        unsigned long long changed = 0;
+        for (int id = 0; id < lookups; ++id) {
+            double money = 99.5 + id, number = 0.25;
+            long long key = id;
+            QByteArray text = QStringLiteral("Changed %1").arg(id).toUtf8();
+            unsigned long length = text.size();
+            MYSQL_BIND b[4] = {};
+            b[0].buffer_type = MYSQL_TYPE_DOUBLE; b[0].buffer = &money;
+            b[1].buffer_type = MYSQL_TYPE_DOUBLE; b[1].buffer = &number;
+            b[2].buffer_type = MYSQL_TYPE_STRING; b[2].buffer = text.data(); b[2].length = &length;
+            b[3].buffer_type = MYSQL_TYPE_LONGLONG; b[3].buffer = &key;
+            mysql_stmt_bind_param(st, b);
+            mysql_stmt_execute(st);
+            changed += mysql_stmt_affected_rows(st);
+        }
+        mysql_stmt_close(st);
+        maria.exec("COMMIT");
+        checkWork(changed == unsigned(lookups), "mariadb update changed fewer rows than asked");
+    });
+    int layerChanged = 0;
+    const Timed layerUpdate = timed([&] { layerChanged = 0; }, [&] {
+        db::Transaction tx(cn);
+        db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer WHERE ID < ?", {lookups});
+        for (; !rs.eof(); rs.MoveNext()) {
+            const int id = rs.value("ID").toInt();
+            rs.setValue("C2", 99.5 + id);
+            rs.setValue("C4", 0.25);
+            rs.setValue("C7", QStringLiteral("Changed %1").arg(id));
+            rs.Update();
+            ++layerChanged;
+        }
+        tx.commit();
+    });
+    report("mariadb", "update 500 rows of 34 columns through a recordset, one tr.", apiUpdate, layerUpdate, 1.2);
+    checkWork(layerChanged == lookups, "mariadb update: the layer's rows");
     std::fprintf(stderr, "(checksum %g)\n", sink);
 }
 
@@ -413,7 +544,7 @@ int main(int argc, char** argv)
         qputenv("RS_MARIADB_ENV", (folder + "/server.env").toLocal8Bit());
     }
     int rc = 0;
-    std::printf("%-8s %-62s %10s %10s %8s\n", "back end", "work (median of 5)", "C API ms", "layer ms", "ratio");
+    std::printf("%-8s %-62s %10s %10s %8s\n", "back end", "work (median of 7)", "C API ms", "layer ms", "ratio");
     try {
         testing_support::SqliteScratch sqlite;
         sqliteWorkloads(sqlite);
@@ -426,5 +557,5 @@ int main(int argc, char** argv)
         rc = 1;
     }
     if (ownServer && withMaria) QProcess::execute("bash", {script, "stop", folder});
-    return rc;
+    return g_baselineFailed ? 1 : rc;
 }

@@ -11,7 +11,9 @@
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
 #include "platform/db/Catalog.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/vb/Currency.h"
 #include "support/MainWindowDatabases.h"
 #include "support/TestServices.h"
 
@@ -24,6 +26,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine_test;
@@ -48,59 +52,87 @@ std::unique_ptr<StudyDatabase> MakeStudy(int n)
 }
 
 // The raw C interface writing the FundingDetail rows of the study (made first when the benchmark has not):
-// the same values into a table of the same columns, in one transaction. Median of five rounds, in ms.
+// the same values into a table of the same columns, in one transaction. Median of five rounds, in ms; -1 when
+// it could not do that work. The rows are read through the engine's own connection: the table is private to
+// it, so another handle would see none and time an empty loop.
 double RawFundingDetailInsertMs(const StudyDatabase& study)
 {
     if (!db::Catalog(gcnData).hasTable(QStringLiteral("FundingDetail"))) {
         rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true);
         CreatePercentFunded(QStringLiteral("2011"));
     }
+    db::Recordset detail = gcnData.OpenRecordset(QStringLiteral("SELECT * FROM FundingDetail"));
+    const int columns = detail.FieldCount();
+    std::vector<QVariantList> rows;
+    for (; !detail.eof(); detail.MoveNext()) {
+        QVariantList row;
+        for (int c = 0; c < columns; ++c) row << detail.value(c);
+        rows.push_back(std::move(row));
+    }
+    if (rows.empty() || columns == 0) return -1;
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(study.file().toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(handle);
         return -1;
     }
-    std::vector<std::vector<sqlite3_value*>> rows;
-    int columns = 0;
-    sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(handle, "SELECT * FROM FundingDetail", -1, &read, nullptr);
-    columns = sqlite3_column_count(read);
-    while (sqlite3_step(read) == SQLITE_ROW) {
-        std::vector<sqlite3_value*> row;
-        for (int c = 0; c < columns; ++c) row.push_back(sqlite3_value_dup(sqlite3_column_value(read, c)));
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(read);
-    sqlite3_exec(handle, "DROP TABLE IF EXISTS BaselineFundingDetail; "
-                         "CREATE TABLE BaselineFundingDetail AS SELECT * FROM FundingDetail WHERE 0",
-                 nullptr, nullptr, nullptr);
+    std::string create = "CREATE TABLE BaselineFundingDetail (c0";
     std::string insert = "INSERT INTO BaselineFundingDetail VALUES (?";
-    for (int c = 1; c < columns; ++c) insert += ",?";
+    for (int c = 1; c < columns; ++c) {
+        create += ", c" + std::to_string(c);
+        insert += ",?";
+    }
+    create += ")";
     insert += ")";
+    sqlite3_exec(handle, "DROP TABLE IF EXISTS BaselineFundingDetail", nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, create.c_str(), nullptr, nullptr, nullptr);
+    // What a C program holds for the values: numbers and texts, made before the clock starts.
+    std::vector<std::vector<std::pair<QVariant, QByteArray>>> bound;
+    for (const QVariantList& row : rows) {
+        auto& out = bound.emplace_back();
+        for (const QVariant& v : row) {
+            if (v.isNull()) out.emplace_back(QVariant(), QByteArray());
+            else if (v.userType() == qMetaTypeId<vb::Currency>()) out.emplace_back(v.value<vb::Currency>().toDouble(), QByteArray());
+            else if (v.typeId() == QMetaType::QString) out.emplace_back(QVariant(), v.toString().toUtf8());
+            else if (v.typeId() == QMetaType::QDateTime) out.emplace_back(QVariant(), v.toDateTime().toString(Qt::ISODate).toUtf8());
+            else out.emplace_back(v.toDouble(), QByteArray());
+        }
+    }
     std::vector<double> rounds;
+    bool complete = true;
     for (int round = 0; round < 5; ++round) {
         sqlite3_exec(handle, "DELETE FROM BaselineFundingDetail", nullptr, nullptr, nullptr);
         QElapsedTimer clock;
         clock.start();
         sqlite3_stmt* st = nullptr;
         sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(handle, insert.c_str(), -1, &st, nullptr);
-        for (const auto& row : rows) {
-            for (int c = 0; c < columns; ++c) sqlite3_bind_value(st, c + 1, row[size_t(c)]);
-            sqlite3_step(st);
+        if (sqlite3_prepare_v2(handle, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) complete = false;
+        for (const auto& row : bound) {
+            for (int c = 0; c < columns; ++c) {
+                const auto& [number, text] = row[size_t(c)];
+                if (!text.isNull()) sqlite3_bind_text(st, c + 1, text.constData(), int(text.size()), SQLITE_STATIC);
+                else if (number.isValid()) sqlite3_bind_double(st, c + 1, number.toDouble());
+                else sqlite3_bind_null(st, c + 1);
+            }
+            if (sqlite3_step(st) != SQLITE_DONE) complete = false;
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
         sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
         rounds.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
+    // It wrote what the engine wrote, row for row.
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM BaselineFundingDetail", -1, &count, nullptr);
+    if (sqlite3_step(count) != SQLITE_ROW || sqlite3_column_int64(count, 0) != qint64(rows.size())) complete = false;
+    sqlite3_finalize(count);
     sqlite3_exec(handle, "DROP TABLE BaselineFundingDetail", nullptr, nullptr, nullptr);
-    for (auto& row : rows)
-        for (sqlite3_value* v : row) sqlite3_value_free(v);
     sqlite3_close(handle);
+    if (!complete) return -1;
     std::sort(rounds.begin(), rounds.end());
     return rounds[rounds.size() / 2];
 }
+
+bool g_baselineFailed = false;
 
 // Times the body per iteration and prints it beside the baseline of the same study.
 template <typename Body>
@@ -115,6 +147,10 @@ void TimedBesideBaseline(benchmark::State& state, const StudyDatabase& study, Bo
     }
     const double ms = totalMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     const double baseline = RawFundingDetailInsertMs(study);
+    if (baseline <= 0) {
+        state.SkipWithError("the baseline did not write the funding detail rows");
+        g_baselineFailed = true;
+    }
     state.counters["ms"] = ms;
     state.counters["baseline_ms"] = baseline;
     state.counters["x_baseline"] = baseline > 0 ? ms / baseline : 0;
@@ -235,5 +271,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_baselineFailed ? 1 : 0;
 }

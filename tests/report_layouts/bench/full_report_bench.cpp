@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace reports_test {
 namespace {
@@ -94,17 +95,13 @@ protected:
         return {steps.created, steps.written - steps.created, total, TimedFullReport::pages,
                 services.pauses.totalSleptMs - slept};
     }
-    // The best of a few requests with the report data already built (the first one rebuilds it).
+    // One request that rebuilds the report data, then one with it already built.
     std::pair<Figures, Figures> measure()
     {
         const Figures rebuilt = request(true);
-        Figures best = request(false);
-        for (int k = 0; k < 2; ++k) {
-            const Figures next = request(false);
-            if (next.request < best.request) best = next;
-        }
-        return {rebuilt, best};
+        return {rebuilt, request(false)};
     }
+    void uncrowd() { exec(QStringLiteral("DELETE FROM [2011ReserveStudy] WHERE AssociationID > 1000")); }
 
 private:
     void addRows(int association, int count, int firstId)
@@ -123,17 +120,42 @@ private:
     }
 };
 
-void row(const char* study, const Figures& f)
+// The rounds of one case, and their medians figure by figure.
+struct Runs {
+    std::vector<Figures> all;
+    static qint64 medianOf(std::vector<qint64> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    qint64 median(qint64 Figures::*figure) const
+    {
+        std::vector<qint64> v;
+        for (const Figures& f : all) v.push_back(f.*figure);
+        return medianOf(v);
+    }
+};
+
+void row(const char* study, const Runs& r)
 {
-    std::printf("  %-34s %7lld %8lld %8lld %6d\n", study, static_cast<long long>(f.create),
-                static_cast<long long>(f.layoutPdf), static_cast<long long>(f.request), f.pages);
+    std::printf("  %-34s %7lld %8lld %8lld %6d\n", study, static_cast<long long>(r.median(&Figures::create)),
+                static_cast<long long>(r.median(&Figures::layoutPdf)), static_cast<long long>(r.median(&Figures::request)),
+                r.all.front().pages);
 }
 
-void ratio(const char* what, qint64 ms, qint64 baseMs, double target)
+// The ratio of the medians, with the spread of the rounds' own ratios (each round ran both cases one after the
+// other, so a busy moment of the machine slows both alike).
+void ratio(const char* what, const Runs& measured, const Runs& base, qint64 Figures::*figure, double target)
 {
+    const qint64 ms = measured.median(figure), baseMs = base.median(figure);
     const double r = double(ms) / double(std::max<qint64>(1, baseMs));
-    std::printf("    %-52s %6lld ms beside %6lld ms = %5.2fx   target < %.1fx   %s\n", what, static_cast<long long>(ms),
-                static_cast<long long>(baseMs), r, target, verdict(r < target));
+    std::vector<double> rounds;
+    for (size_t k = 0; k < measured.all.size() && k < base.all.size(); ++k)
+        rounds.push_back(double(measured.all[k].*figure) / double(std::max<qint64>(1, base.all[k].*figure)));
+    std::sort(rounds.begin(), rounds.end());
+    std::printf("    %-40s %6lld ms beside %6lld ms = %5.2fx (%.2f-%.2f)  target < %.1fx  %s\n", what,
+                static_cast<long long>(ms), static_cast<long long>(baseMs), r, rounds.front(), rounds.back(), target,
+                verdict(r < target));
 }
 
 TEST_F(FullReportBench, FullReportToPdfByStudySizeAndCrowdedYearTable)
@@ -149,20 +171,27 @@ TEST_F(FullReportBench, FullReportToPdfByStudySizeAndCrowdedYearTable)
     // status text) so that the user sees the steps; those pauses are not waited here and not counted.
     setComponents(200);
     request(true); // the first request loads fonts and pictures for the run: not counted
-    auto [small, smallBuilt] = measure();
-    setComponents(2000);
-    const auto [large, largeBuilt] = measure();
-    setComponents(200);
-    crowd(20000);
-    const auto [crowded, crowdedBuilt] = measure();
-    // Alone once more, right after the crowded run, so that both see the same state of the machine: the better of
-    // the two alone runs is the baseline.
-    exec(QStringLiteral("DELETE FROM [2011ReserveStudy] WHERE AssociationID > 1000"));
-    auto [small2, smallBuilt2] = measure();
-    if (small2.request < small.request) small = small2;
-    if (smallBuilt2.request < smallBuilt.request) smallBuilt = smallBuilt2;
+    // The cases take turns, round after round: a load that comes and goes falls on all of them.
+    constexpr int kRounds = 5;
+    Runs small, smallBuilt, large, largeBuilt, crowded, crowdedBuilt;
+    for (int round = 0; round < kRounds; ++round) {
+        setComponents(200);
+        auto [s, sb] = measure();
+        small.all.push_back(s);
+        smallBuilt.all.push_back(sb);
+        setComponents(2000);
+        auto [l, lb] = measure();
+        large.all.push_back(l);
+        largeBuilt.all.push_back(lb);
+        setComponents(200);
+        crowd(20000);
+        auto [c, cb] = measure();
+        crowded.all.push_back(c);
+        crowdedBuilt.all.push_back(cb);
+        uncrowd();
+    }
 
-    std::printf("Full report to PDF (ms beyond the deliberate pauses; already built: best of 3)\n");
+    std::printf("Full report to PDF (ms beyond the deliberate pauses; medians of %d interleaved rounds)\n", kRounds);
     std::printf("  %-34s %7s %8s %8s %6s\n", "study", "create", "lay+PDF", "request", "pages");
     std::printf(" with the report data rebuilt first:\n");
     row("200 components", small);
@@ -172,17 +201,19 @@ TEST_F(FullReportBench, FullReportToPdfByStudySizeAndCrowdedYearTable)
     row("200 components", smallBuilt);
     row("2,000 components", largeBuilt);
     row("200 components, crowded year table", crowdedBuilt);
-    std::printf(" 2,000 components beside 200 (pages %.1fx):\n", double(large.pages) / std::max(1, small.pages));
-    ratio("request, data rebuilt", large.request, small.request, 12);
-    ratio("request, data built", largeBuilt.request, smallBuilt.request, 12);
-    ratio("layout and PDF", largeBuilt.layoutPdf, smallBuilt.layoutPdf, 12);
+    std::printf(" 2,000 components beside 200 (pages %.1fx):\n",
+                double(large.all.front().pages) / std::max(1, small.all.front().pages));
+    ratio("request, data rebuilt", large, small, &Figures::request, 12);
+    ratio("request, data built", largeBuilt, smallBuilt, &Figures::request, 12);
+    ratio("layout and PDF", largeBuilt, smallBuilt, &Figures::layoutPdf, 12);
     std::printf(" crowded year table beside alone:\n");
-    ratio("request, data rebuilt", crowded.request, small.request, 1.2);
-    ratio("request, data built", crowdedBuilt.request, smallBuilt.request, 1.2);
+    ratio("request, data rebuilt", crowded, small, &Figures::request, 1.2);
+    ratio("request, data built", crowdedBuilt, smallBuilt, &Figures::request, 1.2);
+    const qint64 largeLayout = largeBuilt.median(&Figures::layoutPdf);
     std::printf(" 2,000 components, layout and PDF: %lld ms   target < 1500 ms   %s\n",
-                static_cast<long long>(largeBuilt.layoutPdf), verdict(largeBuilt.layoutPdf < 1500));
+                static_cast<long long>(largeLayout), verdict(largeLayout < 1500));
     std::printf(" pauses of a request, not waited here: %lld ms with the data rebuilt, %lld ms with it built\n",
-                small.pausedMs, smallBuilt.pausedMs);
+                small.all.front().pausedMs, smallBuilt.all.front().pausedMs);
 }
 
 } // namespace
