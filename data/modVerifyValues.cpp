@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "data/SqlNames.h"
 #include "platform/db/Catalog.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Recordset.h"
 
 #include <QRegularExpression>
@@ -58,7 +59,13 @@ void CheckDataFilePages()
 {
     const db::Catalog catalog = gcnData.catalog();
     const QString damaged = catalog.IntegrityProblem();
-    if (!damaged.isEmpty()) RefuseDataFile(QStringLiteral("the file is ") + damaged);
+    if (!damaged.isEmpty()) {
+        // Told as damage met anywhere else is, so that the opening and a read while browsing say the same.
+        WriteLog(QStringLiteral("Data database refused: the file is ") + damaged);
+        vb::Raise(db::errProviderFailure,
+                  QStringLiteral("The database file is damaged (") + damaged.mid(QStringLiteral("damaged: ").size()) +
+                      QStringLiteral(")."));
+    }
     const QStringList tables = catalog.Tables();
     for (const QString& table : tables) {
         const QString problem = catalog.ValueProblem(table);

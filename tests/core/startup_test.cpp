@@ -53,7 +53,7 @@ TEST_F(StartupWindowsTest, SplashWindow)
     gstrMsgTitle.clear();
     auto* splash = new SplashScreen;
     EXPECT_EQ(splash->size(), QSize(642, 484));
-    EXPECT_EQ(splash->windowTitle(), QStringLiteral("Reserve Study - "));
+    EXPECT_EQ(splash->windowTitle(), QStringLiteral("Reserve Study"));
     EXPECT_EQ(splash->SubTitle->text(), QStringLiteral("Reserve Study "));
     // The company line keeps the blanks around each part and shows " *" for every ";".
     QString company = CompanyText();

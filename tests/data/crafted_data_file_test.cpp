@@ -142,7 +142,7 @@ TEST_F(CraftedFile, ACorruptPageIsRefused)
     EXPECT_NE(OpenDataConnection(), 0);
     ASSERT_EQ(services.messages.shown.size(), 1);
     const QString prompt = services.messages.shown[0].prompt;
-    EXPECT_TRUE(prompt.contains(QStringLiteral("cannot be used by this program: the file is damaged")) ||
+    EXPECT_TRUE(prompt.startsWith(QStringLiteral("The database file is damaged (")) ||
                 prompt.contains(QStringLiteral("Unrecognized database format")))
         << prompt.toStdString();
     EXPECT_EQ(services.desktop.ends, 0);

@@ -21,20 +21,30 @@ TEST_F(DataTest, TheNextServerOpeningFinishesWhatACutOffRolloverLeft)
     db::Connection setup = scratch.open();
     loadDataSeed(setup);
     testing_support::AddSampleReserveSummary(setup);
+    // The year tables have every column the program reads (an opening refuses a file whose tables lack one); the
+    // rows give the first three.
     const auto table = [&setup](const QString& name, const QString& columns, const QList<QVariantList>& rows) {
         setup.Execute(QStringLiteral("CREATE TABLE [") + name + QStringLiteral("] (") + columns + QStringLiteral(")"));
+        QStringList names;
+        for (const QString& column : columns.split(QStringLiteral(", ")).mid(0, 3)) names << column.section(u' ', 0, 0);
         for (const QVariantList& row : rows)
-            setup.Execute(QStringLiteral("INSERT INTO [") + name + QStringLiteral("] VALUES (?, ?, ?)"), row);
+            setup.Execute(QStringLiteral("INSERT INTO [") + name + QStringLiteral("] (") + names.join(QStringLiteral(", ")) +
+                              QStringLiteral(") VALUES (?, ?, ?)"),
+                          row);
     };
-    const QString items = QStringLiteral("AssociationID INTEGER, ExpenseItem TEXT(50), ExpenseAmount CURRENCY");
+    const QString items = QStringLiteral("AssociationID INTEGER, ExpenseItem TEXT(255), ExpenseAmount CURRENCY, "
+                                         "AccountNumber DOUBLE, Unit INTEGER2, LastUpdate DATETIME");
     // Cut off before the commit: made, never filled.
     table(QStringLiteral("2012ExpenseItems_rollover_0000000a"), items, {});
     // Cut off after the commit, before the rename: the year's components are there.
     table(QStringLiteral("2012ReserveStudy_rollover_0000000b"),
-          QStringLiteral("AssociationID INTEGER, Component TEXT(50), ID INTEGER"),
+          QStringLiteral("AssociationID INTEGER, Component TEXT(255), ID LONG, Sequence INTEGER2, AccountNumber DOUBLE, "
+                         "EstReplacementCost CURRENCY, YearNew INTEGER2, EstUsefulYears INTEGER2, EstRemainYears INTEGER2, "
+                         "LastUpdate DATETIME"),
           {{7, QStringLiteral("Roof"), 1}, {7, QStringLiteral("Fence"), 2}});
     // The same, while another copy made the year's table meanwhile: the rows join it.
-    const QString income = QStringLiteral("AssociationID INTEGER, IncomeItem TEXT(50), IncomeAmount CURRENCY");
+    const QString income = QStringLiteral("AssociationID INTEGER, IncomeItem TEXT(255), IncomeAmount CURRENCY, "
+                                          "AccountNumber DOUBLE, Unit INTEGER2, LastUpdate DATETIME");
     table(QStringLiteral("2012IncomeItems"), income, {{7, QStringLiteral("Dues"), 100.0}});
     table(QStringLiteral("2012IncomeItems_rollover_0000000c"), income, {{9, QStringLiteral("Laundry"), 25.5}});
     // A rollover under way in a live copy: its lock is held.
