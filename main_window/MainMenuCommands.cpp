@@ -56,6 +56,8 @@ void MainMenu::mnuCompact_Click()
         gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle));
         return;
     }
+    // A server connection lost before is opened again first; while the server is away nothing is done.
+    if (!DataConnectionReady()) return;
     gintReturn = rtnCompactDatabase(ParseDBConnect(gINI.dbConnect, QStringLiteral("Data Source="))) ? -1 : 0;
     reloadAfterCompaction();
 }
@@ -77,7 +79,7 @@ void MainMenu::reloadAfterCompaction()
         }
         DisplayFields(gintTabNumber);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":mnuCompact_Click"));
+        ReportReadError(objectName() + QStringLiteral(":mnuCompact_Click"));
     }
 }
 

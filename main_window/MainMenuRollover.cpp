@@ -405,7 +405,9 @@ std::int32_t MainMenu::getHOARecordCount(const QString& tableName, std::int32_t 
         return vb::IsNull(count) ? 0 : vb::CLng(count);
     } catch (const vb::VBError& e) {
         if (IsMissingTable(e)) return -1;
-        ReportUnexpectedError(objectName() + QStringLiteral(":getHOARecordCount"));
+        // A lost server or a held file is told, and the count is taken as unknown (none).
+        ReportReadError(objectName() + QStringLiteral(":getHOARecordCount"));
+        return 0;
     }
 }
 

@@ -104,6 +104,7 @@ void writeTable(QSaveFile& file, const QString& table, const QString& sql, const
 
 void MainMenu::mnuExport_Click()
 {
+    if (!DataConnectionReady()) return;
     try {
         // Without a Reserve Summary on show there is no study year to export.
         const QString fiscalYear = txtFYEndingDate->text().trimmed();
@@ -139,6 +140,6 @@ void MainMenu::mnuExport_Click()
                       QLatin1Char('.') + CRLF + file.errorString();
         vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle);
     } catch (const vb::VBError&) {
-        ReportUnexpectedError(objectName() + QStringLiteral(":mnuExport_Click"));
+        ReportReadError(objectName() + QStringLiteral(":mnuExport_Click"));
     }
 }
