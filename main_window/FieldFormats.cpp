@@ -3,6 +3,7 @@
 #include "core/CommonRoutines.h"
 #include "main_window/FieldNumbers.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Currency.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VBError.h"
 
@@ -16,11 +17,6 @@ const QString PercentFieldFormat = QStringLiteral("#0.00%;-#0.00%");
 const QString CountFieldFormat = QStringLiteral("#,##0;-#,##0");
 
 namespace {
-
-bool hasDigit(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
-}
 
 // The leading number as plain digits: no separators, a fraction keeps its point, E notation only where the
 // general form needs it.
@@ -54,16 +50,18 @@ QString FormatFieldText(FieldFormat format, const QString& text)
             return vb::IsNumeric(text) && inMoneyRange(QVariant(text)) ? vb::Format(QVariant(text), MoneyFieldFormat) : text;
         case FieldFormat::Count:
             return vb::IsNumeric(text) ? vb::Format(QVariant(text), CountFieldFormat) : text;
+        // Shown formatted only when the save reads the text as the same amount or rate: a text it would refuse
+        // ("0%" in a money field, "100 percent") stays as typed for the save to name, never turned into a number.
         case FieldFormat::CleanedMoney: {
-            const QVariant cleaned = UnformatNumber(text, false);
-            if (vb::IsNumeric(cleaned)) return inMoneyRange(cleaned) ? vb::Format(cleaned, MoneyFieldFormat) : text;
-            // Two points: what was typed stays, for the user to mend.
-            return hasDigit(text) ? text : QString();
+            const FieldNumber read = ParseFieldNumber(text, FieldNumberKind::Money);
+            if (read.problem != FieldNumberProblem::None) return text;
+            const QVariant amount(read.value.value<vb::Currency>().toDouble());
+            return inMoneyRange(amount) ? vb::Format(amount, MoneyFieldFormat) : text;
         }
         case FieldFormat::Percent: {
-            const QVariant cleaned = UnformatNumber(text, false);
-            if (!vb::IsNumeric(cleaned)) return text;
-            return vb::Format(vb::CDbl(cleaned) / 100.0, PercentFieldFormat);
+            const FieldNumber read = ParseFieldNumber(text, FieldNumberKind::Rate);
+            if (read.problem != FieldNumberProblem::None) return text;
+            return vb::Format(read.value.toDouble(), PercentFieldFormat);
         }
         // What is no number, or no whole one, stays as typed: the save refuses it by the field's name.
         case FieldFormat::Whole: {

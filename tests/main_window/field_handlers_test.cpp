@@ -57,6 +57,7 @@ TEST(FieldFormatTest, TypedTextsAndWhatTheFieldShowsAfterwards)
         {FieldFormat::Percent, "", "0.00%"},
         {FieldFormat::Percent, "1.2.3", "1.2.3"},
         {FieldFormat::Percent, "abc", "abc"},
+        {FieldFormat::Percent, "100 percent", "100 percent"},
         // Money keeps an amount already shown as money; other text stays for the user to mend.
         {FieldFormat::Money, "1234.5", "$1,234.50"},
         {FieldFormat::Money, "$1,234.50", "$1,234.50"},
@@ -67,12 +68,14 @@ TEST(FieldFormatTest, TypedTextsAndWhatTheFieldShowsAfterwards)
         {FieldFormat::Money, "99999999999999.99", "99999999999999.99"},
         {FieldFormat::Money, "1e308", "1e308"},
         {FieldFormat::Money, "", ""},
-        // The calculator's dues and expenses read their cleaned number.
+        // The calculator's dues and expenses show as money what the save reads as an amount; other text stays as
+        // typed for the save to refuse by the field's name.
         {FieldFormat::CleanedMoney, "150", "$150.00"},
         {FieldFormat::CleanedMoney, "$2,500.00", "$2,500.00"},
-        {FieldFormat::CleanedMoney, "US$ 12", "$12.00"},
+        {FieldFormat::CleanedMoney, "US$ 12", "US$ 12"},
+        {FieldFormat::CleanedMoney, "0%", "0%"},
         {FieldFormat::CleanedMoney, "", "$0.00"},
-        {FieldFormat::CleanedMoney, "none", ""},
+        {FieldFormat::CleanedMoney, "none", "none"},
         {FieldFormat::CleanedMoney, "1.2.3", "1.2.3"},
         {FieldFormat::Count, "1200", "1,200"},
         {FieldFormat::Count, "1,200", "1,200"},
