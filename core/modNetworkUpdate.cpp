@@ -2,6 +2,7 @@
 // file changed and the updater is installed, else the folder's setup program. Both come from a folder that
 // every user of the shared database may reach, so nothing there is used unless only its owner can change it.
 #include "core/core.h"
+#include "platform/os/SaveFileCommit.h"
 
 #include "data/data.h"
 #include "shell/shell.h"
@@ -47,7 +48,7 @@ void writeCopyList(const QString& path, const QStringList& sources, const QStrin
     if (!file.open(QIODevice::WriteOnly)) vb::Raise(vb::errPathNotFound, file.errorString());
     for (qsizetype i = 0; i < sources.size(); ++i)
         file.write((quoted(sources[i]) + QStringLiteral(", ") + quoted(targets[i]) + CRLF).toUtf8());
-    if (!file.commit()) vb::Raise(vb::errPathNotFound, file.errorString());
+    if (!os::CommitWhole(file)) vb::Raise(vb::errPathNotFound, file.errorString());
     os::SetFileMode(path);
 }
 

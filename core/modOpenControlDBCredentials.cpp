@@ -1,6 +1,7 @@
 // The settings row is scrambled, not encrypted, so a server password stored in it would be stored in the clear.
 // The passwords go to a per-user file instead, readable only by its owner, the way database clients keep theirs.
 #include "platform/os/FileModes.h"
+#include "platform/os/SaveFileCommit.h"
 #include "core/modOpenControlDBCredentials.h"
 
 #include "platform/db/ConnectionString.h"
@@ -82,7 +83,7 @@ void writeEntries(const QJsonArray& entries)
     // Owner-only before the first byte is written; the rename keeps the mode.
     const bool written = file.open(QIODevice::WriteOnly) &&
                          file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                         file.write(QJsonDocument(entries).toJson()) >= 0 && file.commit();
+                         file.write(QJsonDocument(entries).toJson()) >= 0 && os::CommitWhole(file);
     if (!written)
         vb::Raise(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") + file.errorString());
 }

@@ -1,4 +1,5 @@
 #include "platform/os/Http.h"
+#include "platform/os/SaveFileCommit.h"
 #include "platform/os/FileModes.h"
 
 #include <QEventLoop>
@@ -133,7 +134,7 @@ HttpResult HttpDownload(const QString& address, const QString& filePath, const H
     });
     if (result.ok()) {
         if (!opened) opened = file.open(QIODevice::WriteOnly); // an empty answer still makes a file
-        if (!opened || !file.commit())
+        if (!opened || !CommitWhole(file))
             result.error = QStringLiteral("The file could not be written: ") + file.errorString();
         else
             SetFileMode(filePath);
