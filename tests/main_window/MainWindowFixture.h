@@ -6,6 +6,7 @@
 // 2009 to 2011, the one picked last), 9 "Empty Commons" (no Reserve Summary) and 40000 "Cedar Ridge" (a key
 // above 16 bits, one fiscal year).
 #include "support/DbScratch.h"
+#include "support/OtherCopy.h"
 #include "support/TestServices.h"
 
 #include "platform/db/Connection.h"
@@ -63,6 +64,27 @@ protected:
     db::Connection data;
     db::Connection controlDb;
     std::unique_ptr<MainMenu> window;
+};
+
+// A fixture of the main window (or one built on it) whose data database lies on a MariaDB server of the test's
+// own, so that the test can stop and start it without touching the shared server under other tests.
+template <class Base>
+class OnOwnMariaDbServer : public Base {
+protected:
+    void SetUp() override
+    {
+        own = std::make_unique<testing_support::PrivateMariaDbServer>();
+        ASSERT_TRUE(own->ok());
+        this->onMariaDb = true;
+        Base::SetUp();
+    }
+    void TearDown() override
+    {
+        Base::TearDown();
+        this->server.reset(); // its database is dropped while the server still runs
+        own.reset();
+    }
+    std::unique_ptr<testing_support::PrivateMariaDbServer> own;
 };
 
 } // namespace main_window_test

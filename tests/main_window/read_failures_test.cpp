@@ -55,24 +55,8 @@ protected:
     }
 };
 
-// A MariaDB server of the test's own, so that the shared one is never stopped under other tests.
-class ServerAway : public ReadFailureTest {
-protected:
-    void SetUp() override
-    {
-        own = std::make_unique<testing_support::PrivateMariaDbServer>();
-        ASSERT_TRUE(own->ok());
-        onMariaDb = true;
-        MainWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        server.reset(); // its database is dropped while the server still runs
-        own.reset();
-    }
-    std::unique_ptr<testing_support::PrivateMariaDbServer> own;
-};
+// The shared server is never stopped under other tests.
+using ServerAway = OnOwnMariaDbServer<ReadFailureTest>;
 
 TEST_F(ServerAway, MovingAndPickingAnAssociationTellTheLostServerAndWorkOnceItIsBack)
 {

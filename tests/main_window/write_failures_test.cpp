@@ -245,23 +245,7 @@ TEST_F(WriteFailureTest, AFullDiskDuringTheDuesEstimateIsToldAndLeavesTheBoxes)
 }
 
 // A MariaDB server of the test's own, stopped and started again while a component is being edited.
-class LostServer : public WriteFailureTest {
-protected:
-    void SetUp() override
-    {
-        own = std::make_unique<testing_support::PrivateMariaDbServer>();
-        ASSERT_TRUE(own->ok());
-        onMariaDb = true;
-        MainWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        server.reset(); // its database is dropped while the server still runs
-        own.reset();
-    }
-    std::unique_ptr<testing_support::PrivateMariaDbServer> own;
-};
+using LostServer = OnOwnMariaDbServer<WriteFailureTest>;
 
 TEST_F(LostServer, AnEditIsSavedOnTheNextTryAfterTheServerCameBack)
 {

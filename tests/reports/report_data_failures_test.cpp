@@ -253,23 +253,13 @@ TEST_F(ReportDataFailureTest, DataPreparedBeforeACompactionIsPreparedAgainAfterI
 
 // A MariaDB server of the test's own that goes away at one pause of the rebuild after another (each pause lies
 // between two of its statements) and comes back.
-class LostReportServer : public ReportDataFailureTest {
+class LostReportServer : public main_window_test::OnOwnMariaDbServer<ReportDataFailureTest> {
 protected:
-    void SetUp() override
-    {
-        own = std::make_unique<testing_support::PrivateMariaDbServer>();
-        ASSERT_TRUE(own->ok());
-        onMariaDb = true;
-        ReportDataFailureTest::SetUp();
-    }
     void TearDown() override
     {
         vb::setPauseService(&services.pauses);
-        ReportDataFailureTest::TearDown();
-        server.reset(); // its database is dropped while the server still runs
-        own.reset();
+        OnOwnMariaDbServer::TearDown();
     }
-    std::unique_ptr<testing_support::PrivateMariaDbServer> own;
 };
 
 TEST_F(LostReportServer, EachRequestMeetingTheLostServerIsToldAndTheFirstAfterItCameBackPrints)
