@@ -322,6 +322,25 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
             for (sqlite3_value* v : row) sqlite3_value_free(v);
         checkWork(changes == kLookups, "sqlite wide update changed fewer rows than asked");
     };
+    // The baseline this workload had before: the updates by the key alone, without reading the rows.
+    const Timed apiUpdateUnread = timed({}, [&] {
+        lite.exec("BEGIN");
+        sqlite3_stmt* st = lite.prepare("UPDATE BenchApi SET C2 = ?, C4 = ?, C7 = ? WHERE ID = ?");
+        int changes = 0;
+        for (int id = 0; id < kLookups; ++id) {
+            sqlite3_bind_double(st, 1, 99.5 + id);
+            sqlite3_bind_double(st, 2, 0.25);
+            const QByteArray text = QStringLiteral("Changed %1").arg(id).toUtf8();
+            sqlite3_bind_text(st, 3, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 4, id);
+            sqlite3_step(st);
+            changes += sqlite3_changes(lite.db);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        lite.exec("COMMIT");
+        checkWork(changes == kLookups, "sqlite update by key changed fewer rows than asked");
+    });
     const Timed apiUpdateWide = timed({}, [&] { wideApiUpdate("BenchApi", false); });
     const Timed apiUpdateByKey = timed({}, [&] { wideApiUpdate("BenchApi", true); });
     const Timed layerUpdateWide = timed({}, [&] {
@@ -338,6 +357,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
     });
     report("sqlite", "update 1,000 rows of 34 columns through a recordset, one tr.", apiUpdateWide, layerUpdateWide, 1.5);
     report("sqlite", "the same beside rows read and updated by the key alone", apiUpdateByKey, layerUpdateWide);
+    report("sqlite", "the same beside updates by the key alone, no rows read", apiUpdateUnread, layerUpdateWide);
     // Both sides stored what they were asked to.
     checkWork(cn.OpenRecordset("SELECT COUNT(*) FROM BenchApi WHERE C7 LIKE 'Changed %'").value(0).toInt() == kLookups,
               "sqlite wide update: the C API's rows");
