@@ -105,6 +105,20 @@ TEST_P(Optimistic, AChangeOfAnotherColumnByAnotherCopyRefusesTheUpdateAndKeepsTh
 TEST_P(Optimistic, ARowChangedOrDeletedByAnotherCopyIsNeitherDeletedNorUpdated)
 {
     {
+        // After a change of its own, the row's condition holds what the recordset stored and what it read:
+        // another copy's change of a column since is still found.
+        Recordset mine = roof();
+        mine.setValue(QStringLiteral("Note"), QStringLiteral("first"));
+        ASSERT_EQ(errorOf([&] { mine.Update(); }), 0);
+        otherCopy({QStringLiteral("update"), QStringLiteral("AccountNumber"), QStringLiteral("4040")});
+        mine.setValue(QStringLiteral("Note"), QStringLiteral("second"));
+        EXPECT_EQ(errorOf([&] { mine.Update(); }), db::errUpdateConflict);
+        EXPECT_EQ(stored("Note").toString(), QStringLiteral("first"));
+        EXPECT_EQ(stored("AccountNumber").toDouble(), 4040.0);
+        mine.CancelUpdate();
+        cn.Execute(QStringLiteral("UPDATE [2011ReserveStudy] SET Note = NULL, AccountNumber = 1010.5 WHERE ID = 1"));
+    }
+    {
         Recordset mine = roof();
         // A change of letter case alone is a change too.
         otherCopy({QStringLiteral("update"), QStringLiteral("Component"), QStringLiteral("ROOF")});
