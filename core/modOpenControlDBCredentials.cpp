@@ -117,22 +117,20 @@ void SaveConnectionPassword(int providerID, const QString& connectionString)
         }
     }
     const ConnectionIdentity identity = identityOf(providerID, connectionString);
-    QJsonArray entries = readEntries();
+    const QJsonArray entries = readEntries();
     QJsonArray kept;
-    bool changed = false;
     for (const QJsonValue& entry : entries) {
-        if (identity.matches(entry.toObject()))
-            changed = true;
-        else
+        if (!identity.matches(entry.toObject()))
             kept.append(entry);
     }
     if (!password.isEmpty()) {
         QJsonObject entry = identity.toJson();
         entry.insert(QStringLiteral("password"), password);
         kept.append(entry);
-        changed = true;
     }
-    if (changed)
+    // The file holding these entries already (each start-up's save of an unchanged password) is not
+    // written again.
+    if (kept != entries)
         writeEntries(kept);
 }
 

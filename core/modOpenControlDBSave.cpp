@@ -50,21 +50,37 @@ std::int16_t rtnSaveINIData(std::int16_t group, std::int16_t item)
         db::Recordset rs = gdbControl.OpenRecordset(gblnINIFileMode ? QStringLiteral("SELECT * FROM INIFIle")
                                                                     : QStringLiteral("SELECT * FROM INI"));
         rs.MoveFirst();
+        // Most saves (each start-up's among them) store what the row already holds: such a save writes
+        // nothing, so that the database is not written and flushed to the disk for no change.
+        bool differs = false;
+        const auto set = [&](const auto& field, const QVariant& value) {
+            const QVariant before = rs.value(field);
+            rs.setValue(field, value);
+            const QVariant after = rs.value(field);
+            const bool beforeNull = !before.isValid() || before.isNull();
+            const bool afterNull = !after.isValid() || after.isNull();
+            if (beforeNull != afterNull || (!afterNull && (before.metaType() != after.metaType() || before != after)))
+                differs = true;
+        };
         for (int position : positions) {
             const ini_keys::Key& key = ini_keys::keyAt(position);
             if (gblnINIFileMode) {
                 try {
-                    rs.setValue(QLatin1String(key.name), ini_keys::memberValue(stored, key));
+                    set(QString(QLatin1String(key.name)), ini_keys::memberValue(stored, key));
                 } catch (const vb::VBError& e) {
                     if (e.number() != vb::errItemNotFound)
                         throw;
                 }
             } else {
-                rs.setValue(position, ScrambleText(ini_keys::storedText(stored, key), 0, 1));
+                set(position, ScrambleText(ini_keys::storedText(stored, key), 0, 1));
             }
         }
-        if (rs.editMode() != db::EditMode::None)
-            rs.Update();
+        if (rs.editMode() != db::EditMode::None) {
+            if (differs)
+                rs.Update();
+            else
+                rs.CancelUpdate();
+        }
         rs.Close();
         return 0;
     } catch (const vb::VBError& e) {

@@ -311,12 +311,13 @@ void WriteRegistryKeys(const QString& application, const QString& section)
     try {
         const std::pair<const char*, const QString*> keys[] = {
             {"ADIR", &gstrDataDir}, {"DDIR", &gstrAppDir}, {"NDIR", &gstrNetworkDir}};
+        QList<std::pair<QString, QString>> changed;
         for (const auto& [key, value] : keys) {
             const QString stored = os::GetSetting(application, section, QString::fromLatin1(key));
-            // A store that cannot be written skips the key and goes on with the next.
-            if (!value->isEmpty() && *value != stored)
-                os::SaveSetting(application, section, QString::fromLatin1(key), *value);
+            if (!value->isEmpty() && *value != stored) changed.append({QString::fromLatin1(key), *value});
         }
+        // The changed keys go to the disk in one write; a store that cannot be written keeps its old values.
+        os::SaveSettings(application, section, changed);
     } catch (const vb::VBError& e) {
         ReportUnexpectedError(QStringLiteral("WriteRegistryKeys"), e);
     }

@@ -41,6 +41,9 @@ struct OutField {
     my_bool error = 0;
     QMetaType::Type qtType = QMetaType::QString;
     bool blob = false;
+    // FLOAT and DOUBLE come as the binary double of the stored number: the client's text of them keeps only
+    // 6 and 15 digits, which reads back as another number than the table holds.
+    bool real = false;
     QByteArray rawName;
     QByteArray rawTable;
     QByteArray rawColumn;
@@ -380,6 +383,10 @@ void MariaDbQuery::execute(const QVariantList& params, bool retried)
                 o.buffer.resize(sizeof(MYSQL_TIME));
             } else if (isInteger(o.qtType)) {
                 o.buffer.resize(8);
+            } else if (f.type == MYSQL_TYPE_FLOAT || f.type == MYSQL_TYPE_DOUBLE) {
+                o.real = true;
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                o.buffer.resize(sizeof(double));
             } else {
                 // Numbers with decimals come as the server's text of them, read at full precision.
                 b.buffer_type = MYSQL_TYPE_STRING;
@@ -472,6 +479,9 @@ QVariant MariaDbQuery::value(int column) const
         return QDateTime(date, QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000)));
     }
     case QMetaType::QByteArray: return QByteArray(p, qsizetype(o.length));
+    case QMetaType::Double:
+        if (o.real) { double v; std::memcpy(&v, p, sizeof v); return v; }
+        return QString::fromUtf8(p, qsizetype(o.length));
     default:
         return QString::fromUtf8(p, qsizetype(o.length));
     }
@@ -497,6 +507,10 @@ qint64 integerOf(const OutField& o)
 // anything but a plain number.
 bool parseNumber(const OutField& o, double* out)
 {
+    if (o.real) {
+        std::memcpy(out, o.buffer.data(), sizeof *out);
+        return std::isfinite(*out);
+    }
     const char* begin = o.buffer.data();
     const char* end = begin + o.length;
     if (begin == end || *begin == '+') return false;
@@ -508,6 +522,7 @@ bool parseNumber(const OutField& o, double* out)
 // plain form or beyond what fits without the overflow checks.
 bool parseMoney(const OutField& o, vb::Currency* out)
 {
+    if (o.real) return false;
     const char* p = o.buffer.data();
     const char* end = p + o.length;
     bool negative = false;

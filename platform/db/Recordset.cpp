@@ -99,16 +99,8 @@ bool isBareName(const QString& text)
 QVariant fieldValue(const RecordsetState& r, const RecordsetRow& row, int field)
 {
     if (!row.cells) return row.values.value(field);
+    if (const RecordsetRow::Change* c = row.change(field)) return c->value;
     return internal::storedValueAs(*r.connection, r.stored, row.cells[field], r.fields[field].type);
-}
-
-QVariantList rowValues(const RecordsetState& r, const RecordsetRow& row)
-{
-    if (!row.cells) return row.values;
-    QVariantList values;
-    values.reserve(r.fields.size());
-    for (int i = 0; i < r.fields.size(); ++i) values.append(fieldValue(r, row, i));
-    return values;
 }
 
 // Keeps the current row of the statement as the recordset's next row.
@@ -474,30 +466,69 @@ const QList<RecordsetState::ConditionColumn>& conditionPlan(RecordsetState& r)
     return r.condition;
 }
 
+// The values of a change's statement in the order of its placeholders: values, and (SQLite) cells of the rows
+// as read, bound as they are stored without a value made of each.
+struct ChangeParams {
+    QVariantList values;
+    QVarLengthArray<const internal::StoredCell*, 64> cells; // per placeholder: its cell, or nullptr for the next value
+    const internal::StoredRows* rows = nullptr;             // the cells' rows
+    void add(const QVariant& v)
+    {
+        values << v;
+        cells << nullptr;
+    }
+    void add(const internal::StoredCell* cell, const internal::StoredRows& of)
+    {
+        cells << cell;
+        rows = &of;
+    }
+    // Every placeholder's value.
+    QVariantList all() const
+    {
+        if (!rows) return values;
+        QVariantList out;
+        qsizetype next = 0;
+        for (const internal::StoredCell* cell : cells) out << (cell ? internal::storedValue(*rows, *cell) : values.at(next++));
+        return out;
+    }
+};
+
 // The condition that finds a row again, with its values appended to `params`: its key (or SQLite rowid)
 // and every column it was read with, holding the values it was read with. Changes are optimistic: a row
 // that another connection changed or deleted since is not found, and the change is refused. `shape` (when
 // given) gets a letter per condition that tells the text apart (Null, value, exact text): the same shape is
 // the same text.
-QString whereForRow(RecordsetState& r, ConnectionState& c, const RecordsetRow& row, QVariantList& params,
+QString whereForRow(RecordsetState& r, ConnectionState& c, const RecordsetRow& row, ChangeParams& params,
                     QByteArray* shape = nullptr, bool wantText = true)
 {
     const Dialect& d = *c.dialect;
     QStringList parts;
     if (r.rowidKey) {
-        params << row.rowid;
+        params.add(row.rowid);
         if (shape) *shape += 'r';
         if (wantText) parts << QStringLiteral("rowid = ?");
     }
-    // SQLite rows as read are compared as they are stored, exactly; rows this recordset stored, by what it
-    // stored.
+    // SQLite rows as read are compared as they are stored, exactly (their cells bound as they are); rows
+    // this recordset stored, by what it stored.
     const bool asStored = c.sqlite && (row.cells || !row.stored.isEmpty());
     for (const RecordsetState::ConditionColumn& cc : conditionPlan(r)) {
         const int fi = cc.field;
-        const QVariant v = !asStored   ? fieldValue(r, row, fi)
-                           : row.cells ? internal::storedValue(r.stored, row.cells[fi])
-                                       : row.stored.value(fi);
-        if (!v.isValid() || v.isNull()) {
+        const internal::StoredCell* cell = nullptr;
+        QVariant v;
+        bool null = false;
+        if (asStored && row.cells && !row.change(fi)) {
+            cell = &row.cells[fi];
+            // As storedValue() of it would be: a Null, or the null array of an empty blob.
+            null = cell->kind == internal::StoredCell::Null || (cell->kind == internal::StoredCell::Blob && !cell->bytes);
+        } else {
+            v = !asStored ? fieldValue(r, row, fi) : row.cells ? row.change(fi)->stored : row.stored.value(fi);
+            null = !v.isValid() || v.isNull();
+        }
+        const auto bindIt = [&] {
+            if (cell) params.add(cell, r.stored);
+            else params.add(asStored ? v : internal::toStorage(c, v, cc.type));
+        };
+        if (null) {
             if (shape) *shape += 'n';
             if (wantText) parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" IS NULL");
         } else if ((cc.type == ColumnType::Text || cc.type == ColumnType::Memo) && !cc.key) {
@@ -507,11 +538,11 @@ QString whereForRow(RecordsetState& r, ConnectionState& c, const RecordsetRow& r
                 parts << (c.backEnd == BackEnd::MariaDB ? QStringLiteral("BINARY %1 = BINARY ?")
                                                         : QStringLiteral("%1 = ? COLLATE BINARY"))
                              .arg(d.quoteIdentifier(r.fields[fi].column));
-            params << (asStored ? v : internal::toStorage(c, v, cc.type));
+            bindIt();
         } else {
             if (shape) *shape += 'v';
             if (wantText) parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" = ?");
-            params << (asStored ? v : internal::toStorage(c, v, cc.type));
+            bindIt();
         }
     }
     return parts.join(QLatin1String(" AND "));
@@ -519,12 +550,13 @@ QString whereForRow(RecordsetState& r, ConnectionState& c, const RecordsetRow& r
 
 // Runs a change the recordset makes on its table; the number of rows it changed, and the key the back end
 // gave an inserted row (invalid when none).
-long runChange(ConnectionState& c, const QString& sql, const QVariantList& params, QVariant* insertId = nullptr)
+long runChange(ConnectionState& c, const QString& sql, const ChangeParams& params, QVariant* insertId = nullptr)
 {
     if (c.sqlite) {
         internal::SqliteQuery q(c, sql, sql);
         if (q.ok()) {
-            q.bind(params);
+            if (params.rows) q.bind(params.values, params.cells.constData(), params.cells.size(), *params.rows);
+            else q.bind(params.values);
             while (q.next()) {
             }
             if (insertId) {
@@ -534,8 +566,9 @@ long runChange(ConnectionState& c, const QString& sql, const QVariantList& param
             return q.changes();
         }
     }
-    if (c.maria && !params.isEmpty()) return internal::runMariaDb(c, sql, params, insertId);
-    QSqlQuery q = internal::run(c, sql, params);
+    const QVariantList values = params.all();
+    if (c.maria && !values.isEmpty()) return internal::runMariaDb(c, sql, values, insertId);
+    QSqlQuery q = internal::run(c, sql, values);
     if (insertId) *insertId = q.lastInsertId();
     return q.numRowsAffected();
 }
@@ -816,7 +849,8 @@ QVariant Recordset::value(int index) const
 {
     RecordsetState& r = checked();
     if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
-    if (r.mode != EditMode::None) return r.edit.value(index);
+    // An edit holds the fields it changed; the others read as the row does.
+    if (r.mode == EditMode::Add || (r.mode == EditMode::InProgress && r.changed.value(index))) return r.edit.value(index);
     return fieldValue(r, currentRow(std::as_const(r)), index);
 }
 
@@ -846,7 +880,8 @@ void Recordset::setValue(int index, const QVariant& v)
     if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
     if (r.table.isEmpty() || r.fields[index].column.isEmpty()) raiseReadOnly();
     if (r.mode == EditMode::None) {
-        r.edit = rowValues(r, currentRow(r));
+        currentRow(r);
+        r.edit.fill(QVariant(), r.fields.size());
         r.changed.fill(false, r.fields.size());
         r.mode = EditMode::InProgress;
     }
@@ -878,13 +913,12 @@ void Recordset::Update()
     ConnectionState& c = internal::checkedOpen(r.connection);
     const Dialect& d = *c.dialect;
     QVarLengthArray<int, 16> changed;
-    QVariantList params;
+    ChangeParams params;
     // The changed fields' values, then the condition's: a key column may stand in both.
-    params.reserve(2 * r.fields.size() + r.key.size() + 1);
     for (int i = 0; i < r.fields.size(); ++i) {
         if (!r.changed.value(i)) continue;
         changed << i;
-        params << internal::toStorage(c, r.edit[i], tableColumnType(r, r.fields[i].column));
+        params.add(internal::toStorage(c, r.edit[i], tableColumnType(r, r.fields[i].column)));
     }
     const auto quotedColumns = [&] {
         QStringList cols;
@@ -931,7 +965,7 @@ void Recordset::Update()
         if (kept == r.updateSql.cend()) {
             QStringList sets;
             for (const QString& col : quotedColumns()) sets << col + QStringLiteral(" = ?");
-            QVariantList unused;
+            ChangeParams unused;
             const QString where = whereForRow(r, c, row, unused);
             QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d.quoteIdentifier(r.table), sets.join(QLatin1String(", ")), where);
             // Without a key, identical rows are interchangeable: exactly one of them is changed.
@@ -943,18 +977,28 @@ void Recordset::Update()
             RaiseDb(errUpdateConflict, QStringLiteral("Row cannot be located for updating. Some values may have been "
                                                       "changed since it was last read."));
     }
-    if (c.sqlite) {
-        // What the table holds now, for the next change of the row.
-        if (row.stored.isEmpty()) {
-            row.stored.reserve(r.fields.size());
-            for (int i = 0; i < r.fields.size(); ++i)
-                row.stored << (row.cells ? internal::storedValue(r.stored, row.cells[i])
-                                         : internal::toStorage(c, row.values.value(i), tableColumnType(r, r.fields[i].column)));
+    if (row.cells) {
+        // A row as read keeps its cells: the changed fields are kept beside them, as they read and as they
+        // were stored, for reading and for the next change of the row.
+        for (qsizetype k = 0; k < changed.size(); ++k) {
+            const int field = changed[k];
+            RecordsetRow::Change* kept = row.change(field);
+            if (!kept) kept = &row.changes.emplace_back(RecordsetRow::Change{field, {}, {}});
+            kept->value = r.edit[field];
+            kept->stored = params.values[k];
         }
-        for (qsizetype k = 0; k < changed.size(); ++k) row.stored[changed[k]] = params[k];
+    } else {
+        if (c.sqlite) {
+            // What the table holds now, for the next change of the row.
+            if (row.stored.isEmpty()) {
+                row.stored.reserve(r.fields.size());
+                for (int i = 0; i < r.fields.size(); ++i)
+                    row.stored << internal::toStorage(c, row.values.value(i), tableColumnType(r, r.fields[i].column));
+            }
+            for (qsizetype k = 0; k < changed.size(); ++k) row.stored[changed[k]] = params.values[k];
+        }
+        for (const int field : std::as_const(changed)) row.values[field] = r.edit[field];
     }
-    row.values = r.edit;
-    row.cells = nullptr;
     r.mode = EditMode::None;
 }
 
@@ -973,7 +1017,7 @@ void Recordset::Delete()
     if (r.mode != EditMode::None) CancelUpdate();
     ConnectionState& c = internal::checkedOpen(r.connection);
     RecordsetRow& row = currentRow(r);
-    QVariantList params;
+    ChangeParams params;
     const QString where = whereForRow(r, c, row, params);
     QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(c.dialect->quoteIdentifier(r.table), where);
     if (r.key.isEmpty() && !r.rowidKey && c.backEnd == BackEnd::MariaDB) sql += QStringLiteral(" LIMIT 1");

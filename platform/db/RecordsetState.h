@@ -21,6 +21,21 @@ struct RecordsetRow {
     QVariantList stored;
     QVariant rowid;        // SQLite rowid when the table has no primary key
     bool deleted = false;
+    // A row as read that the recordset changed since keeps its cells: each changed field's value as it reads
+    // now and as the table holds it (what was bound for it); the other fields read from the cells still.
+    struct Change {
+        int field;
+        QVariant value;
+        QVariant stored;
+    };
+    QList<Change> changes;
+    const Change* change(int field) const
+    {
+        for (const Change& c : changes)
+            if (c.field == field) return &c;
+        return nullptr;
+    }
+    Change* change(int field) { return const_cast<Change*>(std::as_const(*this).change(field)); }
 };
 
 } // namespace db
@@ -58,7 +73,7 @@ struct RecordsetState {
     int pos = 0;                    // index in view; -1 before the first, view.size() after the last
     bool open = true;
     EditMode mode = EditMode::None;
-    QVariantList edit;              // values of the row being edited or added
+    QVariantList edit;              // values of the row being added, or the changed ones of the row being edited
     QList<bool> changed;
     QString filter;
     // Forward-only: the statement whose rows are still to be read (kept one row ahead of the position).

@@ -225,59 +225,92 @@ void SqliteQuery::raise(int code)
                         m_jetSql);
 }
 
-void SqliteQuery::bind(const QVariantList& params)
+void SqliteQuery::checkCount(qsizetype count)
 {
     // Every placeholder needs its value, also when none are given, as the toolkit's driver demands.
-    if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
-        m_s.sqlite->release(m_sql, m_stmt);
-        m_stmt = nullptr;
-        raiseStatementError(m_s, QSqlError(QStringLiteral("Parameter count mismatch"), QString(),
-                                           QSqlError::StatementError),
-                            m_jetSql);
+    if (sqlite3_bind_parameter_count(m_stmt) == count) return;
+    m_s.sqlite->release(m_sql, m_stmt);
+    m_stmt = nullptr;
+    raiseStatementError(m_s, QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError),
+                        m_jetSql);
+}
+
+void SqliteQuery::bindValue(int at, const QVariant& given)
+{
+    int rc = SQLITE_OK;
+    // A typed Null (as the toolkit's driver reads one) is bound as Null below. The kinds bound directly
+    // hold no pointer, so the variant's own null mark is all of isNull() for them.
+    if (!given.data_ptr().is_null && bindDirect(m_stmt, at, given, &rc)) {
+        if (rc != SQLITE_OK) raise(rc);
+        return;
     }
-    for (int i = 0; i < params.size(); ++i) {
-        const int at = i + 1;
-        int rc = SQLITE_OK;
-        // A typed Null (as the toolkit's driver reads one) is bound as Null below. The kinds bound directly
-        // hold no pointer, so the variant's own null mark is all of isNull() for them.
-        if (!params[i].data_ptr().is_null && bindDirect(m_stmt, at, params[i], &rc)) {
-            if (rc != SQLITE_OK) raise(rc);
+    const QVariant v = toStorage(m_s, given);
+    if (bindsAsNull(v)) {
+        rc = sqlite3_bind_null(m_stmt, at);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, at, v.toInt());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, at, v.toDouble());
+            break;
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(m_stmt, at, v.toLongLong());
+            break;
+        case QMetaType::QDateTime:
+            rc = bindText(m_stmt, at, v.toDateTime().toString(Qt::ISODateWithMs));
+            break;
+        case QMetaType::QTime:
+            rc = bindText(m_stmt, at, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+            break;
+        case QMetaType::QString:
+            rc = bindText(m_stmt, at, *static_cast<const QString*>(v.constData()));
+            break;
+        default:
+            rc = bindText(m_stmt, at, v.toString());
+            break;
+        }
+    }
+    if (rc != SQLITE_OK) raise(rc);
+}
+
+void SqliteQuery::bind(const QVariantList& params)
+{
+    checkCount(params.size());
+    for (int i = 0; i < params.size(); ++i) bindValue(i + 1, params[i]);
+}
+
+void SqliteQuery::bind(const QVariantList& values, const StoredCell* const* cells, qsizetype count, const StoredRows& rows)
+{
+    checkCount(count);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const int at = int(i) + 1;
+        const StoredCell* cell = cells[i];
+        if (!cell) {
+            bindValue(at, values.at(next++));
             continue;
         }
-        const QVariant v = toStorage(m_s, params[i]);
-        if (bindsAsNull(v)) {
-            rc = sqlite3_bind_null(m_stmt, at);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(m_stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::Int:
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(m_stmt, at, v.toInt());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(m_stmt, at, v.toDouble());
-                break;
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-                rc = sqlite3_bind_int64(m_stmt, at, v.toLongLong());
-                break;
-            case QMetaType::QDateTime:
-                rc = bindText(m_stmt, at, v.toDateTime().toString(Qt::ISODateWithMs));
-                break;
-            case QMetaType::QTime:
-                rc = bindText(m_stmt, at, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-                break;
-            case QMetaType::QString:
-                rc = bindText(m_stmt, at, *static_cast<const QString*>(v.constData()));
-                break;
-            default:
-                rc = bindText(m_stmt, at, v.toString());
-                break;
-            }
+        // What storedValue() gives for the cell, bound as bindValue() would bind that.
+        int rc = SQLITE_OK;
+        switch (cell->kind) {
+        case StoredCell::Integer: rc = sqlite3_bind_int64(m_stmt, at, cell->integer); break;
+        case StoredCell::Real: rc = sqlite3_bind_double(m_stmt, at, cell->real); break;
+        case StoredCell::Null: rc = sqlite3_bind_null(m_stmt, at); break;
+        case StoredCell::Blob:
+            rc = cell->bytes ? sqlite3_bind_blob(m_stmt, at, cell->bytes, int(cell->size), SQLITE_TRANSIENT)
+                             : sqlite3_bind_null(m_stmt, at);
+            break;
+        case StoredCell::Ascii: rc = sqlite3_bind_text(m_stmt, at, cell->bytes, int(cell->size), SQLITE_TRANSIENT); break;
+        case StoredCell::Text: rc = bindText(m_stmt, at, rows.text(cell->text)); break;
         }
         if (rc != SQLITE_OK) raise(rc);
     }

@@ -123,6 +123,9 @@ public:
 
     bool ok() const { return m_stmt != nullptr; }
     void bind(const QVariantList& params);
+    // Binds `count` placeholders: cells[i] where it is given (as storedValue() of it would be bound), else
+    // the next of `values`.
+    void bind(const QVariantList& values, const StoredCell* const* cells, qsizetype count, const StoredRows& rows);
     // Steps once: true on a row, false when done; raises the layer's error on failure.
     bool next();
     long changes() const;
@@ -136,6 +139,8 @@ public:
 
 private:
     [[noreturn]] void raise(int code);
+    void checkCount(qsizetype count);
+    void bindValue(int at, const QVariant& value);
 
     ConnectionState& m_s;
     QString m_sql;

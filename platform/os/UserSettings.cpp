@@ -36,9 +36,16 @@ QString GetSetting(const QString& application, const QString& section, const QSt
 
 bool SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value)
 {
+    return SaveSettings(application, section, {{key, value}});
+}
+
+bool SaveSettings(const QString& application, const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    if (values.isEmpty()) return true;
     if (!MakeFolders(ConfigFolder())) return false;
     QSettings settings(storePath(), QSettings::IniFormat);
-    settings.setValue(group(application, section) + QLatin1Char('/') + element(key), value);
+    // The store is written (to a new file that replaces the old one) once, with every key.
+    for (const auto& [key, value] : values) settings.setValue(group(application, section) + QLatin1Char('/') + element(key), value);
     settings.sync();
     SetFileMode(storePath());
     return settings.status() == QSettings::NoError;

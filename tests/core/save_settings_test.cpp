@@ -5,6 +5,7 @@
 #include "core/modOpenControlDBKeys.h"
 
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace control_db_test {
 namespace {
@@ -208,6 +209,38 @@ TEST_F(SaveSettings, ServerPasswordGoesToTheOwnersCredentialsFileNotToTheControl
     gINI.dbConnect = QStringLiteral("DRIVER={MySQL ODBC Driver};SERVER=db1;DATABASE=reserves;UID=rs;PWD=;OPTION=165932");
     rtnSaveINIData(INISaveConnection, 0);
     EXPECT_FALSE(fileBytes(credentials.filePath()).contains("s3cr"));
+}
+
+// A save of what the row and the credentials file already hold writes neither (no write of the database, no
+// new file), while a changed value is stored as before.
+TEST_F(SaveSettings, ASaveOfWhatIsStoredWritesNothing)
+{
+    openControl();
+    gINI.ProviderIndex = 5;
+    gINI.dbConnect = QStringLiteral("DRIVER={MySQL ODBC Driver};SERVER=db1;DATABASE=reserves;UID=rs;PWD=pw1;OPTION=3");
+    ASSERT_EQ(rtnSaveINIData(INISaveConnection, 0), 0);
+    // The database header's change counter counts the write transactions of the file.
+    const auto changeCounter = [&] { return fileBytes(cfgFile()).mid(24, 4); };
+    const QByteArray counter = changeCounter();
+    // The credentials file is written as a new file that replaces the old one: a write makes a new inode.
+    const auto inode = [] {
+        struct stat st {};
+        return ::stat(ConnectionCredentialsFile().toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+
+    ASSERT_EQ(rtnSaveINIData(INISaveConnection, 0), 0);
+    EXPECT_EQ(changeCounter(), counter);
+    EXPECT_EQ(inode(), written);
+
+    const QString other = QStringLiteral("DRIVER={MySQL ODBC Driver};SERVER=db2;DATABASE=reserves;UID=rs;PWD=pw1;OPTION=3");
+    gINI.dbConnect = other;
+    ASSERT_EQ(rtnSaveINIData(INISaveConnection, 0), 0);
+    EXPECT_NE(changeCounter(), counter);
+    resetState();
+    openControl();
+    EXPECT_EQ(gstrConnectionString, other);
 }
 
 } // namespace

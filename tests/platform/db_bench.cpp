@@ -283,10 +283,49 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
     });
     report("sqlite", "update 1,000 rows of 3 columns through a recordset, one transaction", apiUpdate, layerUpdate);
 
-    // 5b. The shape the program changes: rows read with all their 34 columns, three of them changed.
-    const auto wideApiUpdate = [&](const char* table) {
+    // 5b. The shape the program changes: rows read with all their 34 columns, three of them changed. The
+    // recordset reads the rows and finds each again by its key and every column as read (so that another
+    // copy's change shows as a conflict); the C program beside it does that same work: it reads the rows,
+    // keeps each row's values and updates by the same condition. A second C program reads the rows and
+    // updates by the key alone: what the condition itself costs.
+    const auto wideApiUpdate = [&](const char* table, bool byKeyOnly) {
         lite.exec("BEGIN");
-        sqlite3_stmt* st = lite.prepare(QStringLiteral("UPDATE %1 SET C2 = ?, C4 = ?, C7 = ? WHERE ID = ?").arg(table));
+        sqlite3_stmt* read = lite.prepare(QStringLiteral("SELECT * FROM %1 WHERE ID < ?").arg(table));
+        sqlite3_bind_int(read, 1, kLookups);
+        std::vector<std::vector<sqlite3_value*>> readRows;
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            std::vector<sqlite3_value*>& row = readRows.emplace_back(size_t(kColumns));
+            for (int i = 0; i < kColumns; ++i) row[size_t(i)] = sqlite3_value_dup(sqlite3_column_value(read, i));
+        }
+        sqlite3_finalize(read);
+        QStringList where{"\"ID\" = ?"};
+        if (!byKeyOnly)
+            for (int i = 1; i < kColumns; ++i)
+                where << QStringLiteral("\"C%1\" = ?%2").arg(i).arg(i % 6 == 1 ? " COLLATE BINARY" : "");
+        sqlite3_stmt* st = lite.prepare(QStringLiteral("UPDATE %1 SET \"C2\" = ?, \"C4\" = ?, \"C7\" = ? WHERE %2")
+                                            .arg(table, where.join(" AND ")));
+        int changes = 0;
+        for (const std::vector<sqlite3_value*>& row : readRows) {
+            const int id = sqlite3_value_int(row[0]);
+            sqlite3_bind_double(st, 1, 99.5 + id);
+            sqlite3_bind_double(st, 2, 0.25);
+            const QByteArray text = QStringLiteral("Changed %1").arg(id).toUtf8();
+            sqlite3_bind_text(st, 3, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            for (int i = 0; i < (byKeyOnly ? 1 : kColumns); ++i) sqlite3_bind_value(st, 4 + i, row[size_t(i)]);
+            sqlite3_step(st);
+            changes += sqlite3_changes(lite.db);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        lite.exec("COMMIT");
+        for (const auto& row : readRows)
+            for (sqlite3_value* v : row) sqlite3_value_free(v);
+        checkWork(changes == kLookups, "sqlite wide update changed fewer rows than asked");
+    };
+    // The baseline this workload had before: the updates by the key alone, without reading the rows.
+    const Timed apiUpdateUnread = timed({}, [&] {
+        lite.exec("BEGIN");
+        sqlite3_stmt* st = lite.prepare("UPDATE BenchApi SET C2 = ?, C4 = ?, C7 = ? WHERE ID = ?");
         int changes = 0;
         for (int id = 0; id < kLookups; ++id) {
             sqlite3_bind_double(st, 1, 99.5 + id);
@@ -300,9 +339,10 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
         }
         sqlite3_finalize(st);
         lite.exec("COMMIT");
-        checkWork(changes == kLookups, "sqlite wide update changed fewer rows than asked");
-    };
-    const Timed apiUpdateWide = timed({}, [&] { wideApiUpdate("BenchApi"); });
+        checkWork(changes == kLookups, "sqlite update by key changed fewer rows than asked");
+    });
+    const Timed apiUpdateWide = timed({}, [&] { wideApiUpdate("BenchApi", false); });
+    const Timed apiUpdateByKey = timed({}, [&] { wideApiUpdate("BenchApi", true); });
     const Timed layerUpdateWide = timed({}, [&] {
         db::Transaction tx(cn);
         db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer WHERE ID < ?", {kLookups});
@@ -316,6 +356,8 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
         tx.commit();
     });
     report("sqlite", "update 1,000 rows of 34 columns through a recordset, one tr.", apiUpdateWide, layerUpdateWide, 1.5);
+    report("sqlite", "the same beside rows read and updated by the key alone", apiUpdateByKey, layerUpdateWide);
+    report("sqlite", "the same beside updates by the key alone, no rows read", apiUpdateUnread, layerUpdateWide);
     // Both sides stored what they were asked to.
     checkWork(cn.OpenRecordset("SELECT COUNT(*) FROM BenchApi WHERE C7 LIKE 'Changed %'").value(0).toInt() == kLookups,
               "sqlite wide update: the C API's rows");
@@ -486,31 +528,91 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
     });
     report("mariadb", "open SELECT * of 2,000 rows, read every field by index", apiScan, layerScan, 1.2);
 
-    // Updates of rows read with all their columns, three of them changed.
-    const Timed apiUpdate = timed({}, [&] {
+    // Updates of rows read with all their columns, three of them changed. As on SQLite, the C program does the
+    // recordset's work: it reads the rows (each column in its own kind) and updates each by its key and every
+    // column as read; a second one reads them and updates by the key alone.
+    struct Cell {
+        long long integer = 0;
+        double real = 0;
+        MYSQL_TIME time{};
+        char text[64] = {};
+        unsigned long length = 0;
+        my_bool null = 0;
+    };
+    const auto mariaWideUpdate = [&](bool byKeyOnly) {
         maria.exec("START TRANSACTION");
+        MYSQL_STMT* read = mysql_stmt_init(maria.db);
+        const QByteArray select = "SELECT * FROM BenchApi WHERE ID < ?";
+        mysql_stmt_prepare(read, select.constData(), select.size());
+        long long limit = lookups;
+        MYSQL_BIND limitBind{};
+        limitBind.buffer_type = MYSQL_TYPE_LONGLONG;
+        limitBind.buffer = &limit;
+        mysql_stmt_bind_param(read, &limitBind);
+        mysql_stmt_execute(read);
+        MYSQL_RES* meta = mysql_stmt_result_metadata(read);
+        const MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+        std::vector<Cell> current(kColumns);
+        std::vector<MYSQL_BIND> out(kColumns);
+        for (int i = 0; i < kColumns; ++i) {
+            MYSQL_BIND& b = out[size_t(i)];
+            b = MYSQL_BIND{};
+            Cell& c = current[size_t(i)];
+            switch (fields[i].type) {
+            case MYSQL_TYPE_LONG: case MYSQL_TYPE_LONGLONG: b.buffer_type = MYSQL_TYPE_LONGLONG; b.buffer = &c.integer; break;
+            case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: b.buffer_type = MYSQL_TYPE_DOUBLE; b.buffer = &c.real; break;
+            case MYSQL_TYPE_DATE: case MYSQL_TYPE_DATETIME: b.buffer_type = MYSQL_TYPE_DATETIME; b.buffer = &c.time; break;
+            default: b.buffer_type = MYSQL_TYPE_STRING; b.buffer = c.text; b.buffer_length = sizeof c.text; break;
+            }
+            b.length = &c.length;
+            b.is_null = &c.null;
+        }
+        mysql_free_result(meta);
+        mysql_stmt_bind_result(read, out.data());
+        mysql_stmt_store_result(read);
+        std::vector<std::vector<Cell>> readRows;
+        while (mysql_stmt_fetch(read) == 0) readRows.push_back(current);
+        mysql_stmt_close(read);
+
+        QStringList where{"`ID` = ?"};
+        if (!byKeyOnly)
+            for (int i = 1; i < kColumns; ++i)
+                where << (i % 6 == 1 ? QStringLiteral("BINARY `C%1` = BINARY ?") : QStringLiteral("`C%1` = ?")).arg(i);
         MYSQL_STMT* st = mysql_stmt_init(maria.db);
-        const QByteArray sql = "UPDATE BenchApi SET C2 = ?, C4 = ?, C7 = ? WHERE ID = ?";
+        const QByteArray sql = QStringLiteral("UPDATE BenchApi SET `C2` = ?, `C4` = ?, `C7` = ? WHERE %1").arg(where.join(" AND ")).toUtf8();
         mysql_stmt_prepare(st, sql.constData(), sql.size());
+        const int conditions = byKeyOnly ? 1 : kColumns;
+        std::vector<MYSQL_BIND> b(size_t(3 + conditions));
         unsigned long long changed = 0;
-        for (int id = 0; id < lookups; ++id) {
-            double money = 99.5 + id, number = 0.25;
-            long long key = id;
-            QByteArray text = QStringLiteral("Changed %1").arg(id).toUtf8();
+        for (std::vector<Cell>& row : readRows) {
+            std::fill(b.begin(), b.end(), MYSQL_BIND{});
+            double money = 99.5 + double(row[0].integer), number = 0.25;
+            QByteArray text = QStringLiteral("Changed %1").arg(row[0].integer).toUtf8();
             unsigned long length = text.size();
-            MYSQL_BIND b[4] = {};
             b[0].buffer_type = MYSQL_TYPE_DOUBLE; b[0].buffer = &money;
             b[1].buffer_type = MYSQL_TYPE_DOUBLE; b[1].buffer = &number;
             b[2].buffer_type = MYSQL_TYPE_STRING; b[2].buffer = text.data(); b[2].length = &length;
-            b[3].buffer_type = MYSQL_TYPE_LONGLONG; b[3].buffer = &key;
-            mysql_stmt_bind_param(st, b);
+            for (int i = 0; i < conditions; ++i) {
+                MYSQL_BIND& p = b[size_t(3 + i)];
+                p.buffer_type = out[size_t(i)].buffer_type;
+                Cell& c = row[size_t(i)];
+                p.buffer = p.buffer_type == MYSQL_TYPE_LONGLONG ? static_cast<void*>(&c.integer)
+                           : p.buffer_type == MYSQL_TYPE_DOUBLE ? static_cast<void*>(&c.real)
+                           : p.buffer_type == MYSQL_TYPE_DATETIME ? static_cast<void*>(&c.time)
+                                                                  : static_cast<void*>(c.text);
+                p.length = &c.length;
+                p.is_null = &c.null;
+            }
+            mysql_stmt_bind_param(st, b.data());
             mysql_stmt_execute(st);
             changed += mysql_stmt_affected_rows(st);
         }
         mysql_stmt_close(st);
         maria.exec("COMMIT");
         checkWork(changed == unsigned(lookups), "mariadb update changed fewer rows than asked");
-    });
+    };
+    const Timed apiUpdate = timed({}, [&] { mariaWideUpdate(false); });
+    const Timed apiUpdateByKey = timed({}, [&] { mariaWideUpdate(true); });
     int layerChanged = 0;
     const Timed layerUpdate = timed([&] { layerChanged = 0; }, [&] {
         db::Transaction tx(cn);
@@ -526,6 +628,7 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
         tx.commit();
     });
     report("mariadb", "update 500 rows of 34 columns through a recordset, one tr.", apiUpdate, layerUpdate, 1.2);
+    report("mariadb", "the same beside rows read and updated by the key alone", apiUpdateByKey, layerUpdate);
     checkWork(layerChanged == lookups, "mariadb update: the layer's rows");
     std::fprintf(stderr, "(checksum %g)\n", sink);
 }

@@ -105,6 +105,20 @@ TEST_P(Optimistic, AChangeOfAnotherColumnByAnotherCopyRefusesTheUpdateAndKeepsTh
 TEST_P(Optimistic, ARowChangedOrDeletedByAnotherCopyIsNeitherDeletedNorUpdated)
 {
     {
+        // After a change of its own, the row's condition holds what the recordset stored and what it read:
+        // another copy's change of a column since is still found.
+        Recordset mine = roof();
+        mine.setValue(QStringLiteral("Note"), QStringLiteral("first"));
+        ASSERT_EQ(errorOf([&] { mine.Update(); }), 0);
+        otherCopy({QStringLiteral("update"), QStringLiteral("AccountNumber"), QStringLiteral("4040")});
+        mine.setValue(QStringLiteral("Note"), QStringLiteral("second"));
+        EXPECT_EQ(errorOf([&] { mine.Update(); }), db::errUpdateConflict);
+        EXPECT_EQ(stored("Note").toString(), QStringLiteral("first"));
+        EXPECT_EQ(stored("AccountNumber").toDouble(), 4040.0);
+        mine.CancelUpdate();
+        cn.Execute(QStringLiteral("UPDATE [2011ReserveStudy] SET Note = NULL, AccountNumber = 1010.5 WHERE ID = 1"));
+    }
+    {
         Recordset mine = roof();
         // A change of letter case alone is a change too.
         otherCopy({QStringLiteral("update"), QStringLiteral("Component"), QStringLiteral("ROOF")});
@@ -118,6 +132,38 @@ TEST_P(Optimistic, ARowChangedOrDeletedByAnotherCopyIsNeitherDeletedNorUpdated)
         EXPECT_EQ(errorOf([&] { mine.Update(); }), db::errUpdateConflict);
         EXPECT_EQ(cn.ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM [2011ReserveStudy]")).toInt(), 1);
     }
+}
+
+// Each kind of column holding values whose shortest texts are other numbers (a Single of 6 digits or a Double
+// of 15 reads back as a neighbour of what the table holds), money to four places, a time of day, accents and
+// a Null: a row read with them is found again by them, so its change is stored and not refused.
+TEST_P(Optimistic, EveryKindOfValueAsReadFindsItsRowAgain)
+{
+    struct Values {
+        float rate;
+        double number;
+        double money;
+        QDateTime when;
+        QVariant text;
+    };
+    const Values rows[] = {
+        {0.03f * 9.0f, 1.0 / 7.0, 1234.5678, QDateTime(QDate(2011, 6, 30), QTime(23, 59, 58)), QStringLiteral("Façade rénovée")},
+        {0.1f * 3.0f, 2.0 / 3.0, -0.0001, QDateTime(QDate(1999, 1, 1), QTime(0, 0)), QStringLiteral("Überdachung – Süd")},
+        {123.456789f, 1e-7 / 3.0, 99999999.9999, QDateTime(QDate(2040, 2, 29), QTime(12, 0, 1)), QVariant()},
+    };
+    const QString insert = QStringLiteral("INSERT INTO [2011ReserveStudy] (ID, Component, EstReplacementCost, Rate, "
+                                          "AccountNumber, LastUpdate, Note) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < 3; ++i)
+        cn.Execute(insert, {10 + i, rows[i].text, rows[i].money, rows[i].rate, rows[i].number, rows[i].when, rows[i].text});
+    Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM [2011ReserveStudy] WHERE ID >= 10 ORDER BY ID"));
+    for (int i = 0; i < 3; ++i, rs.MoveNext()) {
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(rs.value(QStringLiteral("Rate")).toFloat(), rows[i].rate) << "row " << i;
+        EXPECT_EQ(rs.value(QStringLiteral("AccountNumber")).toDouble(), rows[i].number) << "row " << i;
+        rs.setValue(QStringLiteral("Note"), QStringLiteral("checked"));
+        EXPECT_EQ(errorOf([&] { rs.Update(); }), 0) << "row " << i;
+    }
+    EXPECT_EQ(cn.ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE Note = 'checked'")).toInt(), 3);
 }
 
 TEST_P(Optimistic, TheRecordsetsOwnChangesOneAfterAnotherAreNeverRefused)
