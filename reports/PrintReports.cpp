@@ -98,12 +98,17 @@ bool tellReportDataFailure(const vb::VBError& e, int transactionLevel)
 // The report tables for the current study, rebuilt when they are not current. False when they could not be:
 // the projection refused the study (and said why), or a write failed for a reason outside the program (told
 // here). Until a rebuild has finished the tables are not taken as current, so the next request rebuilds them.
-bool prepareReportData(QWidget* window, const QString& fyText)
+bool prepareReportData(QWidget* window, const QString& fyText, int year)
 {
     const int transactionLevel = gcnData ? gcnData.TransactionLevel() : 0;
     try {
         // A server connection lost at an earlier attempt is opened again first (its tables went with it).
         ReopenLostConnectionForProjection();
+        // The year's component and expense tables are read by the projection and by the reports: a year whose
+        // tables were never made (or that a cut-off rollover left without them) gets them as the main window
+        // makes them, or the user is told why not.
+        if (!MainMenuForm()->makeMissingYearTables(static_cast<std::int16_t>(year), true, WriteKind::ReportData))
+            return false;
         // The report tables hold one projection: rebuild them for another association or year too.
         const bool otherStudy =
             glngReportDataAssociationID != glngAssociationID || gstrReportDataFiscalYear != gstrFiscalYear;
@@ -139,7 +144,7 @@ bool prepareReportData(QWidget* window, const QString& fyText)
 void prepareAndOutput(short reportNumber, const QString& reportTitle, QWidget* window, const QString& fyText,
                       const QDate& fyEnding, const QString& fyPrefix)
 {
-    if (!prepareReportData(window, fyText)) return;
+    if (!prepareReportData(window, fyText, fyEnding.year())) return;
 
     SetStatusMessage(window, QStringLiteral("Generating Report..."));
     const ReportCatalogueRow* row = FindReportCatalogueRow(reportNumber);
