@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "engine/engine.h"
+#include "main_window/AssociationRows.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
 #include "shell/shell.h"
@@ -104,6 +105,26 @@ bool prepareReportData(QWidget* window, const QString& fyText, int year)
     try {
         // A server connection lost at an earlier attempt is opened again first (its tables went with it).
         ReopenLostConnectionForProjection();
+        // A report of an association that is gone (deleted in the association window after the main window showed
+        // it, or by another copy) would print a study of no association: none is made.
+        bool listed = false;
+        try {
+            listed = AssociationListed(gcnData, glngAssociationID);
+        } catch (const vb::VBError& e) {
+            if (!IsOutsideWriteFailure(e)) throw;
+            return tellReportDataFailure(e, transactionLevel);
+        }
+        if (!listed) {
+            WriteLog(QStringLiteral("PrintReports: association ") + QString::number(glngAssociationID) +
+                     QStringLiteral(" is no longer listed"));
+            vb::SetBusyPointer(false);
+            gstrMsgText = QStringLiteral("The association '") + gstrAssociationName +
+                          QStringLiteral("' is no longer in the list of associations (it was deleted after it was "
+                                         "shown), so no report was made.\r\n") +
+                          QStringLiteral("Choose a listed association in the main window and ask for the report again.");
+            gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+            return false;
+        }
         // The year's component and expense tables are read by the projection and by the reports: a year whose
         // tables were never made (or that a cut-off rollover left without them) gets them as the main window
         // makes them, or the user is told why not.
