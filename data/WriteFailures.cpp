@@ -79,6 +79,9 @@ QString WriteFailureMessage(const vb::VBError& e, WriteKind kind)
     case WriteKind::DuesEstimate:
         return t->what + QStringLiteral(", so the monthly dues could not be estimated.") + crLf +
                retry(QStringLiteral("Estimate them again"));
+    case WriteKind::YearItems:
+        return t->what + QStringLiteral(", so the expense items of the study year could not be made and none are shown.") +
+               crLf + retry(QStringLiteral("Show the Expense Items tab again"));
     case WriteKind::Save: break;
     }
     return t->what + QStringLiteral(", so your changes were not saved.") + crLf + t->saveHint;

@@ -70,6 +70,12 @@ std::int32_t AddAssociationRow(db::Connection cn, const std::function<void(std::
     return static_cast<std::int32_t>(id);
 }
 
+bool AssociationListed(db::Connection cn, std::int32_t associationID)
+{
+    return cn.ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM Associations WHERE AssociationID = ?"), {associationID})
+               .toLongLong() > 0;
+}
+
 bool AssociationHasRows(db::Connection cn, std::int32_t associationID)
 {
     for (const QString& table : tablesOfAssociations(cn)) {

@@ -25,6 +25,7 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class EngineWindow;
+enum class WriteKind;
 namespace main_window {
 enum class FieldFormat;
 }
@@ -240,6 +241,11 @@ public:
     std::int32_t getHOARecordCount(const QString& tableName, std::int32_t associationID);
     // InflationRate of the association's Reserve Summary of that calendar year; 0 when it has none.
     float GetInflationRate(std::int16_t year);
+    // The study year's tables that a showing or a report reads, made where they are missing: the expense items
+    // as the rollover makes them (the association's copied from the prior year or the template), the components
+    // (withComponents) empty, as a first component's save makes them. Tables that are there stay as they are.
+    // False when one could not be made for a reason outside the program: the user was told (the kind's message).
+    bool makeMissingYearTables(std::int16_t year, bool withComponents, WriteKind told);
 
 protected:
     // Activation by the desktop is not the Activate of the system (see ActivateMainMenu).
@@ -257,8 +263,7 @@ private:
     void buildIncomeItems(QWidget* parent);
     void Form_Load();
     void ShowLoadingMessage(const QString& screenName);
-    // The steps of LoadFields for one tab; false when the tab was loaded and shown on the way (the recovery
-    // of a missing year table does that).
+    // The steps of LoadFields for one tab: its rows read (a missing expense table made first), or the tab empty.
     bool loadTab(std::int16_t tab);
     void showTabEmpty(std::int16_t tab);
     void displayRecord(std::int16_t tab);

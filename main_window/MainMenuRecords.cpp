@@ -78,19 +78,17 @@ bool MainMenu::loadTab(std::int16_t tab)
         } catch (const vb::VBError& e) {
             if (!IsMissingTable(e)) throw;
             rs = db::Recordset();
-            // The year's expense items are created once (copied from the prior year or the template), and
-            // that creation loads the tab itself. A component table is made by the study-year rollover
-            // only; without one the tab stays empty.
-            if (!components && !m_recoveringYearTable) {
+            // The year's expense items are made once (copied from the prior year or the template), and the tab
+            // is read again. A component table is made by the study-year rollover or a first component's save
+            // only; without one the tab stays empty. A database that can only be read gets nothing made: the
+            // tab shows no items, as the year has none there.
+            if (!components && !m_recoveringYearTable && !DataDatabaseReadOnly()) {
                 m_recoveringYearTable = true;
-                try {
-                    CreateExpenseItems(static_cast<std::int16_t>(year));
-                } catch (...) {
-                    m_recoveringYearTable = false;
-                    throw;
-                }
-                m_recoveringYearTable = false;
-                return false;
+                const struct Done {
+                    bool& flag;
+                    ~Done() { flag = false; }
+                } done{m_recoveringYearTable};
+                if (makeMissingYearTables(static_cast<std::int16_t>(year), false, WriteKind::YearItems)) return loadTab(tab);
             }
             showTabEmpty(tab);
             return true;

@@ -270,7 +270,8 @@ void forgetUnstoredSummaryRow()
 // leaves no table of the year, and the next opening drops the working ones); other servers make them under their
 // own names and drop them again when the transaction fails. Returns the notice for the user. A duplicate key of
 // the stored row, and a write that failed for a reason outside the program (a full disk, a lost server, ...),
-// reach the caller, which keeps the edit; any other error ends in the fatal report.
+// reach the caller (which keeps the edit, or tells that the year's tables were not made); any other error ends in
+// the fatal report.
 QString rollInto(const QString& window, int year, const std::vector<YearTable>& kinds, const std::function<void()>& storeRow)
 {
     QString location = window + QStringLiteral(":UpdateFields");
@@ -350,7 +351,7 @@ QString rollInto(const QString& window, int year, const std::vector<YearTable>& 
             }
         }
         release();
-        if (storeRow && (isDuplicateKey(e) || IsOutsideWriteFailure(e))) {
+        if (IsOutsideWriteFailure(e) || (storeRow && isDuplicateKey(e))) {
             if (stored) forgetUnstoredSummaryRow();
             throw;
         }
@@ -394,6 +395,33 @@ void MainMenu::createYearItems(std::int16_t year, bool income)
 {
     rollInto(objectName(), year, {income ? YearTable::IncomeItems : YearTable::ExpenseItems}, {});
     LoadFields();
+}
+
+bool MainMenu::makeMissingYearTables(std::int16_t year, bool withComponents, WriteKind told)
+{
+    try {
+        const db::Catalog catalog(gcnData);
+        if (withComponents && !catalog.hasTable(YearTableName(year, YearTable::ReserveStudy))) {
+            try {
+                CreateEmptyYearTable(year, YearTable::ReserveStudy);
+            } catch (const vb::VBError& e) {
+                // Another copy made it a moment ago.
+                if (e.number() != db::errTableExists) throw;
+            }
+        }
+        if (!catalog.hasTable(YearTableName(year, YearTable::ExpenseItems)))
+            rollInto(objectName(), year, {YearTable::ExpenseItems}, {});
+        return true;
+    } catch (const vb::VBError& e) {
+        const QString message = WriteFailureMessage(e, told);
+        if (message.isEmpty()) ReportUnexpectedError(objectName() + QStringLiteral(":CreateReserveStudy"), e);
+        WriteLog(QStringLiteral("The tables of the study year ") + vb::Format(year, QStringLiteral("0000")) +
+                 QStringLiteral(" were not made: ") + e.description());
+        vb::SetBusyPointer(false);
+        gstrMsgText = message;
+        gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+        return false;
+    }
 }
 
 std::int32_t MainMenu::getHOARecordCount(const QString& tableName, std::int32_t associationID)

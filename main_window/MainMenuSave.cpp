@@ -1,5 +1,6 @@
 // Saving a record of the main window's data tabs: the Save command's tests, and the writes of the Reserve
 // Summary, a component and an expense item. Values are read back from the fields as the window shows them.
+#include "main_window/AssociationRows.h"
 #include "main_window/FieldNumbers.h"
 #include "main_window/MainMenu.h"
 #include "main_window/YearTables.h"
@@ -206,6 +207,22 @@ void MainMenu::UpdateFields()
     try {
         // A server connection lost at an earlier attempt is opened again first.
         ReopenLostDataConnection();
+        // Rows of an association that is gone (deleted in the association window or by another copy since it was
+        // shown here, or none left at all) would belong to no association: nothing is stored for it.
+        if (!AssociationListed(gcnData, glngAssociationID)) {
+            WriteLog(QStringLiteral("UpdateFields: not saved: association ") + QString::number(glngAssociationID) +
+                     QStringLiteral(" is no longer listed"));
+            if (tab >= 0 && tab < int(m_rereadOnCancel.size())) m_rereadOnCancel[tab] = true;
+            const QString name = cboAssociations->currentText().trimmed();
+            warn((name.isEmpty() ? QStringLiteral("The association shown") : QStringLiteral("The association '") + name + u'\'') +
+                     QStringLiteral(" is no longer in the list of associations (it was deleted after it was shown "
+                                    "here), so your changes were not saved.") +
+                     QStringLiteral("\r\n") +
+                     QStringLiteral("Cancel the changes, then choose a listed association or add this one again in "
+                                    "the association window."),
+                 nullptr);
+            return;
+        }
         const bool written = tab == 0 ? writeReserveSummary(adding) : tab == 1 ? writeComponent(adding) : writeExpenseItem(adding);
         if (!written) return;
     } catch (const vb::VBError& e) {

@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "engine/engine.h"
+#include "main_window/AssociationRows.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
 #include "shell/shell.h"
@@ -98,12 +99,37 @@ bool tellReportDataFailure(const vb::VBError& e, int transactionLevel)
 // The report tables for the current study, rebuilt when they are not current. False when they could not be:
 // the projection refused the study (and said why), or a write failed for a reason outside the program (told
 // here). Until a rebuild has finished the tables are not taken as current, so the next request rebuilds them.
-bool prepareReportData(QWidget* window, const QString& fyText)
+bool prepareReportData(QWidget* window, const QString& fyText, int year)
 {
     const int transactionLevel = gcnData ? gcnData.TransactionLevel() : 0;
     try {
         // A server connection lost at an earlier attempt is opened again first (its tables went with it).
         ReopenLostConnectionForProjection();
+        // A report of an association that is gone (deleted in the association window after the main window showed
+        // it, or by another copy) would print a study of no association: none is made.
+        bool listed = false;
+        try {
+            listed = AssociationListed(gcnData, glngAssociationID);
+        } catch (const vb::VBError& e) {
+            if (!IsOutsideWriteFailure(e)) throw;
+            return tellReportDataFailure(e, transactionLevel);
+        }
+        if (!listed) {
+            WriteLog(QStringLiteral("PrintReports: association ") + QString::number(glngAssociationID) +
+                     QStringLiteral(" is no longer listed"));
+            vb::SetBusyPointer(false);
+            gstrMsgText = QStringLiteral("The association '") + gstrAssociationName +
+                          QStringLiteral("' is no longer in the list of associations (it was deleted after it was "
+                                         "shown), so no report was made.\r\n") +
+                          QStringLiteral("Choose a listed association in the main window and ask for the report again.");
+            gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
+            return false;
+        }
+        // The year's component and expense tables are read by the projection and by the reports: a year whose
+        // tables were never made (or that a cut-off rollover left without them) gets them as the main window
+        // makes them, or the user is told why not.
+        if (!MainMenuForm()->makeMissingYearTables(static_cast<std::int16_t>(year), true, WriteKind::ReportData))
+            return false;
         // The report tables hold one projection: rebuild them for another association or year too.
         const bool otherStudy =
             glngReportDataAssociationID != glngAssociationID || gstrReportDataFiscalYear != gstrFiscalYear;
@@ -139,7 +165,7 @@ bool prepareReportData(QWidget* window, const QString& fyText)
 void prepareAndOutput(short reportNumber, const QString& reportTitle, QWidget* window, const QString& fyText,
                       const QDate& fyEnding, const QString& fyPrefix)
 {
-    if (!prepareReportData(window, fyText)) return;
+    if (!prepareReportData(window, fyText, fyEnding.year())) return;
 
     SetStatusMessage(window, QStringLiteral("Generating Report..."));
     const ReportCatalogueRow* row = FindReportCatalogueRow(reportNumber);

@@ -39,11 +39,15 @@ TEST(WriteFailureMessage, TheReportDataAndTheDuesEstimateSayWhatWasNotDoneAndHow
     EXPECT_EQ(WriteFailureMessage(vb::VBError(db::errTableInUse, QStringLiteral("in use")), WriteKind::DuesEstimate),
               QStringLiteral("The database is in use by another program, so the monthly dues could not be estimated.\r\n"
                              "Estimate them again in a moment."));
+    EXPECT_EQ(WriteFailureMessage(kDiskFull, WriteKind::YearItems),
+              QStringLiteral("The disk that holds the database is full, so the expense items of the study year could not "
+                             "be made and none are shown.\r\nFree some space on it and show the Expense Items tab again."));
 }
 
 TEST(WriteFailureMessage, AFaultOfTheProgramHasNoWords)
 {
-    for (WriteKind kind : {WriteKind::Save, WriteKind::Delete, WriteKind::ReportData, WriteKind::DuesEstimate}) {
+    for (WriteKind kind : {WriteKind::Save, WriteKind::Delete, WriteKind::ReportData, WriteKind::DuesEstimate,
+                           WriteKind::YearItems}) {
         EXPECT_TRUE(WriteFailureMessage(vb::VBError(db::errNoValueGiven, QStringLiteral("no column")), kind).isEmpty());
         EXPECT_TRUE(WriteFailureMessage(vb::VBError(db::errInputTableNotFound, QStringLiteral("no table")), kind).isEmpty());
         EXPECT_TRUE(WriteFailureMessage(vb::VBError(5, QStringLiteral("Invalid procedure call")), kind).isEmpty());

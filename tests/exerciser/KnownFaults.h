@@ -8,10 +8,6 @@
 namespace exerciser {
 
 inline const QStringList KnownFaultPaths = {
-    // Found by this exerciser, not mended yet: on a database that can only be read, showing a study year whose
-    // expense items or tables are not made yet makes them (and ends the program). Left out, the worlds that can
-    // only be read get every study year's tables and items made before the run.
-    QStringLiteral("read-only-year-items"),
 };
 
 } // namespace exerciser

@@ -53,11 +53,14 @@ protected:
         gvarSQLWildcard = QStringLiteral("%");
         fullRights = gstrConnectionString;
         settings = exerciser::RunSettings::fromEnvironment(100 + quint64(world), CiSteps);
-        // Harbor Point's earlier study years get their tables, as the rollover that made those years made them.
-        for (int year : {2009, 2010})
+        // Harbor Point's earlier study years get their tables, as the rollover that made those years made them;
+        // where the database can only be read, 2009 has none (as in an older database), so the random user shows
+        // a year whose tables were never made, and years without expense items, on a database that cannot make them.
+        for (int year : {2009, 2010}) {
+            if (year == 2009 && exerciser::CanOnlyRead(world)) continue;
             for (const char* kind : {"ReserveStudy", "ExpenseItems"})
                 exec(QStringLiteral("SELECT * INTO [%1%2] FROM [2011%2] WHERE AssociationID = -1").arg(year).arg(QLatin1String(kind)));
-        if (exerciser::CanOnlyRead(world) && !settings.takes(QStringLiteral("read-only-year-items"))) addEveryYearsItems();
+        }
 
         if (world == World::SqliteReadOnly) {
             // The file itself cannot be written: immutable where the file system allows it (as root), else
@@ -88,16 +91,6 @@ protected:
         if (immutable) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), gstrDataDir});
         server.reset(); // its database is dropped while the server still runs
         own.reset();
-    }
-
-    // Every association's study years get one expense item each.
-    void addEveryYearsItems()
-    {
-        const QString expense = QStringLiteral("INSERT INTO [%1ExpenseItems] (AssociationID, AccountNumber, ExpenseItem, "
-                                               "ExpenseAmount, Unit, LastUpdate) VALUES (?, 5010, 'Landscaping', 1200, 2, ?)");
-        const QDateTime updated(QDate(2011, 4, 1), QTime(0, 0));
-        for (int association : {0, 40000}) exec(expense.arg(2011), {association, updated});
-        for (int year : {2009, 2010}) exec(expense.arg(year), {7, updated});
     }
 
     World world = World::SqliteWritable;

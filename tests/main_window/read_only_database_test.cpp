@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "support/DbScratch.h"
 
+#include "platform/db/Catalog.h"
 #include "platform/forms/Toolbar.h"
 
 #include <QAction>
@@ -115,4 +116,32 @@ TEST_P(ReadOnlyDatabase, NoWritingCommandIsOfferedAndASaveAskedForAnywayKeepsThe
     EXPECT_EQ(w.txtEstMoDues->text(), dues);
 }
 
+TEST_P(ReadOnlyDatabase, AStudyYearWithoutItsTablesShowsEmptyTabsAndMakesNothing)
+{
+    // Harbor Point's 2009 has a Reserve Summary but neither a component nor an expense table.
+    MainMenu& w = loadAndShow();
+    pressToolbarKey(QStringLiteral("movefirst"));
+    ASSERT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2009"));
+    const qsizetype before = services.messages.shown.size();
+    for (int tab : {2, 1, 2, 0, 2}) {
+        w.SSTab1->setCurrentIndex(tab);
+        expectNothingEnded();
+        ASSERT_EQ(gintTabNumber, tab);
+        if (tab == 0) continue;
+        EXPECT_EQ(gintRecordMode[tab], RecordModeEmpty) << tab;
+        EXPECT_EQ(glngRecordCount[tab], 0) << tab;
+    }
+    EXPECT_TRUE(w.txtExpenseItem->text().isEmpty());
+    EXPECT_EQ(w.txtExpenseYear->text(), QStringLiteral("2009"));
+    // Nothing could be made, and the user is not told so again at every showing.
+    EXPECT_LE(services.messages.shown.size() - before, 1);
+    EXPECT_FALSE(reopenData().catalog().hasTable(QStringLiteral("2009ExpenseItems")));
+    // The window stays usable: the next year shows its rows.
+    w.SSTab1->setCurrentIndex(0);
+    pressToolbarKey(QStringLiteral("movelast"));
+    w.SSTab1->setCurrentIndex(2);
+    expectNothingEnded();
+    EXPECT_EQ(glngRecordCount[2], 2);
+    EXPECT_EQ(w.txtExpenseItem->text(), QStringLiteral("Insurance"));
+}
 } // namespace

@@ -197,6 +197,32 @@ TEST_P(SaveTest, ExpenseItemsKeepTheirNameWhenModified)
     EXPECT_EQ(w.txtExpenseItem->text(), QStringLiteral("Insurance"));
 }
 
+// An association deleted after it was shown here (by the association window, another copy, or the last one of
+// the list): no Reserve Summary, component or expense item is stored for it, and the user is told.
+TEST_P(SaveTest, NothingIsSavedForAnAssociationThatIsGone)
+{
+    MainMenu& w = loadAndShow();
+    reopenData().Execute(QStringLiteral("DELETE FROM Associations WHERE AssociationID = 7"));
+    pressToolbarKey(QStringLiteral("new"));
+    fillReserveSummary(QStringLiteral("12/31/2012"));
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The association 'Harbor Point' is no longer in the list of "
+                                                        "associations"))) << lastMessage().toStdString();
+    EXPECT_EQ(gintRecordMode[0], RecordModeAdd);
+    EXPECT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2012"));
+    EXPECT_FALSE(hasTable(QStringLiteral("2012ReserveStudy")));
+    pressToolbarKey(QStringLiteral("cancel"));
+    w.SSTab1->setCurrentIndex(1);
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtComponent, QStringLiteral("Roof and gutters"));
+    services.messages.shown.clear();
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_EQ(services.messages.shown.size(), 1);
+    expectNothingEnded();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ReserveParameters WHERE AssociationID = 7")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE Component = 'Roof'")).toInt(), 1);
+}
+
 TEST_P(SaveTest, ADuplicateFiscalYearIsRefusedAndNothingIsRolledOver)
 {
     MainMenu& w = loadAndShow();

@@ -430,16 +430,18 @@ TEST_F(FullReport, TheTitlePageShowsTheAssociationsPictureWhenItsFileExists)
     }
 }
 
-// An association without its row in Associations has no title page to print: the common fatal-error path.
-TEST_F(FullReport, AnAssociationWithoutItsRowEndsInTheFatalErrorReport)
+// An association without its row in Associations (deleted in the association window after the main window
+// showed it) gets no report, and the user is told; nothing ends the program.
+TEST_F(FullReport, AnAssociationWithoutItsRowGetsNoReportAndATellingMessage)
 {
     exec(QStringLiteral("DELETE FROM Associations WHERE AssociationID = 7"));
     gintOutputMode = OutputModeView;
-    EXPECT_THROW(PrintReports(15, kTitle), vb::ProgramEnded);
-    ASSERT_FALSE(services.messages.shown.isEmpty());
-    EXPECT_TRUE(services.messages.shown.front().prompt.startsWith(
-        QStringLiteral("Unexpected Error in rptFullReport:LoadAssociationPicture")))
+    EXPECT_NO_THROW(PrintReports(15, kTitle));
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_TRUE(services.messages.shown.front().prompt.contains(
+        QStringLiteral("is no longer in the list of associations (it was deleted after it was shown), so no report was made.")))
         << services.messages.shown.front().prompt.toStdString();
+    EXPECT_EQ(services.desktop.ends, 0);
     services.messages.shown.clear();
 }
 

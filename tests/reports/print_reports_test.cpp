@@ -131,6 +131,27 @@ TEST_F(PrintReportsTest, AnotherYearOrAssociationRebuildsTheDataWithoutTheFlag)
     EXPECT_EQ(layouts->last().params, QVariantList{0});
 }
 
+// A Reserve Summary whose year tables were never made (an older database, a rollover cut off before its tables
+// took their names): the request makes them as the main window does and prints, never ending the program.
+TEST_F(PrintReportsTest, AYearWithoutItsTablesGetsThemMadeAndPrints)
+{
+    exec(QStringLiteral("INSERT INTO ExpenseItems (AssociationID, AccountNumber, ExpenseItem, ExpenseAmount, Unit) "
+                        "VALUES (7, 6010, 'Water', 300, 2)"));
+    window->RecordData(DataControlPrior);
+    ASSERT_EQ(window->txtFYEndingDate->text(), QStringLiteral("12/31/2010"));
+    for (short report : {2, 3}) {
+        EXPECT_NO_THROW(PrintReports(report, QStringLiteral("Reserve Funding Summary"))) << report;
+        expectNothingEnded();
+    }
+    EXPECT_EQ(requestLog().count(QStringLiteral("Report Completed!")), 2);
+    ASSERT_EQ(layouts->size(), 2);
+    EXPECT_TRUE(layouts->at(0).sql.contains(QStringLiteral("[2010ReserveStudy]")));
+    EXPECT_TRUE(layouts->at(1).sql.contains(QStringLiteral("[2010ExpenseItems]")));
+    // The components begin empty; the expense items come from the template, as showing the year makes them.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM [2010ReserveStudy]")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM [2010ExpenseItems] WHERE AssociationID = 7")).toInt(), 1);
+}
+
 TEST_F(PrintReportsTest, TheOutputModeAloneDecidesTheOutput)
 {
     const struct {
