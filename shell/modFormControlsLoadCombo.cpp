@@ -1,7 +1,9 @@
 // Filling a drop-down list from a query: each row's text with its key in the entry's item data.
 #include "core/core.h"
 #include "data/data.h"
+#include "platform/db/BusyWait.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
@@ -41,7 +43,10 @@ QVariant LoadComboFromSQL(vb::Control list, const QString& sql, const QVariant& 
                 if (e.number() != vb::errTypeMismatch) throw;
             }
         }
-    } catch (const vb::VBError&) {
+    } catch (const vb::VBError& e) {
+        // An empty result, or a database that is not there, fills nothing without a word (the caller shows the
+        // first entry alone); a database held by another program is told as every read that meets it is.
+        if (e.number() == db::errTableInUse || e.number() == db::errFileInUse) TellReadFailure(e);
         result = -1;
     }
     try {

@@ -56,8 +56,10 @@ QStringList tableNames(ConnectionState& s, bool refresh)
         QStringList names;
         if (s.backEnd == BackEnd::SQLite) {
             QSqlQuery q(s.db());
-            q.exec(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type='table' UNION "
-                                  "SELECT name FROM sqlite_master WHERE type='table'"));
+            // A list that cannot be read (the file held by another program) is no empty database.
+            const QString sql = QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type='table' UNION "
+                                               "SELECT name FROM sqlite_master WHERE type='table'");
+            if (!q.exec(sql)) raiseStatementError(s, q.lastError(), sql);
             while (q.next()) {
                 const QString n = q.value(0).toString();
                 if (!n.startsWith(QLatin1String("sqlite_")) && !n.startsWith(QLatin1String("_db_"))) names << n;

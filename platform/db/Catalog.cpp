@@ -122,7 +122,9 @@ QList<ColumnDef> tableColumns(ConnectionState& s, const QString& table)
     QList<ColumnDef> out;
     QSqlQuery q(s.db());
     if (s.backEnd == BackEnd::SQLite) {
-        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(s.dialect->quoteIdentifier(table)))) return out;
+        // A read that fails (the file held by another program) is no table without columns: the caller is told.
+        const QString sql = QStringLiteral("PRAGMA table_info(%1)").arg(s.dialect->quoteIdentifier(table));
+        if (!q.exec(sql)) raiseStatementError(s, q.lastError(), sql);
         static const QRegularExpression len(QStringLiteral("\\((\\d+)\\)"));
         while (q.next()) {
             ColumnDef c;
@@ -142,7 +144,12 @@ QList<ColumnDef> tableColumns(ConnectionState& s, const QString& table)
         return out;
     }
     if (s.backEnd == BackEnd::MariaDB) {
-        if (!q.exec(QStringLiteral("SHOW COLUMNS FROM %1").arg(s.dialect->quoteIdentifier(table)))) return out;
+        const QString sql = QStringLiteral("SHOW COLUMNS FROM %1").arg(s.dialect->quoteIdentifier(table));
+        if (!q.exec(sql)) {
+            // A table that is not there has no columns; any other failure is the caller's to tell.
+            if (q.lastError().nativeErrorCode() == QLatin1String("1146")) return out;
+            raiseStatementError(s, q.lastError(), sql);
+        }
         while (q.next()) {
             ColumnDef c;
             c.name = q.value(0).toString();
@@ -193,7 +200,9 @@ QStringList primaryKey(ConnectionState& s, const QString& table)
     QStringList out;
     QSqlQuery q(s.db());
     if (s.backEnd == BackEnd::SQLite) {
-        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(s.dialect->quoteIdentifier(table)))) return out;
+        // A read that fails (the file held by another program) is no table without columns: the caller is told.
+        const QString sql = QStringLiteral("PRAGMA table_info(%1)").arg(s.dialect->quoteIdentifier(table));
+        if (!q.exec(sql)) raiseStatementError(s, q.lastError(), sql);
         QMap<int, QString> byPosition;
         while (q.next())
             if (q.value(5).toInt() > 0) byPosition.insert(q.value(5).toInt(), q.value(1).toString());

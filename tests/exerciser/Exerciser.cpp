@@ -10,12 +10,14 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/Services.h"
+#include "platform/forms/WaitNotice.h"
 #include "platform/os/Launcher.h"
 #include "platform/vb/VBError.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
 
 #include <atomic>
@@ -75,6 +77,16 @@ void watchdog(std::atomic<bool>* stop)
         }
     }
 }
+
+// The wait notice of a database file another program holds, answered by the run.
+class RandomWaits : public vb::WaitService {
+public:
+    explicit RandomWaits(Exerciser& run) : m_run(run) {}
+    bool keepWaiting(const QString& what, int waitedMs) override { return m_run.answerWait(what, waitedMs); }
+
+private:
+    Exerciser& m_run;
+};
 
 class RandomMessages : public vb::MessageBoxService {
 public:
@@ -161,7 +173,11 @@ Exerciser::Exerciser(World world, RunSettings settings, WorldHooks hooks, MainMe
     connect(&m_watch, &QTimer::timeout, this, [this] { watchWindows(); });
 }
 
-Exerciser::~Exerciser() = default;
+Exerciser::~Exerciser()
+{
+    if (m_hold.shell) m_hold.shell->kill();
+    delete m_hold.shell;
+}
 
 bool RunSettings::takes(const QString& path) const { return knownFaults || !KnownFaultPaths.contains(path); }
 
@@ -211,6 +227,11 @@ int Exerciser::answerMessage(const QString& prompt, int style, const QString& ti
     ++m_messagesThisStep;
     ++m_summary.messages;
     const QString shown = QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).left(200);
+    if (prompt.contains(QLatin1String("in use by another program"))) {
+        m_inUseToldThisStep = true;
+        m_hold.met = true;
+        ++m_summary.inUseTold;
+    }
     if (prompt.startsWith(QLatin1String("Unexpected Error"))) {
         fail(QStringLiteral("the fatal-error report: \"") + shown + QLatin1Char('"'));
         return vb::vbCancel;
@@ -247,6 +268,8 @@ void Exerciser::activate(QWidget* window)
 RunSummary Exerciser::run()
 {
     RandomMessages messages(*this);
+    RandomWaits waits(*this);
+    vb::setWaitService(&waits);
     NoLaunches launches;
     ScratchFiles files(m_nextExportFile);
     SetExportFileDialog(&files);
@@ -265,9 +288,18 @@ RunSummary Exerciser::run()
         beat();
         m_messagesThisStep = 0;
         m_saveStep = false;
+        m_gaveUpThisStep = false;
+        m_inUseToldThisStep = false;
         try {
             step();
             for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            const bool held = m_hold.shell != nullptr;
+            endHold();
+            // Stop Waiting gives up the action, and the user learns why.
+            if (m_gaveUpThisStep && !m_inUseToldThisStep && m_summary.failure.isEmpty())
+                fail(QStringLiteral("Stop Waiting was answered, but no message told that the database is in use by another program"));
+            if (m_inUseToldThisStep && !held && m_summary.failure.isEmpty())
+                fail(QStringLiteral("a message told the database in use by another program, but none held it"));
             if (m_summary.failure.isEmpty()) afterStep();
             if (m_summary.failure.isEmpty() && m_step % 50 == 0) checkIntegrity();
         } catch (const vb::ProgramEnded& e) {
@@ -278,6 +310,7 @@ RunSummary Exerciser::run()
             fail(QStringLiteral("exception escaped to the event loop: ") + QString::fromLocal8Bit(e.what()));
         }
     }
+    endHold();
     m_summary.steps = m_failedStep ? m_failedStep : std::min(m_step, m_settings.steps);
     if (m_summary.failure.isEmpty()) {
         beat();
@@ -292,6 +325,7 @@ RunSummary Exerciser::run()
     os::setLauncher(nullptr);
     SetExportFileDialog(nullptr);
     vb::setMessageBoxService(&m_services.messages);
+    vb::setWaitService(&m_services.waits);
     // RS_EXERCISER_JOURNAL=1 prints every step of the run.
     if (qEnvironmentVariableIntValue("RS_EXERCISER_JOURNAL") == 1)
         for (const QString& line : std::as_const(m_journal)) std::fprintf(stderr, "  %s\n", line.toLocal8Bit().constData());

@@ -2,13 +2,15 @@
 // A seeded random user of the real windows: the main window, the association window, the Search window and
 // the Reports window, driven through the commands a user has (menus, toolbar keys, keys, tab switches,
 // typing into fields, the association selector), with values from TypedValues.h and random answers to every
-// message box. After every step it looks for the faults a user must never meet: the fatal-error report or any
+// message box (and to the wait notice of a database file another program holds: waiting on or Stop Waiting).
+// After every step it looks for the faults a user must never meet: the fatal-error report or any
 // other end of the program, a step that hangs (a watchdog, 30 s), a database that fails its integrity check,
 // the fields of one association beside another's name, and a stored value that differs from what was saved
 // without a message (a model of each edit compared with the database after the save). A crash or a hang prints
 // the seed and the last steps before the process goes; any other failure ends the run with them.
 #include "platform/db/Connection.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -23,6 +25,7 @@
 class MainMenu;
 class QAction;
 class QLineEdit;
+class QProcess;
 class QWidget;
 class frmAssociations;
 namespace testing_support {
@@ -57,6 +60,9 @@ struct WorldHooks {
     std::function<bool()> haltServer;
     std::function<bool()> resumeServer;
     QString sqliteFile;   // the data database file, for its integrity check; empty on a server
+    // The data database file that another program (the sqlite3 shell) holds now and then; empty where none can
+    // (a server, a file that can only be read).
+    QString holdableFile;
     QString scratchFolder; // where reports and exports may be written
 };
 
@@ -66,11 +72,19 @@ struct RunSummary {
     int messages = 0;
     int windowsDriven = 0;
     int serverStops = 0;
+    int holds = 0;         // another program held the data file (BEGIN EXCLUSIVE or BEGIN IMMEDIATE)
+    int holdsExclusive = 0;
+    int holdsMet = 0;      // holds that a command of the program met (it waited, or was told)
+    int waitNotices = 0;   // waits long enough for the notice
+    int waitsGivenUp = 0;  // answered with Stop Waiting
+    int inUseTold = 0;     // messages that told the database in use by another program
     QString failure; // empty when none
 };
 
 class Exerciser : public QObject {
 public:
+    // The answer of the wait notice (ExerciserHolds.cpp): false is Stop Waiting.
+    bool answerWait(const QString& what, int waitedMs);
     Exerciser(World world, RunSettings settings, WorldHooks hooks, MainMenu& main,
               testing_support::ServiceScope& services);
     ~Exerciser() override;
@@ -82,6 +96,8 @@ public:
 private:
     // ---- steps (ExerciserSteps.cpp) ----
     void step();
+    // One command of the active window (drawn again while the one drawn is not offered).
+    void command();
     // One command of the window; false when the command drawn is not offered now.
     bool stepMainWindow();
     bool stepAssociations(frmAssociations& window);
@@ -99,6 +115,10 @@ private:
     // Runs a command as an event handler does, catching an end of the program.
     bool runCommand(const QString& what, const std::function<void()>& command);
     void serverStop();
+    // Another program takes the data file for a while (ExerciserHolds.cpp); the user goes on meanwhile.
+    void holdStep();
+    void startHold();
+    void endHold();
     // Other windows the commands opened (Search, Reports, previews, help): driven or closed.
     void watchWindows();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,8 +159,21 @@ private:
     QStringList m_journal;
     int m_messagesThisStep = 0;
     bool m_saveStep = false;     // the step was a Save command
-    int m_serverDownSteps = 0;
-    QString m_nextExportFile;    // what the export's file chooser answers next   // steps left until the stopped server starts again
+    int m_serverDownSteps = 0;   // steps left until the stopped server starts again
+    QString m_nextExportFile;    // what the export's file chooser answers next
+    // Another program's hold of the data file: the shell, how long it holds, and the waits it caused.
+    struct Hold {
+        QProcess* shell = nullptr;
+        bool exclusive = true;
+        int holdMs = 0;
+        QElapsedTimer since;
+        int lastWaitedMs = -1;    // the wait under way, -1 when none
+        int giveUpAtMs = 0;       // Stop Waiting once the wait is this long; 0: waits on
+        bool givenUp = false;     // every further wait of the action fails at once (as the notice does)
+        bool met = false;
+    } m_hold;
+    bool m_gaveUpThisStep = false;
+    bool m_inUseToldThisStep = false;
     // What the user typed this step, by field name (the whole text, whatever the field kept of it).
     QMap<QString, QString> m_typedThisStep;
     QTimer m_watch;

@@ -104,6 +104,15 @@ void Exerciser::step()
         if (!m_hooks.resumeServer()) fail(QStringLiteral("the test server did not start again"));
         return;
     }
+    if (!m_hooks.holdableFile.isEmpty() && chance(3)) {
+        holdStep();
+        return;
+    }
+    command();
+}
+
+void Exerciser::command()
+{
     QWidget* window = activeWindow();
     activate(window);
     // A command the window does not offer now is no step: another is drawn.

@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "support/OtherCopy.h"
 
+#include "platform/db/BusyWait.h"
 #include "platform/forms/Form.h"
 
 #include <QFile>
@@ -52,6 +53,8 @@ protected:
         gintInterestPeriods = 12; // as start-up sets them
         gvarSQLWildcard = QStringLiteral("%");
         fullRights = gstrConnectionString;
+        // As the program's start-up: a statement that waits for another program's lock says so.
+        ShowDatabaseWaits();
         settings = exerciser::RunSettings::fromEnvironment(100 + quint64(world), CiSteps);
         // Harbor Point's earlier study years get their tables, as the rollover that made those years made them;
         // where the database can only be read, 2009 has none (as in an older database), so the random user shows
@@ -87,6 +90,7 @@ protected:
         if (window && !shown) (void)window.release();
         for (vb::Form* form : vb::Form::loadedForms())
             if (form != window.get()) delete form;
+        db::SetStatementWaitHandler(nullptr);
         MainWindowTest::TearDown();
         if (immutable) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), gstrDataDir});
         server.reset(); // its database is dropped while the server still runs
@@ -117,6 +121,7 @@ TEST_P(Exerciser, ARandomUserMeetsNoFatalEndNoHangAndNoSilentlyChangedValue)
         hooks.resumeServer = [server] { return server->resume(); };
     }
     if (!onMariaDb) hooks.sqliteFile = gstrDataDir;
+    if (world == World::SqliteWritable) hooks.holdableFile = gstrDataDir;
     hooks.scratchFolder = folder.path();
 
     exerciser::Exerciser run(world, settings, hooks, w, services);
@@ -124,7 +129,10 @@ TEST_P(Exerciser, ARandomUserMeetsNoFatalEndNoHangAndNoSilentlyChangedValue)
     std::cout << "exerciser " << exerciser::WorldName(world).toStdString() << ": seed " << settings.seed << ", "
               << summary.steps << " steps, " << summary.savesChecked << " saves checked, " << summary.messages
               << " messages answered, " << summary.windowsDriven << " other windows, " << summary.serverStops
-              << " server stops" << (settings.knownFaults ? ", known-fault paths included" : "") << std::endl;
+              << " server stops, " << summary.holds << " holds of the data file by another program ("
+              << summary.holdsExclusive << " EXCLUSIVE, " << summary.holds - summary.holdsExclusive << " IMMEDIATE; "
+              << summary.holdsMet << " met by the program), " << summary.waitNotices << " wait notices ("
+              << summary.waitsGivenUp << " Stop Waiting), " << summary.inUseTold << " in-use messages" << (settings.knownFaults ? ", known-fault paths included" : "") << std::endl;
     EXPECT_TRUE(summary.failure.isEmpty()) << summary.failure.toStdString();
 }
 
