@@ -7,11 +7,9 @@
 int main(int argc, char** argv)
 {
     // The windows are designed around MS Sans Serif 8.25; the main window, the largest, at 9630 x 7260 twips.
-    const double scale = vb::ScaleForDesktopFont(argc, argv, 8.25, QSize(vb::TwipsToPixels(9630), vb::TwipsToPixels(7260)));
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication app(argc, argv);
-    vb::KeepDesktopTextSize(scale);
+    const auto app = vb::MakeScaledApplication(argc, argv, QStringLiteral("Fusion"), 8.25,
+                                               QSize(vb::TwipsToPixels(9630), vb::TwipsToPixels(7260)));
     Main();
     // The event loop ends only when every window has closed; that end, too, closes everything first.
-    vb::EndProgram(app.exec());
+    vb::EndProgram(app->exec());
 }

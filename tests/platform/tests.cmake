@@ -51,3 +51,9 @@ target_link_libraries(db_other_copy PRIVATE reservestudy)
 target_compile_definitions(test_support PRIVATE RS_OTHER_COPY="$<TARGET_FILE:db_other_copy>"
                            RS_MARIADB_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/mariadb-test-server.sh")
 add_dependencies(test_support db_other_copy)
+
+# The program's application object at the desktop's text scale: a binary of its own, as it makes the application.
+add_executable(test_application_scale ${CMAKE_CURRENT_LIST_DIR}/application_scale.cpp)
+target_link_libraries(test_application_scale PRIVATE platform GTest::gtest_main)
+add_test(NAME application_scale COMMAND test_application_scale)
+set_tests_properties(application_scale PROPERTIES LABELS platform TIMEOUT 60)
