@@ -1,4 +1,5 @@
 #include "main_window/AssociationRows.h"
+#include "main_window/main_window.h"
 
 #include "data/data.h"
 

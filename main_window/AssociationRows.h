@@ -15,8 +15,6 @@ std::int32_t AddAssociationRow(db::Connection cn, const std::function<void(std::
 // that its key stays given even where the register did not exist yet.
 void RegisterAssociationKeys(db::Connection cn);
 
-// Whether the association is in the list (not deleted, here or by another copy, since it was shown).
-bool AssociationListed(db::Connection cn, std::int32_t associationID);
 // Whether any table but Associations holds rows of the association (its studies, components, items).
 bool AssociationHasRows(db::Connection cn, std::int32_t associationID);
 // Deletes the association's rows of every table but Associations, on cn (inside the caller's transaction).

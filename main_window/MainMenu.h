@@ -25,7 +25,6 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class EngineWindow;
-enum class WriteKind;
 namespace main_window {
 enum class FieldFormat;
 }
@@ -241,11 +240,6 @@ public:
     std::int32_t getHOARecordCount(const QString& tableName, std::int32_t associationID);
     // InflationRate of the association's Reserve Summary of that calendar year; 0 when it has none.
     float GetInflationRate(std::int16_t year);
-    // The study year's tables that a showing or a report reads, made where they are missing: the expense items
-    // as the rollover makes them (the association's copied from the prior year or the template), the components
-    // (withComponents) empty, as a first component's save makes them. Tables that are there stay as they are.
-    // False when one could not be made for a reason outside the program: the user was told (the kind's message).
-    bool makeMissingYearTables(std::int16_t year, bool withComponents, WriteKind told);
 
 protected:
     // Activation by the desktop is not the Activate of the system (see ActivateMainMenu).

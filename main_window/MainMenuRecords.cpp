@@ -88,7 +88,7 @@ bool MainMenu::loadTab(std::int16_t tab)
                     bool& flag;
                     ~Done() { flag = false; }
                 } done{m_recoveringYearTable};
-                if (makeMissingYearTables(static_cast<std::int16_t>(year), false, WriteKind::YearItems)) return loadTab(tab);
+                if (MakeMissingYearTables(objectName(), static_cast<std::int16_t>(year), false, WriteKind::YearItems)) return loadTab(tab);
             }
             showTabEmpty(tab);
             return true;

@@ -397,7 +397,7 @@ void MainMenu::createYearItems(std::int16_t year, bool income)
     LoadFields();
 }
 
-bool MainMenu::makeMissingYearTables(std::int16_t year, bool withComponents, WriteKind told)
+bool MakeMissingYearTables(const QString& window, std::int16_t year, bool withComponents, WriteKind told)
 {
     try {
         const db::Catalog catalog(gcnData);
@@ -410,11 +410,11 @@ bool MainMenu::makeMissingYearTables(std::int16_t year, bool withComponents, Wri
             }
         }
         if (!catalog.hasTable(YearTableName(year, YearTable::ExpenseItems)))
-            rollInto(objectName(), year, {YearTable::ExpenseItems}, {});
+            rollInto(window, year, {YearTable::ExpenseItems}, {});
         return true;
     } catch (const vb::VBError& e) {
         const QString message = WriteFailureMessage(e, told);
-        if (message.isEmpty()) ReportUnexpectedError(objectName() + QStringLiteral(":CreateReserveStudy"), e);
+        if (message.isEmpty()) ReportUnexpectedError(window + QStringLiteral(":CreateReserveStudy"), e);
         WriteLog(QStringLiteral("The tables of the study year ") + vb::Format(year, QStringLiteral("0000")) +
                  QStringLiteral(" were not made: ") + e.description());
         vb::SetBusyPointer(false);

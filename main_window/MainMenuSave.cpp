@@ -1,6 +1,5 @@
 // Saving a record of the main window's data tabs: the Save command's tests, and the writes of the Reserve
 // Summary, a component and an expense item. Values are read back from the fields as the window shows them.
-#include "main_window/AssociationRows.h"
 #include "main_window/FieldNumbers.h"
 #include "main_window/MainMenu.h"
 #include "main_window/YearTables.h"

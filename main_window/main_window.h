@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+enum class WriteKind;
+
 class MainMenu;
 
 // The main window, loaded by the first use (as the first touch of a window loaded it on the old platform);
@@ -35,6 +37,16 @@ extern db::Recordset grsAssociations;
 // reference to it) at the end of the program, so that none is left for exit() to destroy after what it
 // depends on.
 void ReleaseProgramRecordsets();
+
+// ---- What saving and reporting need of the current study ----
+// Whether the association is in the list (not deleted, here or by another copy, since it was shown).
+bool AssociationListed(db::Connection cn, std::int32_t associationID);
+// The study year's tables that a showing or a report reads, made where they are missing: the expense items as the
+// rollover makes them (the association's copied from the prior year or the template), the components
+// (withComponents) empty, as a first component's save makes them. Tables that are there stay as they are. False
+// when one could not be made for a reason outside the program: the user was told (the kind's message; window is
+// the location of a fault of the program).
+bool MakeMissingYearTables(const QString& window, std::int16_t year, bool withComponents, WriteKind told);
 
 // ---- Record navigation ----
 enum DataControlAction : std::int16_t {

@@ -8,7 +8,6 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "engine/engine.h"
-#include "main_window/AssociationRows.h"
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
 #include "shell/shell.h"
@@ -128,7 +127,7 @@ bool prepareReportData(QWidget* window, const QString& fyText, int year)
         // The year's component and expense tables are read by the projection and by the reports: a year whose
         // tables were never made (or that a cut-off rollover left without them) gets them as the main window
         // makes them, or the user is told why not.
-        if (!MainMenuForm()->makeMissingYearTables(static_cast<std::int16_t>(year), true, WriteKind::ReportData))
+        if (!MakeMissingYearTables(QStringLiteral("MainMenu"), static_cast<std::int16_t>(year), true, WriteKind::ReportData))
             return false;
         // The report tables hold one projection: rebuild them for another association or year too.
         const bool otherStudy =

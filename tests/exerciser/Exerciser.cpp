@@ -3,6 +3,7 @@
 #include "KnownFaults.h"
 #include "support/TestServices.h"
 
+#include "core/core.h"
 #include "main_window/MainMenu.h"
 #include "main_window/frmAssociations.h"
 #include "main_window/main_window.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -183,6 +185,23 @@ bool RunSettings::takes(const QString& path) const { return knownFaults || !Know
 
 bool Exerciser::allowed(const QString& path) const { return m_settings.takes(path); }
 
+namespace {
+
+// The last lines of the program's own log: what the program did inside the failed step (its reads, waits and
+// messages), which the journal of the user's commands does not show.
+QString programLogTail(int lines)
+{
+    QFile log(gstrAppDir + gstrExeName + QStringLiteral(".log"));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    const QStringList all = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString tail = QStringLiteral("program log, last lines:\n");
+    for (qsizetype i = std::max<qsizetype>(0, all.size() - lines); i < all.size(); ++i)
+        tail += QStringLiteral("  ") + all[i].simplified() + QLatin1Char('\n');
+    return tail;
+}
+
+} // namespace
+
 int Exerciser::pick(int count) { return count <= 1 ? 0 : int(m_rng() % std::uint64_t(count)); }
 
 void Exerciser::journal(const QString& line)
@@ -332,7 +351,7 @@ RunSummary Exerciser::run()
     if (!m_summary.failure.isEmpty()) {
         std::lock_guard<std::mutex> lock(g_textMutex);
         m_summary.failure = QStringLiteral("FAULT at step %1: %2\n").arg(m_failedStep).arg(m_summary.failure) +
-                            QString::fromStdString(g_lastWords);
+                            QString::fromStdString(g_lastWords) + programLogTail(30);
     }
     return m_summary;
 }
