@@ -121,7 +121,10 @@ TEST_P(Exerciser, ARandomUserMeetsNoFatalEndNoHangAndNoSilentlyChangedValue)
         hooks.resumeServer = [server] { return server->resume(); };
     }
     if (!onMariaDb) hooks.sqliteFile = gstrDataDir;
-    if (world == World::SqliteWritable) hooks.holdableFile = gstrDataDir;
+    // Another program holds the file at random steps, unless RS_EXERCISER_HOLDS=0 (a long run of the other
+    // commands goes about five times faster without the holds' waits).
+    if (world == World::SqliteWritable && qEnvironmentVariable("RS_EXERCISER_HOLDS") != QLatin1String("0"))
+        hooks.holdableFile = gstrDataDir;
     hooks.scratchFolder = folder.path();
 
     exerciser::Exerciser run(world, settings, hooks, w, services);

@@ -1,5 +1,6 @@
 # The random user of the real windows, one ctest per world under Xvfb (real widgets, focus and keys).
 # A longer run: RS_EXERCISER_SEED=<n> RS_EXERCISER_STEPS=<n> ctest --test-dir build -R exerciser
+# (RS_EXERCISER_HOLDS=0: no other program holds the writable file at random steps).
 file(GLOB exerciser_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/*.h)
 add_executable(test_exerciser ${exerciser_sources} ${CMAKE_CURRENT_LIST_DIR}/../main_window/MainWindowFixture.cpp)
 target_link_libraries(test_exerciser PRIVATE test_support)
