@@ -1,6 +1,7 @@
 // Statement execution, error mapping and value conversion common to the back ends.
 #include "platform/db/Internal.h"
 #include "platform/db/SqlTokens.h"
+#include "platform/db/SqliteStatements.h"
 
 #include "platform/vb/Currency.h"
 #include "platform/vb/VBError.h"
@@ -181,6 +182,10 @@ void raiseStatementError(ConnectionState& s, const QSqlError& error, const QStri
     const bool maria = s.backEnd == BackEnd::MariaDB;
     const bool noTable = lower.contains(QLatin1String("no such table")) || (maria && (native == "1146" || native == "1051"));
     if (noTable) {
+        // SQLite names a table missing from the schema it holds, even where it could not read the file's schema
+        // again because another program holds the file: the table may be there, and the read failed for the lock.
+        if (s.backEnd == BackEnd::SQLite && s.sqlite && s.sqlite->schemaHeldByAnother())
+            RaiseDb(errTableInUse, textTableInUse(table) + detail);
         if (isDrop(jetSql)) RaiseDb(errTableDoesNotExist, textTableDoesNotExist(table) + detail);
         RaiseDb(errInputTableNotFound, textInputTableNotFound(table) + detail);
     }

@@ -176,6 +176,13 @@ void SqliteStatements::clear()
     ++m_generation;
 }
 
+bool SqliteStatements::schemaHeldByAnother()
+{
+    if (schemaVersion() >= 0) return false;
+    const int code = sqlite3_errcode(m_db) & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 int SqliteStatements::schemaVersion()
 {
     if (!m_schemaVersion && sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &m_schemaVersion, nullptr) != SQLITE_OK)

@@ -92,6 +92,9 @@ public:
     void clear();
     // Schema cookie of the database: changes whenever any connection changes the schema.
     int schemaVersion();
+    // Whether the schema cannot be read now because another program holds the file (after the statement wait
+    // handler's wait, as any statement's).
+    bool schemaHeldByAnother();
     // Local date-times of the stored date texts already read (the conversion asks the system for the zone).
     QHash<QByteArray, QVariant>& dates() { return m_dates; }
 

@@ -53,8 +53,10 @@ TEST_F(LockWait, AStatementThatIsGivenUpFailsAsInUse)
         lastWaitedMs = waitedMs;
         return waitedFor.size() < 5;
     });
+    // A table the connection does not know of is no table that is missing: its schema could not be read again.
     for (const auto& statement : {QStringLiteral("SELECT Name FROM Items"),
-                                  QStringLiteral("UPDATE Items SET Name = 'second' WHERE ID = 1")}) {
+                                  QStringLiteral("UPDATE Items SET Name = 'second' WHERE ID = 1"),
+                                  QStringLiteral("SELECT COUNT(*) FROM [2012ExpenseItems] WHERE AssociationID = 7")}) {
         waitedFor.clear();
         QString text;
         EXPECT_EQ(errorOf([&] { cn.Execute(statement); }, &text), db::errTableInUse) << text.toStdString();
