@@ -42,6 +42,16 @@ long long heapInUseKb() { return static_cast<long long>(mallinfo2().uordblks / 1
 
 class PdfMemoryBench : public ReportsTest {};
 
+// The growth per PDF after the first block (KB grown over the PDFs counted) beside the target.
+void printGrowth(int firstBlock, int counted, long long rssGrownKb, long long heapGrownKb)
+{
+    constexpr double kTargetBytesPerPdf = 1024;
+    const double rssPerPdf = double(rssGrownKb) * 1024 / counted;
+    const double heapPerPdf = double(heapGrownKb) * 1024 / counted;
+    std::printf("  growth per PDF after the first %d: RSS %.0f bytes, heap %.0f bytes   target < %.0f bytes   %s\n",
+                firstBlock, rssPerPdf, heapPerPdf, kTargetBytesPerPdf, heapPerPdf < kTargetBytesPerPdf ? "met" : "MISSED");
+}
+
 frmReports* shownReportsWindow()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -56,7 +66,6 @@ TEST_F(PdfMemoryBench, ResidentSizeOverAFewHundredPdfs)
     constexpr int kBlock = 50;
     constexpr int kBlocks = 6;
     // Held to: no growth beyond noise once the first block has set up what every PDF shares.
-    constexpr double kTargetBytesPerPdf = 1024;
     load();
     addThreeComponents();
     layout_capture::AnswerFile chosen(gstrAppDir + QStringLiteral("summary.pdf"));
@@ -76,12 +85,7 @@ TEST_F(PdfMemoryBench, ResidentSizeOverAFewHundredPdfs)
     }
     SetExportFileDialog(nullptr);
     EXPECT_TRUE(services.messages.shown.isEmpty());
-    const int counted = (kBlocks - 1) * kBlock;
-    const double rssPerPdf = double(rss - rssAfterFirst) * 1024 / counted;
-    const double heapPerPdf = double(heap - heapAfterFirst) * 1024 / counted;
-    std::printf("  growth per PDF after the first %d: RSS %.0f bytes, heap %.0f bytes   target < %.0f bytes   %s\n",
-                kBlock, rssPerPdf, heapPerPdf, kTargetBytesPerPdf,
-                heapPerPdf < kTargetBytesPerPdf ? "met" : "MISSED");
+    printGrowth(kBlock, (kBlocks - 1) * kBlock, rss - rssAfterFirst, heap - heapAfterFirst);
 }
 
 TEST_F(PdfMemoryBench, ResidentSizeOverAFewHundredPdfsThroughTheReportsWindow)
@@ -90,7 +94,6 @@ TEST_F(PdfMemoryBench, ResidentSizeOverAFewHundredPdfsThroughTheReportsWindow)
     constexpr int kWindowsPerBlock = 25;
     constexpr int kBlocks = 6;
     constexpr int kBlock = kPerWindow * kWindowsPerBlock;
-    constexpr double kTargetBytesPerPdf = 1024;
     MainMenu& w = loadAndShow();
     addThreeComponents();
     // As the program runs: its own pauses, busy pointer and clock, and the desktop's file chooser, answered
@@ -161,12 +164,7 @@ TEST_F(PdfMemoryBench, ResidentSizeOverAFewHundredPdfsThroughTheReportsWindow)
     chooser.stop();
     EXPECT_EQ(made, kBlocks * kBlock);
     EXPECT_TRUE(services.messages.shown.isEmpty());
-    const int counted = (kBlocks - 1) * kBlock;
-    const double rssPerPdf = double(rss - rssAfterFirst) * 1024 / counted;
-    const double heapPerPdf = double(heap - heapAfterFirst) * 1024 / counted;
-    std::printf("  growth per PDF after the first %d: RSS %.0f bytes, heap %.0f bytes   target < %.0f bytes   %s\n",
-                kBlock, rssPerPdf, heapPerPdf, kTargetBytesPerPdf,
-                heapPerPdf < kTargetBytesPerPdf ? "met" : "MISSED");
+    printGrowth(kBlock, (kBlocks - 1) * kBlock, rss - rssAfterFirst, heap - heapAfterFirst);
 }
 
 } // namespace reports_test
