@@ -180,6 +180,13 @@ void raiseStatementError(ConnectionState& s, const QSqlError& error, const QStri
     invalidateTables(s);
 
     const bool maria = s.backEnd == BackEnd::MariaDB;
+    // A statement whose wait for another program's lock was given up a moment ago failed for that lock, whatever
+    // SQLite says after it (it answers from the schema it kept).
+    if (!maria && s.lockGivenUp.isValid()) {
+        const bool justNow = s.lockGivenUp.elapsed() < 250;
+        s.lockGivenUp.invalidate();
+        if (justNow) RaiseDb(errTableInUse, textTableInUse(table) + detail);
+    }
     const bool noTable = lower.contains(QLatin1String("no such table")) || (maria && (native == "1146" || native == "1051"));
     if (noTable) {
         // SQLite names a table missing from the schema it holds, even where it could not read the file's schema

@@ -59,8 +59,11 @@ struct ConnectionState {
     int timeout = 30;
     // Called while an opening waits for a file that another program holds locked (milliseconds waited).
     std::function<void(int)> busyWait;
-    // When a statement began to wait for such a lock (SQLite's busy handler).
+    // When a statement began to wait for such a lock (SQLite's busy handler), and when such a wait last ended
+    // unfinished (its time-out, or the user gave it up): SQLite then fails the statement with whatever it makes
+    // of the schema it kept (a table "missing", say), which is the lock's failure all the same.
     QElapsedTimer lockWait;
+    QElapsedTimer lockGivenUp;
     int transactionLevel = 0;
     // The server connection went away (the server stopped or the network failed); set by the failing
     // statement and cleared by the next successful opening.

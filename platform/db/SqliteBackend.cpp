@@ -143,12 +143,21 @@ constexpr int kNoticeAfterMs = 1000;
 int waitForLock(void* state, int count)
 {
     ConnectionState& s = *static_cast<ConnectionState*>(state);
-    if (count == 0) s.lockWait.start();
+    if (count == 0) {
+        s.lockWait.start();
+        s.lockGivenUp.invalidate();
+    }
     const qint64 waited = s.lockWait.elapsed();
-    if (waited >= qint64(qMax(0, s.timeout)) * 1000) return 0;
+    if (waited >= qint64(qMax(0, s.timeout)) * 1000) {
+        s.lockGivenUp.start();
+        return 0;
+    }
     if (waited >= kNoticeAfterMs) {
         const auto& handler = statementWaitHandler();
-        if (handler && !handler(s.file, int(waited))) return 0;
+        if (handler && !handler(s.file, int(waited))) {
+            s.lockGivenUp.start();
+            return 0;
+        }
     }
     sqlite3_sleep(waited < kNoticeAfterMs ? 10 : 50);
     return 1;
