@@ -4,10 +4,12 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "main_window/MainMenu.h"
+#include "main_window/frmAssociations.h"
 #include "main_window/main_window.h"
 #include "shell/RecordModeSlots.h"
 #include "shell/shell.h"
 
+#include "platform/forms/Form.h"
 #include "platform/forms/ShowModal.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
@@ -246,6 +248,15 @@ void MainWindowTest::trigger(QAction* action)
     vb::EventLoopScope scope(loop);
     action->trigger();
     scope.rethrow();
+}
+
+frmAssociations* MainWindowTest::openAssociations(MainMenu& w)
+{
+    w.mnuAssociations->trigger();
+    frmAssociations* associations = nullptr;
+    for (vb::Form* form : vb::Form::loadedForms())
+        if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
+    return associations;
 }
 
 } // namespace main_window_test

@@ -18,6 +18,7 @@
 #include <memory>
 
 class MainMenu;
+class frmAssociations;
 class QAction;
 
 namespace main_window_test {
@@ -52,6 +53,8 @@ protected:
     void pressToolbarKey(const QString& key);
     // Triggers a menu item or toolbar key as a click does; an end of the program is thrown from here.
     void trigger(QAction* action);
+    // The association window, opened from the main window's menu; null when it did not open.
+    static frmAssociations* openAssociations(MainMenu& w);
 
     // Set before SetUp: the data database is a scratch database on the MariaDB test server.
     bool onMariaDb = false;

@@ -45,14 +45,6 @@ protected:
         for (const auto& shown : services.messages.shown) all << shown.prompt;
         return all;
     }
-    static frmAssociations* openAssociations(MainMenu& w)
-    {
-        w.mnuAssociations->trigger();
-        frmAssociations* associations = nullptr;
-        for (vb::Form* form : vb::Form::loadedForms())
-            if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
-        return associations;
-    }
 };
 
 // The shared server is never stopped under other tests.

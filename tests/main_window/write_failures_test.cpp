@@ -80,15 +80,6 @@ protected:
     {
         return message.startsWith(QStringLiteral("Based on Reserve Funding Requirements and Monthly Expenses, monthly dues of "));
     }
-    // The association window, opened from the main window's menu; null when it did not open.
-    static frmAssociations* openAssociations(MainMenu& w)
-    {
-        w.mnuAssociations->trigger();
-        frmAssociations* associations = nullptr;
-        for (vb::Form* form : vb::Form::loadedForms())
-            if (auto* a = qobject_cast<frmAssociations*>(form)) associations = a;
-        return associations;
-    }
     // The Roof component of Harbor Point's 2011 study, as stored.
     QVariant roof(const char* column)
     {
