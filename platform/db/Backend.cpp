@@ -325,6 +325,28 @@ bool bindsAsNull(const QVariant& v)
     }
 }
 
+bool kindChangesStorage(const QVariant& v, ColumnType type)
+{
+    // As toStorage() decides: the kind first, as most kinds keep every value as it is.
+    switch (type) {
+    case ColumnType::Integer16:
+    case ColumnType::Integer32:
+    case ColumnType::Counter:
+        return v.typeId() == QMetaType::Double;
+    case ColumnType::Boolean:
+    case ColumnType::Currency:
+    case ColumnType::Single:
+        break;
+    default:
+        return false;
+    }
+    if (!v.isValid() || v.isNull()) return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool: case QMetaType::QDate: case QMetaType::QDateTime: case QMetaType::Float: return false;
+    default: return v.metaType() != QMetaType::fromType<vb::Currency>();
+    }
+}
+
 QVariant toStorage(const ConnectionState& s, const QVariant& v, ColumnType type)
 {
     if (!v.isValid() || v.isNull()) return QVariant();

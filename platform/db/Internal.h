@@ -126,6 +126,9 @@ QSqlQuery runJet(ConnectionState& s, const QString& jetSql, const QVariantList& 
 
 // Value conversions between the layer's values and the back end's.
 QVariant toStorage(const ConnectionState& s, const QVariant& value, ColumnType type = ColumnType::Unknown);
+// Whether toStorage() of the value for a column of that kind differs from toStorage() of it alone: when it
+// does not, the value can be bound as it is.
+bool kindChangesStorage(const QVariant& value, ColumnType type);
 QVariant fromStorage(const ConnectionState& s, const QVariant& value, ColumnType type);
 // Whether a value is bound as SQL Null: the toolkit's drivers bind a Null text, blob or date as Null, not as an
 // empty value, and the direct bindings keep that rule.

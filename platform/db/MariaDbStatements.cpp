@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QVarLengthArray>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -32,6 +33,69 @@ struct InValue {
     QByteArray bytes;
     my_bool null = 0;
 };
+
+// Binds the common values that are set, as toStorage() gives them, without the copy it makes and into
+// the value's kept buffer; false for any other.
+bool bindDirect(const QVariant& v, MYSQL_BIND& b, InValue& iv)
+{
+    iv.null = 0;
+    b.is_null = &iv.null;
+    const void* data = v.constData();
+    // Only a text of these can be Null (a variant without a value has no type).
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        iv.int32 = *static_cast<const int*>(data);
+        b.buffer_type = MYSQL_TYPE_LONG;
+        b.buffer = &iv.int32;
+        return true;
+    case QMetaType::LongLong:
+        iv.integer = *static_cast<const qlonglong*>(data);
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &iv.integer;
+        return true;
+    case QMetaType::Double:
+        iv.real = *static_cast<const double*>(data);
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = &iv.real;
+        return true;
+    case QMetaType::Float:
+        iv.real = double(*static_cast<const float*>(data));
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = &iv.real;
+        return true;
+    case QMetaType::QString: {
+        // Plain ASCII goes as it is; any other text through the UTF-8 encoder.
+        const QString& text = *static_cast<const QString*>(data);
+        if (text.isNull()) return false;
+        const qsizetype n = text.size();
+        iv.bytes.resize(n);
+        char* out = iv.bytes.data();
+        const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
+        for (qsizetype k = 0; k < n; ++k) {
+            if (u[k] >= 0x80) {
+                iv.bytes = text.toUtf8();
+                break;
+            }
+            out[k] = char(u[k]);
+        }
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = iv.bytes.data();
+        b.buffer_length = iv.bytes.size();
+        return true;
+    }
+    default:
+        if (v.metaType() == QMetaType::fromType<vb::Currency>()) {
+            // Money goes as its exact decimal text.
+            iv.bytes.resize(vb::Currency::kMaxChars);
+            iv.bytes.resize(static_cast<const vb::Currency*>(data)->toChars(iv.bytes.data()));
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = iv.bytes.data();
+            b.buffer_length = iv.bytes.size();
+            return true;
+        }
+        return false;
+    }
+}
 
 // A result column's buffer, bound the way the toolkit's driver binds it.
 struct OutField {
@@ -125,6 +189,7 @@ struct MariaDbStatement {
     std::vector<OutField> out;
     std::vector<MYSQL_BIND> outBinds;
     long affected = 0;
+    quint64 generation = 0; // the cache's when the statement was taken out of it
     bool layoutChanged = false;
     quint64 layoutId = 0; // changes whenever the result's columns do
 
@@ -147,7 +212,14 @@ MariaDbStatements::~MariaDbStatements()
 
 MariaDbStatement* MariaDbStatements::acquire(const QString& sql, QString* error, unsigned* code, bool fresh)
 {
-    MariaDbStatement* st = m_idle.take(sql);
+    MariaDbStatement* st = nullptr;
+    if (m_recent && m_recentSql.size() == sql.size() && (m_recentSql.constData() == sql.constData() || m_recentSql == sql)) {
+        st = m_recent;
+        m_recent = nullptr;
+        m_recentSql = QString();
+    } else {
+        st = m_idle.take(sql);
+    }
     if (st && fresh) {
         delete st;
         st = nullptr;
@@ -174,28 +246,44 @@ MariaDbStatement* MariaDbStatements::acquire(const QString& sql, QString* error,
         made->inValues.resize(made->paramCount);
         st = made.release();
     }
-    m_busy.insert(st, m_generation);
+    st->generation = m_generation;
     return st;
 }
 
 void MariaDbStatements::release(const QString& sql, MariaDbStatement* st, bool keep)
 {
     if (!st) return;
-    const quint64 generation = m_busy.take(st);
     st->freeResult();
-    for (InValue& v : st->inValues) v.bytes.clear();
+    // Small texts keep their buffers for the next run of the statement; large values are let go.
+    for (InValue& v : st->inValues)
+        if (v.bytes.capacity() > 256) v.bytes = QByteArray();
+        else v.bytes.resize(0);
     // A statement of the same text taken by a nested run is already back: keep one of them.
-    if (!keep || generation != m_generation || m_idle.contains(sql) || m_idle.size() >= 200) {
+    if (!keep || st->generation != m_generation || (m_recent && m_recentSql == sql)) {
         delete st;
         return;
     }
-    m_idle.insert(sql, st);
+    if (m_recent) {
+        // The one before goes to the others (one look-up of its text); a copy of it already there is enough.
+        if (m_idle.size() >= 200) {
+            delete m_recent;
+        } else {
+            MariaDbStatement*& kept = m_idle[m_recentSql];
+            if (kept) delete m_recent;
+            else kept = m_recent;
+        }
+    }
+    m_recent = st;
+    m_recentSql = sql;
 }
 
 void MariaDbStatements::clear()
 {
     qDeleteAll(m_idle);
     m_idle.clear();
+    delete m_recent;
+    m_recent = nullptr;
+    m_recentSql = QString();
     seenColumns.clear();
     dates.clear();
     ++m_generation;
@@ -230,21 +318,29 @@ void MariaDbQuery::raise()
 
 void MariaDbQuery::execute(const QVariantList& params, bool retried)
 {
+    QVarLengthArray<const QVariant*, 64> values;
+    for (const QVariant& v : params) values << &v;
+    execute(values.constData(), values.size(), retried);
+}
+
+void MariaDbQuery::execute(const QVariant* const* params, qsizetype count, bool retried)
+{
     MariaDbStatement& st = *m_st;
     st.freeResult();
     // As the driver does, values are bound only when they match the placeholders: the server then
     // refuses a statement whose placeholders have no values.
-    if (st.paramCount > 0 && st.paramCount == static_cast<unsigned long>(params.size())) {
+    if (st.paramCount > 0 && st.paramCount == static_cast<unsigned long>(count)) {
         for (unsigned long i = 0; i < st.paramCount; ++i) {
             // A date is sent as its date at midnight without making a local date-time of it first (that
             // asks the system for the time zone).
-            const QVariant& given = params[qsizetype(i)];
-            const QVariant v = given.typeId() == QMetaType::QDate || given.typeId() == QMetaType::QDateTime
-                                   ? given
-                                   : toStorage(m_s, given);
+            const QVariant& given = *params[i];
             MYSQL_BIND& b = st.in[i];
             InValue& iv = st.inValues[i];
             b = MYSQL_BIND{};
+            if (bindDirect(given, b, iv)) continue;
+            const QVariant v = given.typeId() == QMetaType::QDate || given.typeId() == QMetaType::QDateTime
+                                   ? given
+                                   : toStorage(m_s, given);
             iv.null = bindsAsNull(v) ? 1 : 0;
             b.is_null = &iv.null;
             switch (v.typeId()) {
@@ -260,12 +356,19 @@ void MariaDbQuery::execute(const QVariantList& params, bool retried)
                 // The local date and time as they read, as the driver sends them.
                 iv.time = MYSQL_TIME{};
                 const int type = v.typeId();
-                const QDate date = type == QMetaType::QTime ? QDate() : v.toDate();
-                const QTime time = type == QMetaType::QDate ? QTime(0, 0) : v.toTime();
+                const void* held = v.constData();
+                const QDate date = type == QMetaType::QTime   ? QDate()
+                                   : type == QMetaType::QDate ? *static_cast<const QDate*>(held)
+                                                              : static_cast<const QDateTime*>(held)->date();
+                const QTime time = type == QMetaType::QDate   ? QTime(0, 0)
+                                   : type == QMetaType::QTime ? *static_cast<const QTime*>(held)
+                                                              : static_cast<const QDateTime*>(held)->time();
                 if (type != QMetaType::QTime) {
-                    iv.time.year = unsigned(date.year());
-                    iv.time.month = unsigned(date.month());
-                    iv.time.day = unsigned(date.day());
+                    int year = 0, month = 0, day = 0;
+                    date.getDate(&year, &month, &day);
+                    iv.time.year = unsigned(year);
+                    iv.time.month = unsigned(month);
+                    iv.time.day = unsigned(day);
                 }
                 {
                     iv.time.hour = unsigned(time.hour());
@@ -326,7 +429,7 @@ void MariaDbQuery::execute(const QVariantList& params, bool retried)
             raiseStatementError(m_s, QSqlError(QStringLiteral("QMYSQL: Unable to prepare statement"), error,
                                                QSqlError::StatementError, QString::number(code)),
                                 m_jetSql.isEmpty() ? m_sql : m_jetSql);
-        execute(params, true);
+        execute(params, count, true);
         return;
     }
     st.affected = long(int(mysql_stmt_affected_rows(st.stmt)));
@@ -634,6 +737,15 @@ long runMariaDb(ConnectionState& s, const QString& sql, const QVariantList& para
 {
     MariaDbQuery q(s, sql, sql);
     q.execute(params);
+    if (insertId) *insertId = q.insertId();
+    return q.affectedRows();
+}
+
+long runMariaDb(ConnectionState& s, const QString& sql, const QVariant* const* params, qsizetype count,
+                QVariant* insertId)
+{
+    MariaDbQuery q(s, sql, sql);
+    q.execute(params, count);
     if (insertId) *insertId = q.insertId();
     return q.affectedRows();
 }

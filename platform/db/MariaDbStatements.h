@@ -67,8 +67,11 @@ public:
 private:
     st_mysql* m_db;
     QHash<QString, MariaDbStatement*> m_idle;
+    // The statement given back last, beside the others: a change that a recordset makes row by row takes
+    // it again without a look-up of its text, which names every column of the row.
+    MariaDbStatement* m_recent = nullptr;
+    QString m_recentSql;
     quint64 m_generation = 0;
-    QHash<MariaDbStatement*, quint64> m_busy;
 };
 
 // One run of a kept statement: binds, executes, reads the rows; gives the statement back when it ends.
@@ -83,6 +86,8 @@ public:
     // Binds the values (in the layer's storage form), executes and takes in the whole result; raises the
     // layer's error on failure. The result's columns are read afresh each time.
     void execute(const QVariantList& params, bool retried = false);
+    // The same with the values where their holders keep them.
+    void execute(const QVariant* const* params, qsizetype count, bool retried = false);
     long affectedRows() const;
     // The result's columns differ from those of the statement's last run (or it is its first).
     bool columnsChanged() const;
@@ -115,6 +120,8 @@ std::unique_ptr<MariaDbQuery> runMariaDbJet(ConnectionState& s, const QString& j
                                             const QString& context = {});
 // Runs back-end SQL with values on the client handle; the number of rows it found.
 long runMariaDb(ConnectionState& s, const QString& sql, const QVariantList& params, QVariant* insertId = nullptr);
+long runMariaDb(ConnectionState& s, const QString& sql, const QVariant* const* params, qsizetype count,
+                QVariant* insertId = nullptr);
 // Makes the statement cache of a newly opened MariaDB connection (nothing when the driver has no handle).
 void attachMariaDbStatements(ConnectionState& s);
 // A recordset text opened before on this connection takes the fields, table and key worked out then, while

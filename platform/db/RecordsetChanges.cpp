@@ -5,6 +5,7 @@
 #include "platform/db/MariaDbStatements.h"
 #include "platform/db/RecordsetRows.h"
 #include "platform/db/SqliteStatements.h"
+#include "platform/vb/Currency.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -41,29 +42,41 @@ const QList<RecordsetState::ConditionColumn>& conditionPlan(RecordsetState& r)
     return r.condition;
 }
 
-// The values of a change's statement in the order of its placeholders: values, and (SQLite) cells of the rows
-// as read, bound as they are stored without a value made of each.
+// The values of a change's statement in the order of its placeholders: values, (SQLite) cells of the rows
+// as read, bound as they are stored without a value made of each, and (MariaDB) values of the rows as read,
+// bound where they are held.
 struct ChangeParams {
     QVariantList values;
     QVarLengthArray<const internal::StoredCell*, 64> cells; // per placeholder: its cell, or nullptr for the next value
+    QVarLengthArray<const QVariant*, 64> held;              // per placeholder: the row's value, or nullptr
     const internal::StoredRows* rows = nullptr;             // the cells' rows
-    void add(const QVariant& v)
+    bool anyHeld = false;
+    void add(QVariant v)
     {
-        values << v;
+        values << std::move(v);
         cells << nullptr;
+        held << nullptr;
     }
     void add(const internal::StoredCell* cell, const internal::StoredRows& of)
     {
         cells << cell;
+        held << nullptr;
         rows = &of;
+    }
+    void addHeld(const QVariant* value)
+    {
+        cells << nullptr;
+        held << value;
+        anyHeld = true;
     }
     // Every placeholder's value.
     QVariantList all() const
     {
-        if (!rows) return values;
+        if (!rows && !anyHeld) return values;
         QVariantList out;
         qsizetype next = 0;
-        for (const internal::StoredCell* cell : cells) out << (cell ? internal::storedValue(*rows, *cell) : values.at(next++));
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            out << (cells[i] ? internal::storedValue(*rows, *cells[i]) : held[i] ? *held[i] : values.at(next++));
         return out;
     }
 };
@@ -89,19 +102,33 @@ QString whereForRow(RecordsetState& r, ConnectionState& c, const RecordsetRow& r
     for (const RecordsetState::ConditionColumn& cc : conditionPlan(r)) {
         const int fi = cc.field;
         const internal::StoredCell* cell = nullptr;
+        const QVariant* heldValue = nullptr;
         QVariant v;
         bool null = false;
         if (asStored && row.cells && !row.change(fi)) {
             cell = &row.cells[fi];
             // As storedValue() of it would be: a Null, or the null array of an empty blob.
             null = cell->kind == internal::StoredCell::Null || (cell->kind == internal::StoredCell::Blob && !cell->bytes);
+        } else if (c.maria && !row.cells && fi < row.values.size()) {
+            // A MariaDB row's value is bound where the row holds it when it is stored as it is.
+            heldValue = &row.values.at(fi);
+            null = !heldValue->isValid() || heldValue->isNull();
+            if (!null && internal::kindChangesStorage(*heldValue, cc.type)) {
+                v = *heldValue;
+                heldValue = nullptr;
+            }
         } else {
             v = !asStored ? fieldValue(r, row, fi) : row.cells ? row.change(fi)->stored : row.stored.value(fi);
             null = !v.isValid() || v.isNull();
         }
         const auto bindIt = [&] {
             if (cell) params.add(cell, r.stored);
-            else params.add(asStored ? v : internal::toStorage(c, v, cc.type));
+            else if (heldValue) params.addHeld(heldValue);
+            else if (asStored || !internal::kindChangesStorage(v, cc.type)) params.add(std::move(v));
+            else if (c.maria && cc.type == ColumnType::Currency && v.typeId() == QMetaType::Double)
+                // An amount read as its number goes as money, which the statement sends as its exact text.
+                params.add(QVariant::fromValue(vb::Currency::fromDouble(*static_cast<const double*>(v.constData()))));
+            else params.add(internal::toStorage(c, v, cc.type));
         };
         if (null) {
             if (shape) *shape += 'n';
@@ -130,7 +157,8 @@ long runChange(ConnectionState& c, const QString& sql, const ChangeParams& param
     if (c.sqlite) {
         internal::SqliteQuery q(c, sql, sql);
         if (q.ok()) {
-            if (params.rows) q.bind(params.values, params.cells.constData(), params.cells.size(), *params.rows);
+            if (params.anyHeld) q.bind(params.all());
+            else if (params.rows) q.bind(params.values, params.cells.constData(), params.cells.size(), *params.rows);
             else q.bind(params.values);
             while (q.next()) {
             }
@@ -141,8 +169,13 @@ long runChange(ConnectionState& c, const QString& sql, const ChangeParams& param
             return q.changes();
         }
     }
+    if (c.maria && !params.rows && !params.cells.isEmpty()) {
+        QVarLengthArray<const QVariant*, 64> bound;
+        qsizetype next = 0;
+        for (const QVariant* v : params.held) bound << (v ? v : &params.values.at(next++));
+        return internal::runMariaDb(c, sql, bound.constData(), bound.size(), insertId);
+    }
     const QVariantList values = params.all();
-    if (c.maria && !values.isEmpty()) return internal::runMariaDb(c, sql, values, insertId);
     QSqlQuery q = internal::run(c, sql, values);
     if (insertId) *insertId = q.lastInsertId();
     return q.numRowsAffected();
@@ -180,6 +213,7 @@ void Recordset::Update()
     const Dialect& d = *c.dialect;
     QVarLengthArray<int, 16> changed;
     ChangeParams params;
+    params.values.reserve(r.fields.size() * 2 + 1);
     // The changed fields' values, then the condition's: a key column may stand in both.
     for (int i = 0; i < r.fields.size(); ++i) {
         if (!r.changed.value(i)) continue;

@@ -69,19 +69,36 @@ Currency Currency::fromString(const QString& text)
     return fromTicks(static_cast<std::int64_t>(ticks));
 }
 
-QString Currency::toString() const
+int Currency::toChars(char* out) const
 {
     const bool negative = m_ticks < 0;
     // Work in unsigned so that the most negative value has a magnitude.
     const std::uint64_t mag = negative ? std::uint64_t(0) - std::uint64_t(m_ticks) : std::uint64_t(m_ticks);
-    QString s = QString::number(mag / kScale);
+    char* p = out;
+    if (negative) *p++ = '-';
+    char whole[20];
+    int n = 0;
+    std::uint64_t w = mag / kScale;
+    do {
+        whole[n++] = char('0' + w % 10);
+        w /= 10;
+    } while (w);
+    while (n) *p++ = whole[--n];
     std::uint64_t frac = mag % kScale;
     if (frac) {
-        QString f = QString::number(frac).rightJustified(4, u'0');
-        while (f.endsWith(u'0')) f.chop(1);
-        s += u'.' + f;
+        *p++ = '.';
+        for (std::uint64_t place = kScale / 10; frac; place /= 10) {
+            *p++ = char('0' + frac / place);
+            frac %= place;
+        }
     }
-    return negative ? u'-' + s : s;
+    return int(p - out);
+}
+
+QString Currency::toString() const
+{
+    char text[kMaxChars];
+    return QString::fromLatin1(text, toChars(text));
 }
 
 Currency Currency::operator-() const

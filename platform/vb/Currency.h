@@ -25,6 +25,9 @@ public:
     double toDouble() const { return double(m_ticks) / double(kScale); }
     // Plain text with up to four decimals and no trailing zeros ("1250", "-12.5", "0.0001").
     QString toString() const;
+    // The same text written to `out` (at least kMaxChars long); its length.
+    static constexpr int kMaxChars = 26;
+    int toChars(char* out) const;
 
     Currency operator-() const;
     Currency& operator+=(Currency other);

@@ -1,9 +1,11 @@
 // bench_db: the data-access layer beside the back ends' own C interfaces, on the same database and the same
-// rows, in one run: each workload's median of five runs in ms, and the ratio. Starts a private MariaDB
+// rows, in one run: each workload's median of fifteen runs in ms, and the ratio. Starts a private MariaDB
 // server under build/bench-mariadb for its run (stopped at the end) unless RS_MARIADB_ENV names a running one.
 #include "support/DbScratch.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Internal.h"
+#include "platform/db/MariaDbStatements.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -107,14 +109,22 @@ void checkWork(bool done, const char* what)
     g_baselineFailed = true;
 }
 
-// The two sides run in turns, seven times each, so that a busy machine slows both alike; the medians, their
-// ratio with the spread of the per-round ratios, and the verdict against the target where the work has one.
+constexpr int kRounds = 15;
+
+// The two sides run in turns, fifteen times each, so that a busy machine slows both alike; which side goes
+// first alternates, as the server's work after a commit slows whatever runs next. The medians, their ratio
+// with the spread of the per-round ratios, and the verdict against the target where the work has one.
 void report(const char* backEnd, const char* work, const Timed& api, const Timed& layer, double target = 0)
 {
     std::vector<double> apiMs, layerMs, ratios;
-    for (int run = 0; run < 7; ++run) {
-        apiMs.push_back(runMs(api));
-        layerMs.push_back(runMs(layer));
+    for (int run = 0; run < kRounds; ++run) {
+        if (run % 2) {
+            layerMs.push_back(runMs(layer));
+            apiMs.push_back(runMs(api));
+        } else {
+            apiMs.push_back(runMs(api));
+            layerMs.push_back(runMs(layer));
+        }
         ratios.push_back(layerMs.back() / apiMs.back());
     }
     const double a = median(apiMs), l = median(layerMs);
@@ -406,26 +416,22 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
 
 // ---- MariaDB C interface ----
 
+// The C program runs on the layer's own client handle: the same socket, server thread and session (time-outs,
+// found rows), so that only the work on the client differs. On two connections the server's two threads land
+// on different processors, which alone moved the time of a statement by a fifth between runs.
 struct Maria {
     MYSQL* db = nullptr;
-    // Rows found count as changed, as the layer counts them: an update that stores the values a row already
-    // holds still did its work.
-    Maria(const testing_support::MariaDbServer& server, const QString& database)
+    explicit Maria(const db::Connection& cn)
     {
-        db = mysql_init(nullptr);
-        if (!mysql_real_connect(db, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
-                                server.password.toUtf8().constData(), database.toUtf8().constData(),
-                                unsigned(server.port), nullptr, CLIENT_FOUND_ROWS))
-            std::fprintf(stderr, "mariadb: %s\n", mysql_error(db));
+        if (cn.state() && cn.state()->maria) db = cn.state()->maria->handle();
     }
-    ~Maria() { mysql_close(db); }
     void exec(const QString& sql) { mysql_query(db, sql.toUtf8().constData()); }
 };
 
 void mariaWorkloads(testing_support::MariaDbScratch& scratch)
 {
     db::Connection cn = scratch.open();
-    Maria maria(scratch.server(), scratch.database());
+    Maria maria(cn);
     if (!maria.db || mysql_ping(maria.db) != 0) {
         std::printf("mariadb  (no C-interface connection: %s)\n", maria.db ? mysql_error(maria.db) : "no handle");
         return;
@@ -647,7 +653,7 @@ int main(int argc, char** argv)
         qputenv("RS_MARIADB_ENV", (folder + "/server.env").toLocal8Bit());
     }
     int rc = 0;
-    std::printf("%-8s %-62s %10s %10s %8s\n", "back end", "work (median of 7)", "C API ms", "layer ms", "ratio");
+    std::printf("%-8s %-62s %10s %10s %8s\n", "back end", "work (median of 15)", "C API ms", "layer ms", "ratio");
     try {
         testing_support::SqliteScratch sqlite;
         sqliteWorkloads(sqlite);
