@@ -95,9 +95,12 @@ protected:
         return {steps.created, steps.written - steps.created, total, TimedFullReport::pages,
                 services.pauses.totalSleptMs - slept};
     }
-    // One request that rebuilds the report data, then one with it already built.
+    // One request that rebuilds the report data, then one with it already built. A request runs first
+    // uncounted: the rows of the case were just written, and the first reads after a large write measure the
+    // write's aftermath rather than the report.
     std::pair<Figures, Figures> measure()
     {
+        request(true);
         const Figures rebuilt = request(true);
         return {rebuilt, request(false)};
     }
