@@ -331,13 +331,13 @@ void MariaDbQuery::execute(const QVariant* const* params, qsizetype count, bool 
     // refuses a statement whose placeholders have no values.
     if (st.paramCount > 0 && st.paramCount == static_cast<unsigned long>(count)) {
         for (unsigned long i = 0; i < st.paramCount; ++i) {
-            // A date is sent as its date at midnight without making a local date-time of it first (that
-            // asks the system for the time zone).
             const QVariant& given = *params[i];
             MYSQL_BIND& b = st.in[i];
             InValue& iv = st.inValues[i];
             b = MYSQL_BIND{};
             if (bindDirect(given, b, iv)) continue;
+            // A date is sent as its date at midnight without making a local date-time of it first (that
+            // asks the system for the time zone).
             const QVariant v = given.typeId() == QMetaType::QDate || given.typeId() == QMetaType::QDateTime
                                    ? given
                                    : toStorage(m_s, given);
