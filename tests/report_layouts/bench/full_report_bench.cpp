@@ -96,8 +96,8 @@ protected:
                 services.pauses.totalSleptMs - slept};
     }
     // One request that rebuilds the report data, then one with it already built. A request runs first
-    // uncounted: the rows of the case were just written, and the first reads after a large write measure the
-    // write's aftermath rather than the report.
+    // uncounted: the first rebuild after another case replaces that case's report data, and after the 2,000
+    // components that alone costs about 18 ms, which fell on whichever case came next (the crowded one).
     std::pair<Figures, Figures> measure()
     {
         request(true);
