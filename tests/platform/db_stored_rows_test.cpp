@@ -5,8 +5,11 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Internal.h"
+#include "platform/db/MariaDbStatements.h"
+#include "platform/db/SqliteStatements.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/vb/Currency.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -92,6 +95,32 @@ TEST(DbStoredRows, EveryKindReadsEveryStorageAsTheDriverGaveIt)
     EXPECT_EQ(cn.OpenRecordset("SELECT * FROM K WHERE T = ?", {QDate(2011, 12, 31)}).RecordCount(), 1);
     cn.Execute("UPDATE K SET C = 'abc' WHERE ID = 1");
     EXPECT_THROW(cn.OpenRecordset("SELECT ID, C FROM K"), vb::VBError);
+}
+
+// A row's value is bound as it is wherever the column's kind is said to change nothing of it: that must be
+// what the conversion for the kind gives, on both back ends, or a row would be looked for by another value.
+TEST(DbStoredRows, AValueBoundAsItIsIsWhatItsKindWouldStore)
+{
+    const QVariant values[] = {QVariant(), QVariant(QString()), QString(), QStringLiteral("12.5"),
+                               QStringLiteral("true"), QStringLiteral("Roof – Süd"), 7, qlonglong(1) << 40,
+                               2.5, 0.1f, true, false, QDate(2011, 6, 30),
+                               QDateTime(QDate(2011, 6, 30), QTime(13, 5)), QVariant::fromValue(vb::Currency::fromDouble(-0.0001)),
+                               QByteArray("\x00\xff", 2)};
+    const db::ColumnType kinds[] = {db::ColumnType::Boolean, db::ColumnType::Integer16, db::ColumnType::Integer32,
+                                    db::ColumnType::Single,  db::ColumnType::Double,    db::ColumnType::Currency,
+                                    db::ColumnType::DateTime, db::ColumnType::Text,     db::ColumnType::Memo,
+                                    db::ColumnType::Counter, db::ColumnType::Unknown};
+    for (const db::BackEnd backEnd : {db::BackEnd::SQLite, db::BackEnd::MariaDB}) {
+        db::ConnectionState s;
+        s.backEnd = backEnd;
+        for (const QVariant& v : values)
+            for (const db::ColumnType kind : kinds) {
+                if (db::internal::kindChangesStorage(v, kind)) continue;
+                const QVariant asItIs = db::internal::toStorage(s, v), forKind = db::internal::toStorage(s, v, kind);
+                EXPECT_EQ(asItIs.metaType(), forKind.metaType()) << v.typeName() << " as " << int(kind);
+                EXPECT_EQ(asItIs, forKind) << v.typeName() << " as " << int(kind);
+            }
+    }
 }
 
 // Rows of a recordset without its table's key are found again by the values read from the cells, also
