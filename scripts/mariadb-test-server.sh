@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Starts or stops the private MariaDB server of the test suite (the ctest fixture "mariadb").
-#   mariadb-test-server.sh start <folder>   initialise <folder>/data, start the server on 127.0.0.1 on a free
+#   mariadb-test-server.sh start <folder> [plain]
+#                                           initialise <folder>/data, start the server on 127.0.0.1 on a free
 #                                           port with its own socket, create the test users, write
-#                                           <folder>/server.env for the tests
+#                                           <folder>/server.env for the tests. The server speaks TLS with a
+#                                           certificate for 127.0.0.1 and localhost from a test authority made
+#                                           in <folder>/tls (server.env names it, and an authority that did not
+#                                           sign it), and has an account that must use TLS; "plain" starts one
+#                                           without TLS at all
 #   mariadb-test-server.sh stop <folder>    stop the server by its pid and remove its data
 #   mariadb-test-server.sh halt <folder>    stop the server by its pid, keeping its data and address (a server
 #                                           that went away under its clients)
@@ -11,6 +16,7 @@ set -euo pipefail
 . "$(dirname "$0")/test-server-common.sh"
 action=${1:?start or stop}
 dir=${2:?folder}
+kind=${3:-tls}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 data="$dir/data"
@@ -25,7 +31,25 @@ user=$(id -un)
 stop_server() {
   rm -f "$envfile"
   stop_pid "$pidfile" 300
-  rm -rf "$data" "$tmp" "$sock"
+  rm -rf "$data" "$tmp" "$sock" "$dir/tls"
+}
+
+# A test authority, a server certificate it signs for 127.0.0.1 and localhost, and a second authority that
+# signs nothing (a client trusting only that one must refuse the server).
+make_certificates() {
+  local t="$dir/tls"
+  mkdir -p "$t"
+  (
+    cd "$t"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Reserve Study test authority" \
+      -keyout ca-key.pem -out ca.pem
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Unrelated test authority" \
+      -keyout other-ca-key.pem -out other-ca.pem
+    openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout server-key.pem -out server.csr
+    printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n' >server.ext
+    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -days 2 \
+      -extfile server.ext -out server.pem
+  ) >"$dir/tls.log" 2>&1 || { cat "$dir/tls.log" >&2; exit 1; }
 }
 
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -33,7 +57,11 @@ port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 # Starts the server on the data folder and port, detached with its own session and no inherited output so
 # that ctest does not wait for it, and waits until it answers.
 start_daemon() {
-  setsid mariadbd --no-defaults --datadir="$data" --tmpdir="$tmp" --socket="$sock" --port="$1" --bind-address=127.0.0.1 \
+  local tls=(--skip-ssl)
+  if [ "$kind" = tls ]; then
+    tls=(--ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server.pem" --ssl-key="$dir/tls/server-key.pem")
+  fi
+  setsid mariadbd --no-defaults "${tls[@]}" --datadir="$data" --tmpdir="$tmp" --socket="$sock" --port="$1" --bind-address=127.0.0.1 \
     --pid-file="$pidfile" --user="$user" --skip-name-resolve --log-error="$dir/error.log" \
     --innodb-buffer-pool-size=64M --innodb-log-file-size=16M --innodb-flush-log-at-trx-commit=2 \
     --max-connections=500 --skip-log-bin --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
@@ -52,6 +80,7 @@ stop)
 start)
   stop_server # a server left over from an interrupted run
   mkdir -p "$tmp"
+  if [ "$kind" = tls ]; then make_certificates; fi
   mariadb-install-db --no-defaults --datadir="$data" --tmpdir="$tmp" --user="$user" \
     --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
     { cat "$dir/install.log"; exit 1; }
@@ -65,6 +94,12 @@ start)
   # The test user's password holds ";" and braces: connection strings must quote it to work at all.
   pw="Rs;t{e}st$RANDOM$RANDOM"
   admin_pw="admin$RANDOM$RANDOM"
+  tls_pw="Tls$RANDOM$RANDOM"
+  tls_user=""
+  if [ "$kind" = tls ]; then
+    tls_user="CREATE USER 'rs_tls'@'%' IDENTIFIED BY '$tls_pw' REQUIRE SSL;
+GRANT ALL PRIVILEGES ON *.* TO 'rs_tls'@'%';"
+  fi
   mariadb --no-defaults --socket="$sock" -uroot <<SQL
 CREATE USER 'rs_test'@'%' IDENTIFIED BY '$pw';
 CREATE USER 'rs_test'@'localhost' IDENTIFIED BY '$pw';
@@ -72,6 +107,7 @@ CREATE USER 'rs_admin'@'%' IDENTIFIED BY '$admin_pw';
 CREATE USER 'rs_admin'@'localhost' IDENTIFIED BY '$admin_pw';
 GRANT ALL PRIVILEGES ON *.* TO 'rs_admin'@'%' WITH GRANT OPTION;
 GRANT ALL PRIVILEGES ON *.* TO 'rs_admin'@'localhost' WITH GRANT OPTION;
+$tls_user
 FLUSH PRIVILEGES;
 SQL
   {
@@ -82,20 +118,27 @@ SQL
     echo "PASSWORD=$pw"
     echo "ADMIN_USER=rs_admin"
     echo "ADMIN_PASSWORD=$admin_pw"
+    if [ "$kind" = tls ]; then
+      echo "TLS_USER=rs_tls"
+      echo "TLS_PASSWORD=$tls_pw"
+      echo "TLS_CA=$dir/tls/ca.pem"
+      echo "TLS_OTHER_CA=$dir/tls/other-ca.pem"
+    fi
   } >"$envfile.tmp"
   mv "$envfile.tmp" "$envfile"
-  echo "MariaDB test server on 127.0.0.1:$port (pid $(cat "$pidfile"))"
+  echo "MariaDB test server ($kind) on 127.0.0.1:$port (pid $(cat "$pidfile"))"
   ;;
 halt)
   stop_pid "$pidfile" 300
   ;;
 resume)
   port=$(sed -n 's/^PORT=//p' "$envfile")
+  grep -q '^TLS_CA=' "$envfile" || kind=plain
   [ -n "$port" ] || { echo "no halted server in $dir" >&2; exit 1; }
   start_daemon "$port"
   ;;
 *)
-  echo "usage: $0 start|stop|halt|resume <folder>" >&2
+  echo "usage: $0 start|stop|halt|resume <folder> [plain]" >&2
   exit 2
   ;;
 esac

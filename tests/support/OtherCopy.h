@@ -17,7 +17,8 @@ int RunOtherCopy(const QString& connectionString, const QStringList& arguments, 
 
 class PrivateMariaDbServer {
 public:
-    PrivateMariaDbServer();
+    // withoutTls: a server that offers no TLS at all (the suite's own server requires none but offers it).
+    explicit PrivateMariaDbServer(bool withoutTls = false);
     ~PrivateMariaDbServer();
     PrivateMariaDbServer(const PrivateMariaDbServer&) = delete;
     PrivateMariaDbServer& operator=(const PrivateMariaDbServer&) = delete;
@@ -30,6 +31,7 @@ private:
     bool script(const QString& action);
     QTemporaryDir m_dir;
     QByteArray m_previousEnv;
+    bool m_withoutTls = false;
     bool m_ok = false;
 };
 
