@@ -6,6 +6,8 @@
 #include "support/DbScratch.h"
 #include "support/SampleReserveSummary.h"
 
+#include <QCheckBox>
+
 using namespace data_test;
 
 TEST_F(DataTest, AServerDatabaseChosenInTheWindowIsOpenedDirectlyAtTheNextStart)

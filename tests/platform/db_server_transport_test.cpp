@@ -26,7 +26,7 @@ namespace {
 
 QString serverString(const MariaDbServer& s, const QString& user, const QString& password, const QString& extra = {})
 {
-    return QStringLiteral("DRIVER={MySQL ODBC 8.0 Driver};SERVER=%1;PORT=%2;DATABASE=mysql;UID=%3;PWD=%4;OPTION=3")
+    return QStringLiteral("DRIVER={MySQL ODBC 8.0 Driver};SERVER=%1;PORT=%2;DATABASE=information_schema;UID=%3;PWD=%4;OPTION=3")
                .arg(s.host)
                .arg(s.port)
                .arg(user, db::QuoteConnectionValue(password, true)) +
