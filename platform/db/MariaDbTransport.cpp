@@ -10,8 +10,7 @@ namespace db::internal {
 namespace {
 
 // The client library's connection handler plugin, declared as its plugin header lays it out (that header
-// includes files the Debian package does not ship).
-extern "C" {
+// includes files the Debian package does not ship); mysql.h declares the registration.
 struct ConnectionHandlerPlugin {
     int type;
     unsigned int interface_version;
@@ -32,9 +31,6 @@ struct ConnectionHandlerPlugin {
     my_bool (*reconnect)(MYSQL*);
     int (*reset)(MYSQL*);
 };
-struct st_mysql_client_plugin;
-st_mysql_client_plugin* STDCALL mysql_client_register_plugin(MYSQL*, st_mysql_client_plugin*);
-}
 
 constexpr int kConnectionHandlerType = 103;      // MARIADB_CLIENT_CONNECTION_PLUGIN
 constexpr unsigned kConnectionHandlerVersion = 0x0100;
@@ -95,7 +91,7 @@ void registerOnce()
         // Registration needs the library initialised; the handle only carries a registration error.
         MYSQL* handle = mysql_init(nullptr);
         if (!handle) return;
-        mysql_client_register_plugin(handle, reinterpret_cast<st_mysql_client_plugin*>(&g_plugin));
+        mysql_client_register_plugin(handle, reinterpret_cast<struct st_mysql_client_plugin*>(&g_plugin));
         mysql_close(handle);
     });
 }

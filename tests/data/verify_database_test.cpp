@@ -192,6 +192,7 @@ TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
     struct Case {
         const char* what;
         std::function<void(db::Connection&)> spoil;
+        const char* refusal; // the column the opening's check names before the rebuild, else the rebuild fails
     };
     const QList<Case> cases = {
         {"a column of the copy is missing",
@@ -206,7 +207,8 @@ TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
              for (int year : {2010, 2011})
                  insert(cn, "ReserveParameters", {"FYEndingDate", "Units"},
                         {QDateTime(QDate(year, 12, 31), QTime()), 41});
-         }},
+         },
+         "the column LastUpdate of the table ReserveParameters is missing"},
         {"a keyless table holds one fiscal year twice",
          [](db::Connection& cn) {
              cn.catalog().DropTable("ReserveParameters");
@@ -220,7 +222,8 @@ TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
              for (int units : {41, 42})
                  insert(cn, "ReserveParameters", {"FYEndingDate", "Units"},
                         {QDateTime(QDate(2011, 12, 31), QTime()), units});
-         }},
+         },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,8 +233,14 @@ TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
         c.spoil(data());
         services.messages.shown.clear();
 
-        EXPECT_THROW(VerifyDatabase(), vb::ProgramEnded);
-        EXPECT_EQ(location(), QString("Unexpected Error in modOpenDatabases:VerifyDatabase.  Rtn:2"));
+        if (c.refusal) {
+            QString text;
+            EXPECT_EQ(testing_support::errorOf([] { VerifyDatabase(); }, &text), errUnusableDataFile);
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.refusal))) << text.toStdString();
+        } else {
+            EXPECT_THROW(VerifyDatabase(), vb::ProgramEnded);
+            EXPECT_EQ(location(), QString("Unexpected Error in modOpenDatabases:VerifyDatabase.  Rtn:2"));
+        }
         db::Catalog catalog = data().catalog();
         EXPECT_FALSE(catalog.hasTable("ReserveParametersSAVE"));
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters").toInt(), 2);
@@ -346,13 +355,13 @@ TEST_P(VerifyDatabaseTest, GapsWithoutRepairEndTheOpeningWithTheirStage)
     struct Case {
         const char* what;
         std::function<void(db::Connection&)> spoil;
-        int stage;
+        int stage; // 0: refused by the opening's column check before any repair, as an unusable file
     };
     const QList<Case> cases = {
         {"no component template", [](db::Connection& cn) { cn.catalog().DropTable("ReserveStudy"); }, 1},
         {"an income template without its item column",
          [](db::Connection& cn) { cn.catalog().CreateTable(table("IncomeItems", {col("Other", ColumnType::Text)})); },
-         4},
+         0},
         {"no program row table", [](db::Connection& cn) { cn.catalog().DropTable("INIFile"); }, 7},
     };
     for (const Case& c : cases) {
@@ -363,6 +372,12 @@ TEST_P(VerifyDatabaseTest, GapsWithoutRepairEndTheOpeningWithTheirStage)
         c.spoil(data());
         services.messages.shown.clear();
 
+        if (c.stage == 0) {
+            QString text;
+            EXPECT_EQ(testing_support::errorOf([] { VerifyDatabase(); }, &text), errUnusableDataFile);
+            EXPECT_TRUE(text.contains(QStringLiteral("of the table IncomeItems is missing"))) << text.toStdString();
+            continue;
+        }
         EXPECT_THROW(VerifyDatabase(), vb::ProgramEnded);
         EXPECT_EQ(services.messages.shown.size(), 1);
         EXPECT_EQ(location(), QString("Unexpected Error in modOpenDatabases:VerifyDatabase.  Rtn:") +
