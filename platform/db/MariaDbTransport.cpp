@@ -49,6 +49,8 @@ MYSQL* connectGuarded(MYSQL* mysql, const char* host, const char* user, const ch
     static const ServerTransport fallback;
     const ServerTransport& t = t_transport ? *t_transport : fallback;
     const my_bool on = 1;
+    // Despite its name this asks for TLS whenever the server offers it; only with the certificate check below
+    // does a server without TLS make the connection fail.
     mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
     const bool verify = t.verifyCertificate || !t.authorityFile.isEmpty();
     if (verify) {

@@ -26,8 +26,8 @@ QString nextServerConnectionName()
     QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     if (e.nativeErrorCode() == QString::number(kClientPluginNotAllowed))
         text = QStringLiteral("The server asked for the password in clear text. It is sent that way only to a server "
-                              "whose certificate has been verified (SSLVERIFY=1 in the connection, \"Verify the "
-                              "server's certificate\" in Configure Database). ") + text;
+                              "whose certificate is verified (turn on the check of the server's certificate, "
+                              "SSLVERIFY=1). ") + text;
     closeDatabase(s);
     RaiseDb(errProviderFailure, text.isEmpty() ? QStringLiteral("The server refused the connection.") : text);
 }
