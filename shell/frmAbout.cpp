@@ -103,8 +103,10 @@ frmAbout::frmAbout(QWidget* parent) : vb::Form(QStringLiteral("frmAbout"), paren
     addControl(Picture1, QStringLiteral("Picture1"), -1, vb::ControlKind::PictureBox);
 
     txtAbout = infoBox(central, vb::TwipsRect(1200, 120, 4335, 495));
+    txtAbout->setAccessibleName(QStringLiteral("Program and Database"));
     addControl(txtAbout, QStringLiteral("txtAbout"));
     txtCopyright = infoBox(central, vb::TwipsRect(1200, 720, 4335, 975));
+    txtCopyright->setAccessibleName(QStringLiteral("Copyright and Address"));
     addControl(txtCopyright, QStringLiteral("txtCopyright"));
 
     auto* line = new QFrame(central);
