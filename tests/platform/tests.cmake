@@ -44,6 +44,11 @@ add_test(NAME platform.keyboard_locks_xvfb
 # It passes only when the test really ran (not skipped, not filtered away).
 set_tests_properties(platform.keyboard_locks_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS platform
                      TIMEOUT 120 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
+# The same panels on a Wayland compositor (weston's headless back end), which does not tell the keys.
+add_test(NAME platform.keyboard_locks_wayland
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-wayland.sh $<TARGET_FILE:test_platform> --gtest_filter=KeyboardLocks.*)
+set_tests_properties(platform.keyboard_locks_wayland PROPERTIES LABELS platform
+                     TIMEOUT 120 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
 
 # Another copy of the program on the same database, as a process of its own (tests/support/OtherCopy.h).
 add_executable(db_other_copy ${CMAKE_CURRENT_LIST_DIR}/other_copy_main.cpp)
