@@ -2,8 +2,10 @@
 #include "core/core.h"
 #include "core/modOpenControlDBCredentials.h"
 #include "core/modOpenControlDBKeys.h"
+#include "data/data.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/Services.h"
 
 #include <QList>
 
@@ -84,6 +86,15 @@ std::int16_t rtnSaveINIData(std::int16_t group, std::int16_t item)
         rs.Close();
         return 0;
     } catch (const vb::VBError& e) {
+        // A control database that cannot be written now (a full disk, a file or folder that may only be read,
+        // another program holding it) is no fault of the program: the user is told, the setting stays as
+        // stored, and what the user was doing goes on.
+        if (const QString failure = WriteFailureMessage(e, WriteKind::Settings); !failure.isEmpty()) {
+            WriteLog(QStringLiteral("modOpenControlDB:rtnSaveINIData: settings not saved: ") + e.description());
+            vb::SetBusyPointer(false);
+            gintReturn = short(vb::MsgBox(failure, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle.isEmpty() ? gstrTitle : gstrMsgTitle));
+            return 1;
+        }
         ReportUnexpectedError(QStringLiteral("modOpenControlDB:rtnSaveINIData"), e);
     } catch (const std::exception&) {
         ReportUnexpectedError(QStringLiteral("modOpenControlDB:rtnSaveINIData"));
