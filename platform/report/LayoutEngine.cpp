@@ -88,6 +88,12 @@ void Paginator::runFrame(Report& report, double x)
         if (!f.rows.eof() || !f.rows.bof()) f.rows.MoveFirst();
         for (int i = 0; i < f.rows.FieldCount(); ++i)
             f.money.push_back(f.rows.FieldType(f.rows.FieldName(i)) == db::ColumnType::Currency);
+        // A sum of money comes back from the query as a plain number: the layout says which columns hold money.
+        for (Section& s : report.sections())
+            for (const Control& c : s.controls)
+                if (c.kind == ControlKind::Field && c.money)
+                    for (int i = 0; i < f.rows.FieldCount(); ++i)
+                        if (f.rows.FieldName(i).compare(c.dataField, Qt::CaseInsensitive) == 0) f.money[size_t(i)] = true;
     }
     for (Section* h : f.headers)
         f.groupColumns.push_back(f.hasData && !h->groupColumn.isEmpty() ? [&] {
