@@ -36,7 +36,12 @@ QList<int> groupPositions(std::int16_t group, std::int16_t item)
     }
 }
 
+// A failed save was told in this run: the rest of the run's automatic saves fail the same way, and are logged.
+bool g_saveFailureTold = false;
+
 } // namespace
+
+void TellNextSettingsSaveFailure() { g_saveFailureTold = false; }
 
 std::int16_t rtnSaveINIData(std::int16_t group, std::int16_t item)
 {
@@ -91,8 +96,12 @@ std::int16_t rtnSaveINIData(std::int16_t group, std::int16_t item)
         // stored, and what the user was doing goes on.
         if (const QString failure = WriteFailureMessage(e, WriteKind::Settings); !failure.isEmpty()) {
             WriteLog(QStringLiteral("modOpenControlDB:rtnSaveINIData: settings not saved: ") + e.description());
-            vb::SetBusyPointer(false);
-            gintReturn = short(vb::MsgBox(failure, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle.isEmpty() ? gstrTitle : gstrMsgTitle));
+            if (!g_saveFailureTold) {
+                g_saveFailureTold = true;
+                vb::SetBusyPointer(false);
+                gintReturn = short(vb::MsgBox(failure, vb::vbExclamation | vb::vbOKOnly,
+                                              gstrMsgTitle.isEmpty() ? gstrTitle : gstrMsgTitle));
+            }
             return 1;
         }
         ReportUnexpectedError(QStringLiteral("modOpenControlDB:rtnSaveINIData"), e);

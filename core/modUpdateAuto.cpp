@@ -57,6 +57,7 @@ bool rtnSetAutoUpdates(QWidget* window, QAction* menuItem)
             gINI.Opt3 = true;
         }
         // A save that failed (told by the save) leaves the setting, and the menu that shows it, as stored.
+        TellNextSettingsSaveFailure();
         if (rtnSaveINIData(INISaveOption, 3) != 0) {
             gINI.Opt3 = stored;
             menuItem->setText(caption);
