@@ -167,8 +167,9 @@ void TestDatabaseStatus();
 
 // Save and Delete: a record of a data-entry window. ReportData: the projection's tables that report preparation
 // rebuilds. DuesEstimate: the projections of the estimated monthly dues search. YearItems: the expense items
-// that showing a study year makes where its table is missing.
-enum class WriteKind { Save, Delete, ReportData, DuesEstimate, YearItems };
+// that showing a study year makes where its table is missing. Settings: a setting stored in the control
+// database (a file database of its own, so the data connection's state says nothing about it).
+enum class WriteKind { Save, Delete, ReportData, DuesEstimate, YearItems, Settings };
 // The message for a write that failed because another user changed or deleted the row, the server connection
 // was lost, the disk is full, or the database can only be read or is held by another program: what happened
 // and what the user can do. Empty for any other error (a fault of the program itself).

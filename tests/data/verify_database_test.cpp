@@ -186,6 +186,29 @@ TEST_P(VerifyDatabaseTest, UpgradeCutOffBetweenAddingAndFillingIsCompletedAtTheN
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE ID IS NULL").toInt(), 1);
 }
 
+// An upgrade cut off between the columns it adds to Associations (the picture and the fiscal year added, the
+// units and the update date not): the next opening adds the rest, and the one after it finds nothing to do.
+TEST_P(VerifyDatabaseTest, AssociationColumnsLeftOutByACutOffUpgradeAreAddedAtTheNextOpening)
+{
+    buildOldSchema(data());
+    data().catalog().CreateTable(table(QStringLiteral("Associations"),
+                                       {col("AssociationID", ColumnType::Integer32), col("AssociationName", ColumnType::Text, 255),
+                                        col("AssociationPicture", ColumnType::Text, 255),
+                                        col("FYEndingDate", ColumnType::Integer16)}));
+    data().Execute("INSERT INTO Associations (AssociationID, AssociationName) VALUES (0, 'Sample Data')");
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        VerifyDatabase();
+        EXPECT_TRUE(services.messages.shown.isEmpty()) << location().toStdString();
+        for (const char* name : {"AssociationPicture", "FYEndingDate", "Units", "UpdateDate"})
+            EXPECT_TRUE(data().catalog().hasColumn("Associations", name)) << name;
+    }
+    data().Execute("UPDATE Associations SET Units = 41, UpdateDate = #03/05/2009# WHERE AssociationID = 0");
+    EXPECT_EQ(scalar("SELECT Units FROM Associations WHERE AssociationID = 0").toInt(), 41);
+    EXPECT_EQ(scalar("SELECT UpdateDate FROM Associations WHERE AssociationID = 0").toDate(), QDate(2009, 3, 5));
+}
+
 // Rows that cannot move into the rebuilt table stay where they were, and the opening ends in the report.
 TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
 {

@@ -127,21 +127,22 @@ TEST_P(KeptValues, AmountsAreTakenUpToWhatTheStorageKeepsExactlyAndRefusedBeyond
     exec(QStringLiteral("UPDATE ReserveParameters SET InflationDues = 0.05 WHERE AssociationID = 7"));
     MainMenu& w = loadAndShow();
     pressToolbarKey(QStringLiteral("modify"));
-    for (const char* beyond : {"$922,337,203,685,477.58", "$922,337,203,685,477.57", "900000000000.01", "-900000000000.01"}) {
+    for (const char* beyond : {"$922,337,203,685,477.58", "$922,337,203,685,477.57", "900000000000.01", "250000000000.01",
+                               "-250000000000.0001"}) {
         type(w.txtReserveBalance, QString::fromLatin1(beyond));
         const QString refusal = save();
         EXPECT_TRUE(refusal.startsWith(QStringLiteral("The value entered for 'Current Reserve Balance' (") +
                                        QString::fromLatin1(beyond) + QStringLiteral(")")))
             << beyond << ": " << refusal.toStdString();
     }
-    type(w.txtReserveBalance, QStringLiteral("$899,999,999,999.99"));
-    type(w.txtAnnualProvision, QStringLiteral("($900,000,000,000.00)"));
+    type(w.txtReserveBalance, QStringLiteral("$249,999,999,999.99"));
+    type(w.txtAnnualProvision, QStringLiteral("($250,000,000,000.00)"));
     ASSERT_EQ(save(), QString());
-    EXPECT_EQ(w.txtReserveBalance->text(), QStringLiteral("$899,999,999,999.99"));
+    EXPECT_EQ(w.txtReserveBalance->text(), QStringLiteral("$249,999,999,999.99"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ReserveBalance FROM ReserveParameters WHERE AssociationID = 7 AND Units = 1200")).toDouble(),
-              899999999999.99);
+              249999999999.99);
     EXPECT_EQ(scalar(QStringLiteral("SELECT AnnualProvision FROM ReserveParameters WHERE AssociationID = 7 AND Units = 1200")).toDouble(),
-              -900000000000.0);
+              -250000000000.0);
 }
 
 TEST_F(EntryLimits, YearsAndUsefulYearsNoStudyCanMeanAreRefusedByName)
@@ -184,10 +185,11 @@ TEST_F(EntryLimits, YearsAndUsefulYearsNoStudyCanMeanAreRefusedByName)
 
 TEST_F(EntryLimits, AReplacementCostThatThirtyYearsOfInflationWouldOutgrowIsRefusedByName)
 {
-    // With 100% inflation a year, thirty years multiply a cost by more than a billion.
+    // With 100% inflation a year, thirty years multiply a cost by more than a billion: $232 grows to the
+    // largest figure.
     exec(QStringLiteral("UPDATE ReserveParameters SET InflationRate = 1, InflationDues = 1 WHERE AssociationID = 7"));
     MainMenu& w = modifyRoof();
-    for (const char* cost : {"$500,000,000,000,000", "$1,000,000"}) {
+    for (const char* cost : {"$500,000,000,000,000", "$1,000,000", "$233"}) {
         type(w.txtEstReplacementCost, QString::fromLatin1(cost));
         const QString refusal = save();
         EXPECT_TRUE(refusal.startsWith(QStringLiteral("The value entered for 'Estimated Replacement Cost' (") +
@@ -196,9 +198,9 @@ TEST_F(EntryLimits, AReplacementCostThatThirtyYearsOfInflationWouldOutgrowIsRefu
         EXPECT_TRUE(refusal.contains(QStringLiteral("grows beyond what the thirty years of the projection can carry")))
             << refusal.toStdString();
     }
-    type(w.txtEstReplacementCost, QStringLiteral("$800,000"));
+    type(w.txtEstReplacementCost, QStringLiteral("$232"));
     EXPECT_EQ(save(), QString());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT EstReplacementCost FROM [2011ReserveStudy] WHERE ID = 1")).toDouble(), 800000.0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT EstReplacementCost FROM [2011ReserveStudy] WHERE ID = 1")).toDouble(), 232.0);
 }
 
 // Figures that outgrow money over the thirty years (stored by another program, or grown by a later change of a

@@ -12,6 +12,7 @@
 #include "shell/RecordModeSlots.h"
 #include "shell/SetToolBar.h"
 #include "shell/shell.h"
+#include "support/DbScratch.h"
 #include "support/OtherCopy.h"
 
 #include "platform/db/Catalog.h"
@@ -505,3 +506,53 @@ TEST_F(WriteFailureTest, ADatabaseThatCanOnlyBeReadOffersNoEstimateReportsOrComp
 }
 
 } // namespace
+
+// A setting that cannot be stored (the control database opened from a file that may only be read, as a start
+// finds a read-only CFG in a writable program folder): the user is told, the setting and its menu stay as
+// stored, and the edit being typed stays, to be saved as usual.
+TEST_F(WriteFailureTest, ASettingThatCannotBeStoredIsToldAndTheEditBeingTypedStays)
+{
+    RunSeedScript(controlDb, QStringLiteral("resources/control/10_INI.sql"));
+    // Stored off, as the window shows it ('W' is "0" scrambled): Enable has a change to store.
+    controlDb.Execute(QStringLiteral("UPDATE INI SET Opt3 = 'W'"));
+    exec(QStringLiteral("UPDATE ReserveParameters SET InflationDues = 0.05 WHERE AssociationID = 7")); // a record that saves
+    const QString storedOption = controlDb.ExecuteScalar(QStringLiteral("SELECT Opt3 FROM INI")).toString();
+    MainMenu& w = loadAndShow();
+    const QString caption = w.mnuAutoUpdate->text();
+    const bool option = gINI.Opt3;
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtUnits, QStringLiteral("1,250"));
+
+    gstrControlDBFile = controlDb.DatabaseName();
+    const QString controlConnection = controlDb.ConnectionString();
+    controlDb.Close();
+    {
+        testing_support::UnwritableFile unwritable(gstrControlDBFile);
+        ASSERT_TRUE(unwritable.ok());
+        controlDb = db::Connection(controlConnection);
+        gdbControl = controlDb;
+        gcnControl = controlDb;
+        services.messages.shown.clear();
+        trigger(w.mnuAutoUpdate);
+        expectNothingEnded();
+        ASSERT_EQ(services.messages.shown.size(), 1);
+        EXPECT_EQ(lastMessage(), QStringLiteral("The settings file '") + gstrControlDBFile +
+                                     QStringLiteral("' can only be read, so the setting was not saved and stays as it "
+                                                    "was.\r\nChange the setting again once the settings file may be written."));
+        EXPECT_EQ(w.mnuAutoUpdate->text(), caption);
+        EXPECT_EQ(gINI.Opt3, option);
+        EXPECT_EQ(gintRecordMode[0], RecordModeModify);
+        EXPECT_EQ(w.txtUnits->text(), QStringLiteral("1,250"));
+        controlDb.Close();
+    }
+    controlDb = db::Connection(controlConnection);
+    gdbControl = controlDb;
+    gcnControl = controlDb;
+    EXPECT_EQ(controlDb.ExecuteScalar(QStringLiteral("SELECT Opt3 FROM INI")).toString(), storedOption);
+
+    services.messages.shown.clear();
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_EQ(gintRecordMode[0], RecordModeBrowse) << lastMessage().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Units FROM ReserveParameters WHERE AssociationID = 7 AND Units = 1250")).toInt(),
+              1250);
+}
