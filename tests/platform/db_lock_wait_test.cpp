@@ -70,6 +70,30 @@ TEST_F(LockWait, AStatementThatIsGivenUpFailsAsInUse)
     EXPECT_EQ(cn.ExecuteScalar(QStringLiteral("SELECT Name FROM Items WHERE ID = 1")).toString(), QStringLiteral("first"));
 }
 
+// A wait that nobody gives up ends with the connection's time-out, and fails as a given-up one does.
+TEST_F(LockWait, AStatementWhoseWaitRunsOutItsTimeFailsAsInUse)
+{
+    db::SetStatementWaitHandler([this](const QString& file, int) {
+        waitedFor << file;
+        return true;
+    });
+    cn.setConnectionTimeout(2);
+    for (const auto& statement : {QStringLiteral("SELECT COUNT(*) FROM [2012ExpenseItems] WHERE AssociationID = 7"),
+                                  QStringLiteral("SELECT Name FROM Items"),
+                                  QStringLiteral("UPDATE Items SET Name = 'second' WHERE ID = 1")}) {
+        waitedFor.clear();
+        QElapsedTimer waited;
+        waited.start();
+        QString text;
+        EXPECT_EQ(errorOf([&] { cn.Execute(statement); }, &text), db::errTableInUse)
+            << statement.toStdString() << ": " << text.toStdString();
+        EXPECT_GE(waited.elapsed(), 2000) << statement.toStdString();
+        EXPECT_FALSE(waitedFor.isEmpty()) << statement.toStdString();
+    }
+    letGo();
+    EXPECT_EQ(cn.ExecuteScalar(QStringLiteral("SELECT Name FROM Items WHERE ID = 1")).toString(), QStringLiteral("first"));
+}
+
 TEST_F(LockWait, AStatementGoesOnOnceTheOtherProgramLetsGo)
 {
     db::SetStatementWaitHandler([this](const QString& file, int) {
