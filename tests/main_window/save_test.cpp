@@ -225,8 +225,9 @@ TEST_P(SaveTest, NothingIsSavedForAnAssociationThatIsGone)
     services.messages.shown.clear();
     pressToolbarKey(QStringLiteral("save"));
     ASSERT_EQ(services.messages.shown.size(), 1);
-    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The association 'Harbor Point' is no longer in the list of "
-                                                        "associations"))) << lastMessage().toStdString();
+    // The selector, read again by the Cancel, no longer lists the association either.
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The association shown is no longer in the list of associations")))
+        << lastMessage().toStdString();
     expectNothingEnded();
     EXPECT_EQ(gintRecordMode[1], RecordModeModify);
     EXPECT_EQ(w.txtComponent->text(), QStringLiteral("Roof and gutters"));
