@@ -221,7 +221,7 @@ TEST_F(WriteFailureTest, AFullDiskWhileAStudyYearsExpenseItemsAreMadeIsToldAndTh
     gcnData.ExecuteScalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
     services.messages.shown.clear();
 
-    w.SSTab1->setCurrentIndex(2);
+    EXPECT_NO_THROW(w.SSTab1->setCurrentIndex(2));
     expectNothingEnded();
     ASSERT_EQ(services.messages.shown.size(), 1);
     EXPECT_EQ(lastMessage(), QStringLiteral("The disk that holds the database is full, so the expense items of the "
