@@ -32,7 +32,11 @@ protected:
             data.Execute("INSERT INTO Codes (Code, CodeName) VALUES (?, ?)", row);
         data.Close();
     }
-    void TearDown() override { gstrConnectionString.clear(); }
+    void TearDown() override
+    {
+        db::SetStatementWaitHandler(nullptr);
+        gstrConnectionString.clear();
+    }
 
     // The list's entries as "text=item data".
     static QStringList entries(const vb::Control& list)
@@ -92,7 +96,7 @@ TEST_F(ComboFill, NoRowsOrNoDatabaseFailWithWhatWasAdded)
 // Another program (the sqlite3 shell inside BEGIN EXCLUSIVE) holds the file: from before the list's own
 // connection opens (which fails as the file in use), or from between that opening and the read of the rows (the
 // statement fails as the table in use). Either wait given up is told as every read that meets it is, and the
-// list keeps its first entry alone.
+// list gets no rows (held after the opening: its first entry alone).
 TEST_F(ComboFill, ADatabaseHeldByAnotherProgramIsToldOnceTheWaitIsGivenUp)
 {
     const QString inUse = QStringLiteral("The database is in use by another program, so the records could not be read."
@@ -122,7 +126,6 @@ TEST_F(ComboFill, ADatabaseHeldByAnotherProgramIsToldOnceTheWaitIsGivenUp)
         EXPECT_FALSE(services.desktop.busy);
         holder.reset();
     }
-    db::SetStatementWaitHandler(nullptr);
     // Once the other program has gone the list fills again.
     EXPECT_EQ(LoadComboFromSQL(list, "SELECT ID, UnitName FROM Units WHERE ID < ?", "ID", "UnitName", {}, {2}), QVariant(0));
     EXPECT_EQ(entries(list), (QStringList{"per Day=0", "per Week=1"}));
