@@ -122,7 +122,9 @@ TEST_F(ComboFill, ADatabaseHeldByAnotherProgramIsToldOnceTheWaitIsGivenUp)
         EXPECT_EQ(services.waits.waits.size(), 2);
         ASSERT_EQ(services.messages.shown.size(), 1);
         EXPECT_EQ(services.messages.shown.first().prompt, inUse);
-        if (afterOpening) EXPECT_EQ(entries(list), QStringList{"<All Units>=-1"});
+        if (afterOpening) {
+            EXPECT_EQ(entries(list), QStringList{"<All Units>=-1"});
+        }
         EXPECT_FALSE(services.desktop.busy);
         holder.reset();
     }
