@@ -51,8 +51,12 @@ grep -q GNU_RELRO <<<"$segments" || fail "no relro"
 grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "no bind now"
 grep -q ' U __stack_chk_fail' <<<"$symbols" || fail "no stack protection"
 # Checked buffer functions appear only where the program calls one with a size unknown at compile time, so the
-# compile commands are read for the flag itself.
-grep -q -- '-D_FORTIFY_SOURCE=2' "$build/compile_commands.json" || fail "not built with _FORTIFY_SOURCE=2"
+# compile commands are read for the flag itself. A sanitizer build leaves them out on purpose (they would hide
+# its findings) and keeps the rest.
+compiles=$(<"$build/compile_commands.json")
+if ! grep -q -- '-fsanitize=' <<<"$compiles"; then
+  grep -q -- '-D_FORTIFY_SOURCE=2' <<<"$compiles" || fail "not built with _FORTIFY_SOURCE=2"
+fi
 
 # Dependencies: the libraries the program links (from dpkg-shlibdeps) and the drivers it loads.
 depends=$(dpkg-deb -f "$deb" Depends)

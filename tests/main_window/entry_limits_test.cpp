@@ -203,6 +203,52 @@ TEST_F(EntryLimits, AReplacementCostThatThirtyYearsOfInflationWouldOutgrowIsRefu
     EXPECT_EQ(scalar(QStringLiteral("SELECT EstReplacementCost FROM [2011ReserveStudy] WHERE ID = 1")).toDouble(), 232.0);
 }
 
+// Stored values that today's ranges refuse (stored by an older release or another program): a save that leaves
+// them as they are is refused by the field's name as a typed one would be, one field after the other, and stores
+// nothing until each is mended.
+TEST_F(EntryLimits, AStoredValueOutsideTheFieldsRangeIsRefusedAtASaveThatLeftItAsItWas)
+{
+    exec(QStringLiteral("UPDATE ReserveParameters SET InflationRate = 1, InflationDues = 1 WHERE AssociationID = 7"));
+    exec(QStringLiteral("UPDATE ReserveParameters SET InterestRate = 1.5, Units = 0 WHERE AssociationID = 7 AND Units = 1200"));
+    exec(QStringLiteral("UPDATE [2011ReserveStudy] SET EstReplacementCost = 800000000000, YearNew = 1750 WHERE ID = 1"));
+    MainMenu& w = loadAndShow();
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtMonthlyDues, QStringLiteral("$190.00"));
+    const struct {
+        QLineEdit* box;
+        const char* shown;     // the stored value as the field shows it
+        const char* refusal;   // how the save's message begins
+        const char* mended;    // typed before the next save
+    } cases[] = {
+        {w.txtInterestRate, "150.00%", "The value entered for 'Estimated Interest Rate' (150.00%) must be a rate from 0.00% to 100.00%.", "1.50%"},
+        {w.txtUnits, "0", "The value entered for 'Number of Units in Complex' (0) must be a whole number from 1 to 32,767.", "40"},
+        {w.txtEstReplacementCost, "$800,000,000,000.00",
+         "The value entered for 'Estimated Replacement Cost' ($800,000,000,000.00) must be an amount from", "$25,000.00"},
+        {w.txtYearNew, "1750", "The value entered for 'Year Item was New' (1750) must be a year from 1800 to 2016", "1995"},
+    };
+    for (const auto& c : cases) {
+        if (c.box == w.txtEstReplacementCost) {
+            // The Reserve Summary is stored once its last refused value was mended; then the component.
+            ASSERT_EQ(save(), QString());
+            EXPECT_EQ(scalar(QStringLiteral("SELECT MonthlyDues FROM ReserveParameters WHERE AssociationID = 7 AND Units = 40")).toDouble(),
+                      190.0);
+            w.SSTab1->setCurrentIndex(1);
+            pressToolbarKey(QStringLiteral("modify"));
+            ASSERT_EQ(gintRecordMode[1], RecordModeModify);
+            type(w.txtComponent, QStringLiteral("Roof and gutters"));
+        }
+        ASSERT_EQ(c.box->text(), QString::fromLatin1(c.shown)) << c.shown;
+        const QString refusal = save();
+        EXPECT_TRUE(refusal.startsWith(QString::fromLatin1(c.refusal))) << c.shown << ": " << refusal.toStdString();
+        type(c.box, QString::fromLatin1(c.mended));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Component FROM [2011ReserveStudy] WHERE ID = 1")).toString(), QStringLiteral("Roof"));
+    ASSERT_EQ(save(), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Component FROM [2011ReserveStudy] WHERE ID = 1")).toString(),
+              QStringLiteral("Roof and gutters"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT YearNew FROM [2011ReserveStudy] WHERE ID = 1")).toInt(), 1995);
+}
+
 // Figures that outgrow money over the thirty years (stored by another program, or grown by a later change of a
 // rate) stop the projection with a message: no report data, no estimate, nothing ended.
 TEST_F(EntryLimits, AStudyWhoseFiguresOutgrowTheProjectionStopsItWithAMessage)

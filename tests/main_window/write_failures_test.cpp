@@ -210,6 +210,40 @@ TEST_F(WriteFailureTest, CancellingARolloverThatFoundTheDiskFullShowsTheYearShow
     EXPECT_EQ(glngRecordCount[0], 3);
 }
 
+// Harbor Point's 2009 has a Reserve Summary but no expense table, which showing the year makes. With the disk
+// full that making is told as the write it is, the tab shows no items and nothing ends; with room again the next
+// showing makes them.
+TEST_F(WriteFailureTest, AFullDiskWhileAStudyYearsExpenseItemsAreMadeIsToldAndTheTabShowsNone)
+{
+    MainMenu& w = loadAndShow();
+    pressToolbarKey(QStringLiteral("movefirst"));
+    ASSERT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2009"));
+    const qint64 pages = gcnData.ExecuteScalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    gcnData.ExecuteScalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    services.messages.shown.clear();
+
+    EXPECT_NO_THROW(w.SSTab1->setCurrentIndex(2));
+    expectNothingEnded();
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_EQ(lastMessage(), QStringLiteral("The disk that holds the database is full, so the expense items of the "
+                                            "study year could not be made and none are shown.\r\nFree some space on "
+                                            "it and show the Expense Items tab again."));
+    EXPECT_EQ(gintTabNumber, 2);
+    EXPECT_EQ(gintRecordMode[2], RecordModeEmpty);
+    EXPECT_EQ(glngRecordCount[2], 0);
+    EXPECT_FALSE(db::Catalog(data).hasTable(QStringLiteral("2009ExpenseItems")));
+    EXPECT_TRUE(logText().contains(QStringLiteral("The tables of the study year 2009 were not made: "))) << logText().toStdString();
+
+    gcnData.ExecuteScalar(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    services.messages.shown.clear();
+    w.SSTab1->setCurrentIndex(0);
+    w.SSTab1->setCurrentIndex(2);
+    expectNothingEnded();
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
+    EXPECT_TRUE(db::Catalog(data).hasTable(QStringLiteral("2009ExpenseItems")));
+    EXPECT_EQ(w.txtExpenseYear->text(), QStringLiteral("2009"));
+}
+
 // The estimate writes the projection of the fiscal year first. SQLite keeps that table, private to the
 // connection, in the connection's temporary database, whose size limit stands in for a full disk here: its
 // writes fail as they would on one. Told, the boxes stay as they were, and the estimate is made once there is

@@ -86,6 +86,15 @@ HeldDatabaseFile::HeldDatabaseFile(const QString& file)
 
 HeldDatabaseFile::~HeldDatabaseFile() { letGo(); }
 
+void HeldDatabaseFile::letGoAfter(int ms)
+{
+    if (m_shell.state() == QProcess::NotRunning) return;
+    m_shell.write(QStringLiteral(".system sleep %1\nROLLBACK;\n.quit\n").arg(ms / 1000.0, 0, 'f', 3).toUtf8());
+    // Written now: the caller may not come back to an event loop before the time is up.
+    m_shell.waitForBytesWritten(30000);
+    m_shell.closeWriteChannel();
+}
+
 void HeldDatabaseFile::letGo()
 {
     if (m_shell.state() == QProcess::NotRunning) return;

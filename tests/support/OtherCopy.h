@@ -45,6 +45,8 @@ public:
     bool held() const { return m_held; }
     // Rolls back and ends the shell; nothing when it has already let go.
     void letGo();
+    // The shell lets go by itself `ms` from now, while this program may be busy waiting for the file.
+    void letGoAfter(int ms);
 
 private:
     QProcess m_shell;
