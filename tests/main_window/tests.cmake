@@ -27,3 +27,5 @@ add_test(NAME main_window.double_click_xvfb
                  /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/double_click_xvfb_test.py $<TARGET_FILE:ReserveStudy>)
 set_tests_properties(main_window.double_click_xvfb PROPERTIES LABELS main_window TIMEOUT 300
                      PASS_REGULAR_EXPRESSION "^PASSED|\nPASSED")
+# The two AT-SPI runs of the real program, each with its desktop bus, do not run at the same time.
+set_tests_properties(main_window.double_click_xvfb main_window.atspi_keyboard_xvfb PROPERTIES RESOURCE_LOCK atspi_desktop)
