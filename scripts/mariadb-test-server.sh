@@ -31,6 +31,7 @@ user=$(id -un)
 stop_server() {
   rm -f "$envfile"
   stop_pid "$pidfile" 300
+  stop_pid "$dir/port-hold.pid" 50
   rm -rf "$data" "$tmp" "$sock" "$dir/tls"
 }
 
@@ -55,22 +56,42 @@ make_certificates() {
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 # Starts the server on the data folder and port, detached with its own session and no inherited output so
-# that ctest does not wait for it, and waits until it answers.
+# that ctest does not wait for it, and waits until it answers. Returns 2 when the port was taken between the
+# probe and the bind (other servers of the suite start at the same time), 1 on any other failure.
 start_daemon() {
-  local tls=(--skip-ssl)
+  local tls=(--skip-ssl) pid
   if [ "$kind" = tls ]; then
     tls=(--ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server.pem" --ssl-key="$dir/tls/server-key.pem")
   fi
+  : >"$dir/error.log"
   setsid mariadbd --no-defaults "${tls[@]}" --datadir="$data" --tmpdir="$tmp" --socket="$sock" --port="$1" --bind-address=127.0.0.1 \
     --pid-file="$pidfile" --user="$user" --skip-name-resolve --log-error="$dir/error.log" \
     --innodb-buffer-pool-size=64M --innodb-log-file-size=16M --innodb-flush-log-at-trx-commit=2 \
     --max-connections=500 --skip-log-bin --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
     </dev/null >"$dir/server.out" 2>&1 &
+  pid=$!
   for _ in $(seq 1 600); do
-    if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then break; fi
+    if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then return 0; fi
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1 || { cat "$dir/error.log" >&2; exit 1; }
+  mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1 && return 0
+  kill "$pid" 2>/dev/null || true
+  if grep -q 'Address already in use' "$dir/error.log"; then return 2; fi
+  cat "$dir/error.log" >&2
+  return 1
+}
+
+# A halted server's port stays taken until it resumes, as a bound socket that does not listen: clients are
+# refused as by a server that went away, and no other server of the suite can take the port meanwhile.
+hold_port() {
+  setsid python3 -c '
+import signal, socket, sys
+s = socket.socket()
+s.bind(("127.0.0.1", int(sys.argv[1])))
+signal.sigwait([signal.SIGTERM, signal.SIGINT])
+' "$1" </dev/null >/dev/null 2>&1 &
+  echo $! >"$dir/port-hold.pid"
 }
 
 case "$action" in
@@ -87,10 +108,13 @@ start)
   port=""
   for _ in $(seq 1 50); do
     p=$((20000 + RANDOM % 30000))
-    if port_free "$p"; then port=$p; break; fi
+    port_free "$p" || continue
+    rc=0
+    start_daemon "$p" || rc=$?
+    if [ $rc -eq 0 ]; then port=$p; break; fi
+    [ $rc -eq 2 ] || exit 1
   done
   [ -n "$port" ] || { echo "no free port" >&2; exit 1; }
-  start_daemon "$port"
   # The test user's password holds ";" and braces: connection strings must quote it to work at all.
   pw="Rs;t{e}st$RANDOM$RANDOM"
   admin_pw="admin$RANDOM$RANDOM"
@@ -130,11 +154,13 @@ SQL
   ;;
 halt)
   stop_pid "$pidfile" 300
+  hold_port "$(sed -n 's/^PORT=//p' "$envfile")"
   ;;
 resume)
   port=$(sed -n 's/^PORT=//p' "$envfile")
   grep -q '^TLS_CA=' "$envfile" || kind=plain
   [ -n "$port" ] || { echo "no halted server in $dir" >&2; exit 1; }
+  stop_pid "$dir/port-hold.pid" 50
   start_daemon "$port"
   ;;
 *)
