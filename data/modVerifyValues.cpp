@@ -17,8 +17,8 @@ namespace {
 // The columns the program reads or writes by name in each table that the upgrade does not add itself: a file
 // without one cannot be repaired, and would end the program at the first query that names it. The upgrade
 // adds AssociationID to every table it verifies, ID to the component tables, MonthlyDues and the three rate
-// columns to ReserveParameters, LastAssociationID to INIFile, and the picture column together with
-// FYEndingDate, Units and UpdateDate to Associations.
+// columns to ReserveParameters, LastAssociationID to INIFile, and AssociationPicture, FYEndingDate, Units and
+// UpdateDate to Associations, each on its own.
 struct Needed {
     enum Tables { Exact, WithYears }; // the table alone, or the template and each year's table too
     QString table;
@@ -30,9 +30,6 @@ const QList<Needed>& neededColumns()
 {
     static const QList<Needed> needed = {
         {QStringLiteral("Associations"), Needed::Exact, {QStringLiteral("AssociationName")}, {}},
-        {QStringLiteral("Associations"), Needed::Exact,
-         {QStringLiteral("FYEndingDate"), QStringLiteral("Units"), QStringLiteral("UpdateDate")},
-         QStringLiteral("AssociationPicture")},
         {QStringLiteral("ReserveParameters"), Needed::Exact,
          {QStringLiteral("FYEndingDate"), QStringLiteral("InflationRate"), QStringLiteral("InterestRate"),
           QStringLiteral("ReserveBalance"), QStringLiteral("AnnualProvision"), QStringLiteral("Units"),

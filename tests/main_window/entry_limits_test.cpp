@@ -223,7 +223,7 @@ TEST_F(EntryLimits, AStoredValueOutsideTheFieldsRangeIsRefusedAtASaveThatLeftItA
         {w.txtInterestRate, "150.00%", "The value entered for 'Estimated Interest Rate' (150.00%) must be a rate from 0.00% to 100.00%.", "1.50%"},
         {w.txtUnits, "0", "The value entered for 'Number of Units in Complex' (0) must be a whole number from 1 to 32,767.", "40"},
         {w.txtEstReplacementCost, "$800,000,000,000.00",
-         "The value entered for 'Estimated Replacement Cost' ($800,000,000,000.00) must be an amount from", "$25,000.00"},
+         "The value entered for 'Estimated Replacement Cost' ($800,000,000,000.00) must be an amount from", "$200.00"},
         {w.txtYearNew, "1750", "The value entered for 'Year Item was New' (1750) must be a year from 1800 to 2016", "1995"},
     };
     for (const auto& c : cases) {
