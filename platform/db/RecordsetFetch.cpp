@@ -89,8 +89,8 @@ void storeRow(RecordsetState& r, internal::SqliteQuery& q)
     if (r.rowidKey) row.rowid = q.value(0);
     internal::StoredCell* cells = r.stored.newRow(n);
     row.cells = cells;
+    q.storeRow(first, n, cells, r.stored);
     for (int i = 0; i < n; ++i) {
-        q.store(i + first, cells[i], r.stored);
         // Text that is no amount in a money field fails the reading, as it did when rows were read as values.
         if (r.fields[i].type == ColumnType::Currency &&
             (cells[i].kind == internal::StoredCell::Ascii || cells[i].kind == internal::StoredCell::Text))

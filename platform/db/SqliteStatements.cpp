@@ -521,6 +521,105 @@ void SqliteQuery::store(int column, StoredCell& cell, StoredRows& rows) const
     }
 }
 
+namespace {
+
+// A text of up to 24 bytes as three words, zero-padded; false for a longer one.
+bool dateWords(const char* text, quint32 size, quint64 (&words)[3])
+{
+    if (size == 0 || size > sizeof words) return false;
+    words[0] = words[1] = words[2] = 0;
+    std::memcpy(words, text, size);
+    return true;
+}
+
+// One of 512 slots.
+int dateSlot(const quint64 (&words)[3])
+{
+    const quint64 mixed = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full) ^ words[2];
+    return int((mixed ^ (mixed >> 29) ^ (mixed >> 47)) & 511);
+}
+
+} // namespace
+
+const QVariant* SqliteStatements::recentDate(const char* text, quint32 size) const
+{
+    quint64 words[3];
+    if (!dateWords(text, size, words)) return nullptr;
+    const RecentDate& slot = m_recentDates[dateSlot(words)];
+    if (slot.size != size || slot.words[0] != words[0] || slot.words[1] != words[1] || slot.words[2] != words[2])
+        return nullptr;
+    return &slot.value;
+}
+
+void SqliteStatements::keepRecentDate(const char* text, quint32 size, const QVariant& value)
+{
+    quint64 words[3];
+    if (!dateWords(text, size, words)) return;
+    RecentDate& slot = m_recentDates[dateSlot(words)];
+    std::memcpy(slot.words, words, sizeof words);
+    slot.size = size;
+    slot.value = value;
+}
+
+void SqliteQuery::storeRow(int first, int count, StoredCell* cells, StoredRows& rows) const
+{
+    // The values of the row are read from the statement's own copies (sqlite3_column_value), which take no
+    // lock of their own: the connection's lock is held around them, as each column call would take it.
+    sqlite3_mutex* lock = sqlite3_db_mutex(m_s.sqlite->handle());
+    sqlite3_mutex_enter(lock);
+    bool other = false; // a column that store() reads itself: text that is not ASCII
+    for (int i = 0; i < count; ++i) {
+        StoredCell& cell = cells[i];
+        sqlite3_value* v = sqlite3_column_value(m_stmt, first + i);
+        cell.size = 0;
+        cell.integer = 0;
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            cell.kind = StoredCell::Integer;
+            cell.integer = sqlite3_value_int64(v);
+            break;
+        case SQLITE_FLOAT:
+            cell.kind = StoredCell::Real;
+            cell.real = sqlite3_value_double(v);
+            break;
+        case SQLITE_NULL:
+            cell.kind = StoredCell::Null;
+            break;
+        case SQLITE_BLOB: {
+            cell.kind = StoredCell::Blob;
+            const void* data = sqlite3_value_blob(v);
+            const int size = sqlite3_value_bytes(v);
+            cell.bytes = nullptr; // as store()
+            if (data) {
+                cell.bytes = rows.keep(static_cast<const char*>(data), size);
+                cell.size = quint32(size);
+            }
+            break;
+        }
+        default: {
+            const auto* text = sqlite3_value_text(v);
+            const int size = sqlite3_value_bytes(v);
+            unsigned char high = 0;
+            for (int k = 0; k < size; ++k) high |= text[k];
+            if (high < 0x80) {
+                cell.kind = StoredCell::Ascii;
+                cell.bytes = rows.keep(reinterpret_cast<const char*>(text), size);
+                cell.size = quint32(size);
+            } else {
+                // Marked for store() below, outside the lock it takes itself.
+                cell.kind = StoredCell::Text;
+                other = true;
+            }
+            break;
+        }
+        }
+    }
+    sqlite3_mutex_leave(lock);
+    if (other)
+        for (int i = 0; i < count; ++i)
+            if (cells[i].kind == StoredCell::Text) store(first + i, cells[i], rows);
+}
+
 QVariant storedValue(const StoredRows& rows, const StoredCell& cell)
 {
     switch (cell.kind) {
@@ -577,13 +676,18 @@ QVariant storedValueAs(ConnectionState& s, const StoredRows& rows, const StoredC
     case ColumnType::DateTime:
         // Dates repeat down a column and each local-time conversion asks the system for the time zone.
         if (cell.kind == StoredCell::Ascii && s.sqlite) {
+            if (const QVariant* recent = s.sqlite->recentDate(cell.bytes, cell.size)) return *recent;
             QHash<QByteArray, QVariant>& dates = s.sqlite->dates();
             const QByteArray key = QByteArray::fromRawData(cell.bytes, cell.size);
             const auto hit = dates.constFind(key);
-            if (hit != dates.cend()) return *hit;
+            if (hit != dates.cend()) {
+                s.sqlite->keepRecentDate(cell.bytes, cell.size, *hit);
+                return *hit;
+            }
             if (dates.size() >= 4096) dates.clear();
             const QVariant v = fromStorage(s, storedValue(rows, cell), type);
             dates.insert(QByteArray(key.constData(), key.size()), v);
+            s.sqlite->keepRecentDate(cell.bytes, cell.size, v);
             return v;
         }
         break;

@@ -97,6 +97,10 @@ public:
     bool schemaHeldByAnother();
     // Local date-times of the stored date texts already read (the conversion asks the system for the zone).
     QHash<QByteArray, QVariant>& dates() { return m_dates; }
+    // The same for the texts read last, in a few slots found without hashing the text: a date column repeats
+    // a handful of texts. nullptr when the text is not in its slot.
+    const QVariant* recentDate(const char* text, quint32 size) const;
+    void keepRecentDate(const char* text, quint32 size, const QVariant& value);
 
 private:
     // Where the cache keeps the statement of a text (nullptr when it has none); the place last found is
@@ -105,6 +109,13 @@ private:
     void forgetPlace();
 
     QHash<QByteArray, QVariant> m_dates;
+    struct RecentDate {
+        quint64 words[3] = {0, 0, 0}; // the text, zero-padded (texts of up to 24 bytes)
+        quint32 size = 0;             // 0: empty slot
+        QVariant value;
+    };
+    static constexpr int kRecentDates = 512; // the slots dateSlot() picks from
+    std::unique_ptr<RecentDate[]> m_recentDates = std::make_unique<RecentDate[]>(kRecentDates);
     sqlite3* m_db;
     QHash<QString, sqlite3_stmt*> m_idle;
     quint64 m_generation = 0;
@@ -139,6 +150,9 @@ public:
     QVariant value(int column) const;
     // The column of the current row as it is stored, into `cell` (bytes kept by `rows`).
     void store(int column, StoredCell& cell, StoredRows& rows) const;
+    // Columns first .. first + count - 1 of the current row into cells[0 .. count - 1], as store() does, with
+    // the connection's lock taken once for the row instead of for every call on a column.
+    void storeRow(int first, int count, StoredCell* cells, StoredRows& rows) const;
 
 private:
     [[noreturn]] void raise(int code);

@@ -1,5 +1,8 @@
 // bench_db: the data-access layer beside the back ends' own C interfaces, on the same database and the same
-// rows, in one run: each workload's median of fifteen runs in ms, and the ratio. Starts a private MariaDB
+// rows, in one run: each workload's median of fifteen runs in ms, the ratio with the spread of the per-round
+// ratios, and the verdict where the work has a target (a missed one ends the run with a non-zero status).
+// The C programs do the work the layer does and no more: their values are C values before the clock starts,
+// and they read what the layer reads, on the same protocol. Starts a private MariaDB
 // server under build/bench-mariadb for its run (stopped at the end) unless RS_MARIADB_ENV names a running one.
 #include "support/DbScratch.h"
 
@@ -99,6 +102,7 @@ double median(std::vector<double> ms)
 }
 
 bool g_baselineFailed = false;
+bool g_missed = false; // a figure over its target: the run ends with a non-zero status
 
 // A baseline that did not do the work it stands for makes every ratio beside it meaningless: it is said, and
 // the run fails.
@@ -131,6 +135,7 @@ void report(const char* backEnd, const char* work, const Timed& api, const Timed
     std::sort(ratios.begin(), ratios.end());
     char verdict[32] = "";
     if (target > 0) std::snprintf(verdict, sizeof verdict, "%s %.1fx", l / a <= target ? "met" : "MISSED", target);
+    if (target > 0 && l / a > target) g_missed = true;
     std::printf("%-8s %-62s %10.1f %10.1f %7.2fx (%.2f-%.2f) %s\n", backEnd, work, a, l, l / a, ratios.front(),
                 ratios.back(), verdict);
     std::fflush(stdout);
@@ -153,26 +158,41 @@ struct Lite {
     }
 };
 
-// Binds what the layer stores for the same row: numbers, text, dates as ISO text. Text goes in as UTF-8, the
-// database's own encoding, as a plain C program would bind it.
-void liteBind(sqlite3_stmt* st, const QVariantList& v)
+// A row's values as a plain C program holds them: numbers, and texts (dates as ISO text, as the layer stores
+// them in SQLite) in UTF-8, the database's own encoding. Made before any clock starts.
+struct CValue {
+    enum Kind { Integer, Real, Text } kind = Real;
+    long long integer = 0;
+    double real = 0;
+    QByteArray text;
+};
+using CRow = std::vector<CValue>;
+
+CRow cValues(const QVariantList& v)
 {
+    CRow row(kColumns);
     for (int i = 0; i < kColumns; ++i) {
         const int k = i == 0 ? 0 : i % 6;
+        CValue& c = row[size_t(i)];
         switch (k) {
-        case 0: sqlite3_bind_int(st, i + 1, v[i].toInt()); break;
-        case 1: {
-            const QByteArray t = v[i].toString().toUtf8();
-            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
+        case 0: c.kind = CValue::Integer; c.integer = v[i].toLongLong(); break;
+        case 1: c.kind = CValue::Text; c.text = v[i].toString().toUtf8(); break;
+        case 3: c.real = double(v[i].toFloat()); break;
+        case 5: c.kind = CValue::Text; c.text = v[i].toDate().toString(Qt::ISODate).toUtf8(); break;
+        default: c.real = v[i].toDouble(); break;
         }
-        case 3: sqlite3_bind_double(st, i + 1, double(v[i].toFloat())); break;
-        case 5: {
-            const QByteArray t = v[i].toDate().toString(Qt::ISODate).toUtf8();
-            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: sqlite3_bind_double(st, i + 1, v[i].toDouble()); break;
+    }
+    return row;
+}
+
+void liteBind(sqlite3_stmt* st, const CRow& row)
+{
+    for (int i = 0; i < kColumns; ++i) {
+        const CValue& c = row[size_t(i)];
+        switch (c.kind) {
+        case CValue::Integer: sqlite3_bind_int64(st, i + 1, c.integer); break;
+        case CValue::Text: sqlite3_bind_text(st, i + 1, c.text.constData(), int(c.text.size()), SQLITE_STATIC); break;
+        case CValue::Real: sqlite3_bind_double(st, i + 1, c.real); break;
         }
     }
 }
@@ -189,12 +209,16 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
 
     // 1. Inserts in one transaction, of the same prepared values.
     std::vector<QVariantList> rows;
-    for (int id = 0; id < kRows; ++id) rows.push_back(rowValues(id));
+    std::vector<CRow> cRows;
+    for (int id = 0; id < kRows; ++id) {
+        rows.push_back(rowValues(id));
+        cRows.push_back(cValues(rows.back()));
+    }
     const Timed apiInsert = timed([&] { reset("BenchApi"); }, [&] {
         lite.exec("BEGIN");
         sqlite3_stmt* st = lite.prepare(insertSql("BenchApi"));
         for (int id = 0; id < kRows; ++id) {
-            liteBind(st, rows[size_t(id)]);
+            liteBind(st, cRows[size_t(id)]);
             sqlite3_step(st);
             sqlite3_reset(st);
         }
@@ -245,7 +269,7 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
                 sink += v.typeId() == QMetaType::QString ? double(v.toString().size()) : v.toDouble();
             }
     });
-    report("sqlite", "open SELECT * of the 10,000 rows, read every field by index", apiScan, layerScanIndex);
+    report("sqlite", "open SELECT * of the 10,000 rows, read every field by index", apiScan, layerScanIndex, 1.5);
     report("sqlite", "the same, by field name", apiScan, layerScanName);
     report("sqlite", "the same by index, forward-only", apiScan, layerScanForward);
 
@@ -366,7 +390,8 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
         tx.commit();
     });
     report("sqlite", "update 1,000 rows of 34 columns through a recordset, one tr.", apiUpdateWide, layerUpdateWide, 1.5);
-    report("sqlite", "the same beside rows read and updated by the key alone", apiUpdateByKey, layerUpdateWide);
+    // What the optimistic rule costs beside a plain client: at most twice its time.
+    report("sqlite", "the same beside rows read and updated by the key alone", apiUpdateByKey, layerUpdateWide, 2.0);
     report("sqlite", "the same beside updates by the key alone, no rows read", apiUpdateUnread, layerUpdateWide);
     // Both sides stored what they were asked to.
     checkWork(cn.OpenRecordset("SELECT COUNT(*) FROM BenchApi WHERE C7 LIKE 'Changed %'").value(0).toInt() == kLookups,
@@ -441,27 +466,30 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
         cn.Execute(createSql(table, true));
     };
     const int rows = 2000;
+    // Both sides have their values before the clock starts: the layer its variants, the C program C values.
+    std::vector<QVariantList> values;
+    std::vector<CRow> cRows;
+    for (int id = 0; id < rows; ++id) {
+        values.push_back(rowValues(id));
+        cRows.push_back(cValues(values.back()));
+    }
     const Timed apiInsert = timed([&] { reset("BenchApi"); }, [&] {
         maria.exec("START TRANSACTION");
         MYSQL_STMT* st = mysql_stmt_init(maria.db);
         const QByteArray sql = insertSql("BenchApi").toUtf8();
         mysql_stmt_prepare(st, sql.constData(), sql.size());
         std::vector<MYSQL_BIND> b(kColumns);
-        std::vector<long long> ints(kColumns);
-        std::vector<double> dbls(kColumns);
-        std::vector<QByteArray> texts(kColumns);
         std::vector<unsigned long> lens(kColumns);
         for (int id = 0; id < rows; ++id) {
             std::fill(b.begin(), b.end(), MYSQL_BIND{});
-            const QVariantList v = rowValues(id);
+            CRow& row = cRows[size_t(id)];
             for (int i = 0; i < kColumns; ++i) {
-                const int k = i == 0 ? 0 : i % 6;
-                if (k == 0) { ints[i] = v[i].toLongLong(); b[i].buffer_type = MYSQL_TYPE_LONGLONG; b[i].buffer = &ints[i]; }
-                else if (k == 1 || k == 5) {
-                    texts[i] = k == 1 ? v[i].toString().toUtf8() : v[i].toDate().toString(Qt::ISODate).toUtf8();
-                    lens[i] = texts[i].size();
-                    b[i].buffer_type = MYSQL_TYPE_STRING; b[i].buffer = texts[i].data(); b[i].length = &lens[i];
-                } else { dbls[i] = v[i].toDouble(); b[i].buffer_type = MYSQL_TYPE_DOUBLE; b[i].buffer = &dbls[i]; }
+                CValue& c = row[size_t(i)];
+                if (c.kind == CValue::Integer) { b[i].buffer_type = MYSQL_TYPE_LONGLONG; b[i].buffer = &c.integer; }
+                else if (c.kind == CValue::Text) {
+                    lens[i] = c.text.size();
+                    b[i].buffer_type = MYSQL_TYPE_STRING; b[i].buffer = c.text.data(); b[i].length = &lens[i];
+                } else { b[i].buffer_type = MYSQL_TYPE_DOUBLE; b[i].buffer = &c.real; }
             }
             mysql_stmt_bind_param(st, b.data());
             mysql_stmt_execute(st);
@@ -472,17 +500,67 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
     const QString insert = insertSql("BenchLayer");
     const Timed layerInsert = timed([&] { reset("BenchLayer"); }, [&] {
         db::Transaction tx(cn);
-        for (int id = 0; id < rows; ++id) cn.Execute(insert, rowValues(id));
+        for (int id = 0; id < rows; ++id) cn.Execute(insert, values[size_t(id)]);
         tx.commit();
     });
     report("mariadb", "insert 2,000 rows of 34 columns, one transaction", apiInsert, layerInsert);
 
     double sink = 0;
     const int lookups = 500;
+    // Every column bound in the kind the layer reads it in on the binary protocol: integers as integers,
+    // FLOAT and DOUBLE as doubles, dates as dates, texts and the exact text of money as text.
+    struct Cell {
+        long long integer = 0;
+        double real = 0;
+        MYSQL_TIME time{};
+        char text[64] = {};
+        unsigned long length = 0;
+        my_bool null = 0;
+        bool decimal = false; // money: its exact text, read as its number
+    };
+    const auto bindCells = [](MYSQL_STMT* st, std::vector<Cell>& cells, std::vector<MYSQL_BIND>& out) {
+        MYSQL_RES* meta = mysql_stmt_result_metadata(st);
+        const unsigned n = meta ? mysql_num_fields(meta) : 0;
+        const MYSQL_FIELD* fields = meta ? mysql_fetch_fields(meta) : nullptr;
+        cells.assign(n, Cell{});
+        out.assign(n, MYSQL_BIND{});
+        for (unsigned i = 0; i < n; ++i) {
+            MYSQL_BIND& b = out[i];
+            Cell& c = cells[i];
+            switch (fields[i].type) {
+            case MYSQL_TYPE_LONG: case MYSQL_TYPE_LONGLONG: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_TINY:
+                b.buffer_type = MYSQL_TYPE_LONGLONG; b.buffer = &c.integer; break;
+            case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: b.buffer_type = MYSQL_TYPE_DOUBLE; b.buffer = &c.real; break;
+            case MYSQL_TYPE_DATE: case MYSQL_TYPE_DATETIME: b.buffer_type = MYSQL_TYPE_DATETIME; b.buffer = &c.time; break;
+            default: b.buffer_type = MYSQL_TYPE_STRING; b.buffer = c.text; b.buffer_length = sizeof c.text; break;
+            }
+            c.decimal = fields[i].type == MYSQL_TYPE_NEWDECIMAL || fields[i].type == MYSQL_TYPE_DECIMAL;
+            b.length = &c.length;
+            b.is_null = &c.null;
+        }
+        if (meta) mysql_free_result(meta);
+        mysql_stmt_bind_result(st, out.data());
+        return fields != nullptr;
+    };
+    // What a C program makes of a read cell: numbers as numbers (money's text read as its number), texts by
+    // their length.
+    const auto cellValue = [](const Cell& c, const MYSQL_BIND& b) {
+        if (c.null) return 0.0;
+        if (c.decimal) return std::strtod(c.text, nullptr);
+        switch (b.buffer_type) {
+        case MYSQL_TYPE_LONGLONG: return double(c.integer);
+        case MYSQL_TYPE_DOUBLE: return c.real;
+        case MYSQL_TYPE_DATETIME: return double(c.time.day);
+        default: return double(c.length);
+        }
+    };
     const Timed apiLookup = timed({}, [&] {
         MYSQL_STMT* st = mysql_stmt_init(maria.db);
         const QByteArray sql = "SELECT * FROM BenchLayer WHERE ID = ?";
         mysql_stmt_prepare(st, sql.constData(), sql.size());
+        std::vector<Cell> cells;
+        std::vector<MYSQL_BIND> out;
+        int found = 0;
         for (int k = 0; k < lookups; ++k) {
             long long key = (k * 7919) % rows;
             MYSQL_BIND b{};
@@ -490,11 +568,17 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
             b.buffer = &key;
             mysql_stmt_bind_param(st, &b);
             mysql_stmt_execute(st);
+            if (k == 0) bindCells(st, cells, out);
             mysql_stmt_store_result(st);
-            sink += double(mysql_stmt_num_rows(st));
+            // The row is fetched into its buffers, and its third column read as the layer's loop reads it.
+            while (mysql_stmt_fetch(st) == 0) {
+                sink += cellValue(cells[2], out[2]);
+                ++found;
+            }
             mysql_stmt_free_result(st);
         }
         mysql_stmt_close(st);
+        checkWork(found == lookups, "mariadb look-up found fewer rows than asked");
     });
     const Timed layerLookup = timed({}, [&] {
         for (int k = 0; k < lookups; ++k) {
@@ -504,11 +588,31 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
     });
     report("mariadb", "500 single-row look-ups by key through OpenRecordset", apiLookup, layerLookup);
 
-    // A scan of every field: numbers read as numbers on both sides.
+    // A scan of every field on the binary protocol, as the layer reads it: numbers read as numbers on both
+    // sides, money from its exact text.
     const Timed apiScan = timed({}, [&] {
+        MYSQL_STMT* st = mysql_stmt_init(maria.db);
+        const QByteArray sql = "SELECT * FROM BenchLayer";
+        mysql_stmt_prepare(st, sql.constData(), sql.size());
+        mysql_stmt_execute(st);
+        std::vector<Cell> cells;
+        std::vector<MYSQL_BIND> out;
+        if (!bindCells(st, cells, out)) return checkWork(false, "mariadb scan: no result");
+        mysql_stmt_store_result(st);
+        int read = 0;
+        while (mysql_stmt_fetch(st) == 0) {
+            for (size_t i = 0; i < cells.size(); ++i) sink += cellValue(cells[i], out[i]);
+            ++read;
+        }
+        mysql_stmt_close(st);
+        checkWork(read == rows, "mariadb scan read fewer rows than the table holds");
+    });
+    // The same on the text protocol, every number parsed from its text: shown beside, for the protocol's
+    // own cost.
+    const Timed apiTextScan = timed({}, [&] {
         maria.exec("SELECT * FROM BenchLayer");
         MYSQL_RES* res = mysql_store_result(maria.db);
-        if (!res) return checkWork(false, "mariadb scan: no result");
+        if (!res) return checkWork(false, "mariadb text scan: no result");
         const unsigned n = mysql_num_fields(res);
         const MYSQL_FIELD* fields = mysql_fetch_fields(res);
         int read = 0;
@@ -522,7 +626,7 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
             ++read;
         }
         mysql_free_result(res);
-        checkWork(read == rows, "mariadb scan read fewer rows than the table holds");
+        checkWork(read == rows, "mariadb text scan read fewer rows than the table holds");
     });
     const Timed layerScan = timed({}, [&] {
         db::Recordset rs = cn.OpenRecordset("SELECT * FROM BenchLayer");
@@ -533,18 +637,11 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
             }
     });
     report("mariadb", "open SELECT * of 2,000 rows, read every field by index", apiScan, layerScan, 1.2);
+    report("mariadb", "the same beside the C API on the text protocol", apiTextScan, layerScan);
 
     // Updates of rows read with all their columns, three of them changed. As on SQLite, the C program does the
     // recordset's work: it reads the rows (each column in its own kind) and updates each by its key and every
     // column as read; a second one reads them and updates by the key alone.
-    struct Cell {
-        long long integer = 0;
-        double real = 0;
-        MYSQL_TIME time{};
-        char text[64] = {};
-        unsigned long length = 0;
-        my_bool null = 0;
-    };
     const auto mariaWideUpdate = [&](bool byKeyOnly) {
         maria.exec("START TRANSACTION");
         MYSQL_STMT* read = mysql_stmt_init(maria.db);
@@ -634,7 +731,7 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
         tx.commit();
     });
     report("mariadb", "update 500 rows of 34 columns through a recordset, one tr.", apiUpdate, layerUpdate, 1.2);
-    report("mariadb", "the same beside rows read and updated by the key alone", apiUpdateByKey, layerUpdate);
+    report("mariadb", "the same beside rows read and updated by the key alone", apiUpdateByKey, layerUpdate, 2.0);
     checkWork(layerChanged == lookups, "mariadb update: the layer's rows");
     std::fprintf(stderr, "(checksum %g)\n", sink);
 }
@@ -666,5 +763,6 @@ int main(int argc, char** argv)
         rc = 1;
     }
     if (ownServer && withMaria) QProcess::execute("bash", {script, "stop", folder});
-    return g_baselineFailed ? 1 : rc;
+    if (g_missed) std::printf("A figure MISSED its target.\n");
+    return g_baselineFailed || g_missed ? 1 : rc;
 }
