@@ -97,6 +97,37 @@ TEST(DbStoredRows, EveryKindReadsEveryStorageAsTheDriverGaveIt)
     EXPECT_THROW(cn.OpenRecordset("SELECT ID, C FROM K"), vb::VBError);
 }
 
+// Dates are kept once converted, the last read in a few slots: many distinct texts (more than the slots hold,
+// so that texts share slots), some differing in one digit or in their length only, each read twice, every
+// one as its own date.
+TEST(DbStoredRows, ManyDistinctDatesEachReadAsItsOwn)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    cn.Execute("CREATE TABLE D (ID LONG PRIMARY KEY, T DATETIME)");
+    {
+        db::Transaction tx(cn);
+        for (int id = 0; id < 1500; ++id) {
+            const QDate day = QDate(2000, 1, 1).addDays(id);
+            // Dates alone, with a time and with a time to the millisecond.
+            const QString text = id % 3 == 0 ? day.toString(Qt::ISODate)
+                                 : id % 3 == 1 ? day.toString(Qt::ISODate) + QStringLiteral(" 13:45:0%1").arg(id % 10)
+                                               : day.toString(Qt::ISODate) + QStringLiteral("T01:02:03.%1").arg(id % 1000, 3, 10, QLatin1Char('0'));
+            cn.Execute("INSERT INTO D VALUES (?, ?)", {id, text});
+        }
+        tx.commit();
+    }
+    const QString sql = QStringLiteral("SELECT ID, T FROM D ORDER BY ID");
+    const QList<QVariantList> expected = driverRows(scratch, cn, sql, {db::ColumnType::Integer32, db::ColumnType::DateTime});
+    for (int pass = 0; pass < 2; ++pass) {
+        db::Recordset rs = cn.OpenRecordset(sql);
+        for (int row = 0; row < expected.size(); ++row, rs.MoveNext()) {
+            ASSERT_FALSE(rs.eof());
+            ASSERT_EQ(rs.value(1), expected[row][1]) << "pass " << pass << " row " << row;
+        }
+    }
+}
+
 // A row's value is bound as it is wherever the column's kind is said to change nothing of it: that must be
 // what the conversion for the kind gives, on both back ends, or a row would be looked for by another value.
 TEST(DbStoredRows, AValueBoundAsItIsIsWhatItsKindWouldStore)
