@@ -58,6 +58,8 @@ int fieldIndex(const RecordsetState& r, const QString& name)
     return -1;
 }
 
+[[noreturn]] Q_NEVER_INLINE void raiseItemNotFound() { RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound)); }
+
 int checkedIndex(const RecordsetState& r, const QString& name)
 {
     const int i = cachedFieldIndex(r, name);
@@ -312,11 +314,16 @@ QVariant Recordset::value(const QString& name) const
 
 QVariant Recordset::value(int index) const
 {
-    RecordsetState& r = checked();
-    if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
+    // Every field of every row read comes here: the usual case is checked first and the errors are
+    // raised out of the way.
+    const RecordsetState* r = m_state.get();
+    if (!r || !r->open) r = &checked();
+    if (index < 0 || index >= r->fields.size()) raiseItemNotFound();
     // An edit holds the fields it changed; the others read as the row does.
-    if (r.mode == EditMode::Add || (r.mode == EditMode::InProgress && r.changed.value(index))) return r.edit.value(index);
-    return fieldValue(r, currentRow(std::as_const(r)), index);
+    if (r->mode != EditMode::None &&
+        (r->mode == EditMode::Add || (r->mode == EditMode::InProgress && r->changed.value(index))))
+        return r->edit.value(index);
+    return fieldValue(*r, currentRow(*r), index);
 }
 
 bool Recordset::isNull(const QString& name) const

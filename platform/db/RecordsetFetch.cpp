@@ -90,10 +90,12 @@ void storeRow(RecordsetState& r, internal::SqliteQuery& q)
     internal::StoredCell* cells = r.stored.newRow(n);
     row.cells = cells;
     q.storeRow(first, n, cells, r.stored);
+    const QList<RecordsetField>& fields = r.fields;
     for (int i = 0; i < n; ++i) {
         // Text that is no amount in a money field fails the reading, as it did when rows were read as values.
-        if (r.fields[i].type == ColumnType::Currency &&
-            (cells[i].kind == internal::StoredCell::Ascii || cells[i].kind == internal::StoredCell::Text))
+        const auto kind = cells[i].kind;
+        if ((kind == internal::StoredCell::Ascii || kind == internal::StoredCell::Text) &&
+            fields[i].type == ColumnType::Currency)
             internal::storedValueAs(*r.connection, r.stored, cells[i], ColumnType::Currency);
     }
 }

@@ -128,6 +128,54 @@ TEST(DbStoredRows, ManyDistinctDatesEachReadAsItsOwn)
     }
 }
 
+// A text of a date's length finds its slot by the digits where a date has them: texts that share those
+// digits (another separator, a day that does not exist, a year the conversion refuses) take turns in one
+// slot, and each still reads as its own conversion gives it.
+TEST(DbStoredRows, TextsOfADatesLengthSharingASlotReadAsTheirOwn)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    cn.Execute("CREATE TABLE D (ID LONG PRIMARY KEY, T DATETIME)");
+    const QStringList texts{"2011-12-31", "2011/12/31", "1911-12-31", "2011-12-31", "abcdefghij", "2011-02-30",
+                            "0000-01-01", "2011-13-01", "9999-12-31", "0001-01-01", "2011-1-31 ", "2011-12-31"};
+    for (int id = 0; id < texts.size() * 3; ++id) cn.Execute("INSERT INTO D VALUES (?, ?)", {id, texts[id % texts.size()]});
+    const QString sql = QStringLiteral("SELECT ID, T FROM D ORDER BY ID");
+    const QList<QVariantList> expected = driverRows(scratch, cn, sql, {db::ColumnType::Integer32, db::ColumnType::DateTime});
+    db::Recordset rs = cn.OpenRecordset(sql);
+    for (int row = 0; row < expected.size(); ++row, rs.MoveNext()) {
+        ASSERT_FALSE(rs.eof());
+        const QString where = QStringLiteral("row %1 (%2)").arg(row).arg(texts[row % texts.size()]);
+        expectSame(rs.value(1), expected[row][1], where);
+        expectSame(rs.value(1), expected[row][1], where + " again");
+    }
+}
+
+// Texts of every length up to past the longest copied in place, each with its own characters at both ends,
+// read back as stored, also where a block of kept bytes fills up.
+TEST(DbStoredRows, TextsOfEveryShortLengthReadAsStored)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    cn.Execute("CREATE TABLE X (ID LONG PRIMARY KEY, T MEMO)");
+    QStringList texts;
+    {
+        db::Transaction tx(cn);
+        for (int id = 0; id < 3000; ++id) {
+            const int length = id % 71;
+            QString t;
+            for (int k = 0; k < length; ++k) t += QChar(u'!' + (id + k * 7) % 90);
+            texts << t;
+            cn.Execute("INSERT INTO X VALUES (?, ?)", {id, t});
+        }
+        tx.commit();
+    }
+    db::Recordset rs = cn.OpenRecordset("SELECT ID, T FROM X ORDER BY ID");
+    for (int row = 0; row < texts.size(); ++row, rs.MoveNext()) {
+        ASSERT_FALSE(rs.eof());
+        ASSERT_EQ(rs.value(1).toString(), texts[row]) << "row " << row;
+    }
+}
+
 // A row's value is bound as it is wherever the column's kind is said to change nothing of it: that must be
 // what the conversion for the kind gives, on both back ends, or a row would be looked for by another value.
 TEST(DbStoredRows, AValueBoundAsItIsIsWhatItsKindWouldStore)
