@@ -20,10 +20,13 @@ bool takeKeptMariaDbLayout(ConnectionState& s, RecordsetState& r, const MariaDbQ
 void readMariaDbRows(MariaDbQuery& q, RecordsetState& r)
 {
     const int n = int(r.fields.size());
+    const QList<RecordsetField>& fields = r.fields;
     while (q.next()) {
         RecordsetRow& row = r.rows.emplace_back();
-        row.values.reserve(n);
-        for (int i = 0; i < n; ++i) row.values.append(q.valueAs(i, r.fields[i].type));
+        // Made in place: appending each value checks the list's room and sharing every time.
+        row.values.resize(n);
+        QVariant* values = row.values.data();
+        for (int i = 0; i < n; ++i) values[i] = q.valueAs(i, fields[i].type);
     }
 }
 

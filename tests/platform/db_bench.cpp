@@ -18,11 +18,14 @@
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mysql.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <vector>
 
@@ -441,15 +444,39 @@ void sqliteWorkloads(testing_support::SqliteScratch& scratch)
 
 // ---- MariaDB C interface ----
 
-// The C program runs on the layer's own client handle: the same socket, server thread and session (time-outs,
+// The C programs run on the layer's own client handle: the same socket, server thread and session (time-outs,
 // found rows), so that only the work on the client differs. On two connections the server's two threads land
-// on different processors, which alone moved the time of a statement by a fifth between runs.
+// on different processors, which alone moved the time of a statement by a fifth between runs. The plain
+// client of the updates has a connection of its own, as a program of its own would, opened as the layer
+// opens its connections (found rows, the same session settings).
 struct Maria {
     MYSQL* db = nullptr;
+    bool own = false;
     explicit Maria(const db::Connection& cn)
     {
         if (cn.state() && cn.state()->maria) db = cn.state()->maria->handle();
     }
+    explicit Maria(const testing_support::MariaDbScratch& scratch) : db(mysql_init(nullptr)), own(true)
+    {
+        const testing_support::MariaDbServer& server = scratch.server();
+        if (!mysql_real_connect(db, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
+                                server.password.toUtf8().constData(), scratch.database().toUtf8().constData(),
+                                unsigned(server.port), nullptr, CLIENT_FOUND_ROWS)) {
+            std::printf("mariadb  (no connection of its own: %s)\n", mysql_error(db));
+            mysql_close(db);
+            db = nullptr;
+            return;
+        }
+        mysql_set_character_set(db, "utf8mb4");
+        exec("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION', "
+             "collation_connection = utf8mb4_general_ci");
+    }
+    ~Maria()
+    {
+        if (own && db) mysql_close(db);
+    }
+    Maria(const Maria&) = delete;
+    Maria& operator=(const Maria&) = delete;
     void exec(const QString& sql) { mysql_query(db, sql.toUtf8().constData()); }
 };
 
@@ -642,9 +669,9 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
     // Updates of rows read with all their columns, three of them changed. As on SQLite, the C program does the
     // recordset's work: it reads the rows (each column in its own kind) and updates each by its key and every
     // column as read; a second one reads them and updates by the key alone.
-    const auto mariaWideUpdate = [&](bool byKeyOnly) {
-        maria.exec("START TRANSACTION");
-        MYSQL_STMT* read = mysql_stmt_init(maria.db);
+    const auto mariaWideUpdate = [&](Maria& client, bool byKeyOnly) {
+        client.exec("START TRANSACTION");
+        MYSQL_STMT* read = mysql_stmt_init(client.db);
         const QByteArray select = "SELECT * FROM BenchApi WHERE ID < ?";
         mysql_stmt_prepare(read, select.constData(), select.size());
         long long limit = lookups;
@@ -677,11 +704,17 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
         while (mysql_stmt_fetch(read) == 0) readRows.push_back(current);
         mysql_stmt_close(read);
 
+        // The layer's condition: the key, then the other columns as one row of values (texts as bytes).
         QStringList where{"`ID` = ?"};
-        if (!byKeyOnly)
-            for (int i = 1; i < kColumns; ++i)
-                where << (i % 6 == 1 ? QStringLiteral("BINARY `C%1` = BINARY ?") : QStringLiteral("`C%1` = ?")).arg(i);
-        MYSQL_STMT* st = mysql_stmt_init(maria.db);
+        if (!byKeyOnly) {
+            QStringList columns, values;
+            for (int i = 1; i < kColumns; ++i) {
+                columns << QStringLiteral("`C%1`").arg(i);
+                values << (i % 6 == 1 ? QStringLiteral("BINARY ?") : QStringLiteral("?"));
+            }
+            where << QStringLiteral("(%1) = (%2)").arg(columns.join(", "), values.join(", "));
+        }
+        MYSQL_STMT* st = mysql_stmt_init(client.db);
         const QByteArray sql = QStringLiteral("UPDATE BenchApi SET `C2` = ?, `C4` = ?, `C7` = ? WHERE %1").arg(where.join(" AND ")).toUtf8();
         mysql_stmt_prepare(st, sql.constData(), sql.size());
         const int conditions = byKeyOnly ? 1 : kColumns;
@@ -711,11 +744,13 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
             changed += mysql_stmt_affected_rows(st);
         }
         mysql_stmt_close(st);
-        maria.exec("COMMIT");
+        client.exec("COMMIT");
         checkWork(changed == unsigned(lookups), "mariadb update changed fewer rows than asked");
     };
-    const Timed apiUpdate = timed({}, [&] { mariaWideUpdate(false); });
-    const Timed apiUpdateByKey = timed({}, [&] { mariaWideUpdate(true); });
+    Maria plain(scratch);
+    if (!plain.db) return checkWork(false, "mariadb: the plain client's connection");
+    const Timed apiUpdate = timed({}, [&] { mariaWideUpdate(maria, false); });
+    const Timed apiUpdateByKey = timed({}, [&] { mariaWideUpdate(plain, true); });
     int layerChanged = 0;
     const Timed layerUpdate = timed([&] { layerChanged = 0; }, [&] {
         db::Transaction tx(cn);
@@ -731,29 +766,59 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
         tx.commit();
     });
     report("mariadb", "update 500 rows of 34 columns through a recordset, one tr.", apiUpdate, layerUpdate, 1.2);
-    report("mariadb", "the same beside rows read and updated by the key alone", apiUpdateByKey, layerUpdate, 2.0);
+    report("mariadb", "the same beside a plain client: read, update by key, own conn.", apiUpdateByKey, layerUpdate, 2.0);
     checkWork(layerChanged == lookups, "mariadb update: the layer's rows");
     std::fprintf(stderr, "(checksum %g)\n", sink);
+}
+
+// The benchmark and the server it starts (which inherits the processor) run on one processor. Every MariaDB statement is a round trip, and
+// on this kind of machine a wake-up of a thread on another processor costs about a tenth of a millisecond:
+// where the scheduler happens to put the two threads of a connection then decides its figures (the same
+// updates took 7 ms on one processor and 60 ms across two, on either of two connections), whatever work
+// each side does. On one processor a round trip is a switch between the two, the same for every client.
+int benchProcessor()
+{
+    const QByteArray given = qgetenv("RS_BENCH_CPU");
+    bool ok = false;
+    const int cpu = given.toInt(&ok);
+    return ok && cpu >= 0 ? cpu : sched_getcpu();
+}
+
+bool pinTask(pid_t task, int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(task, sizeof set, &set) == 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int cpu = benchProcessor();
+    const bool pinned = pinTask(0, cpu);
+
     QCoreApplication app(argc, argv);
     const QString script = QStringLiteral(RS_SOURCE_DIR "/scripts/mariadb-test-server.sh");
     const QString folder = QStringLiteral(RS_BUILD_DIR "/bench-mariadb");
     const bool ownServer = qgetenv("RS_MARIADB_ENV").isEmpty();
     const bool withMaria = !app.arguments().contains(QStringLiteral("--sqlite-only"));
+    const bool withSqlite = !app.arguments().contains(QStringLiteral("--mariadb-only"));
     if (ownServer && withMaria) {
         if (QProcess::execute("bash", {script, "start", folder}) != 0) return 1;
         qputenv("RS_MARIADB_ENV", (folder + "/server.env").toLocal8Bit());
     }
+    if (!pinned) std::printf("(not pinned to processor %d: %s)\n", cpu, std::strerror(errno));
+    else if (ownServer || !withMaria) std::printf("(on processor %d with the server it starts; RS_BENCH_CPU chooses another)\n", cpu);
+    else std::printf("(on processor %d; the MariaDB server RS_MARIADB_ENV names is where it is)\n", cpu);
     int rc = 0;
     std::printf("%-8s %-62s %10s %10s %8s\n", "back end", "work (median of 15)", "C API ms", "layer ms", "ratio");
     try {
-        testing_support::SqliteScratch sqlite;
-        sqliteWorkloads(sqlite);
+        if (withSqlite) {
+            testing_support::SqliteScratch sqlite;
+            sqliteWorkloads(sqlite);
+        }
         if (withMaria) {
             testing_support::MariaDbScratch maria;
             mariaWorkloads(maria);
