@@ -60,10 +60,10 @@ void MariaDbStatements::release(const QString& sql, MariaDbStatement* st, bool k
 {
     if (!st) return;
     st->freeResult();
-    // Small texts keep their buffers for the next run of the statement; large values are let go.
+    // Small texts keep their buffers for the next run of the statement (which sizes them again); large
+    // values are let go.
     for (InValue& v : st->inValues)
         if (v.bytes.capacity() > 256) v.bytes = QByteArray();
-        else v.bytes.resize(0);
     // A statement of the same text taken by a nested run is already back: keep one of them.
     if (!keep || st->generation != m_generation || (m_recent && m_recentSql == sql)) {
         delete st;
