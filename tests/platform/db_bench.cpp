@@ -816,8 +816,8 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
         tx.commit();
     });
     // The same target as SQLite's: the C program keeps the rows as C values where the recordset makes the
-    // toolkit's values of them (a third of its client work); 1.2x held while the server's check of every
-    // column on its own took most of both sides' time.
+    // toolkit's values of them; 1.2x held while the server's check of every column on its own took most of
+    // both sides' time.
     report("mariadb", "update 500 rows of 34 columns through a recordset, one tr.", apiUpdate, layerUpdate, 1.5);
     report("mariadb", "the same beside a plain client: read, update by key, own conn.", apiUpdateByKey, layerUpdate, 2.0);
     checkWork(layerChanged == lookups, "mariadb update: the layer's rows");
