@@ -5,6 +5,7 @@
 #include "platform/db/SqliteStatements.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace db {
 
@@ -31,19 +32,27 @@ constexpr long kPosBOF = -2;
 constexpr long kPosEOF = -3;
 
 int fieldIndex(const RecordsetState& r, const QString& name);
-// Loops read the fields of a row in the same order row after row: the field after the one last found, and
-// that one again, are tried by their names as spelt before the index is asked.
+// Loops read the fields of a row in the same order row after row: the field after the one last found, that
+// one again, and the few last found by the index (a loop that reads some fields, or writes some) are tried
+// by their names as spelt before the index is asked.
 int cachedFieldIndex(const RecordsetState& r, const QString& name)
 {
-    for (const int i : {r.lastField + 1, r.lastField}) {
-        if (i < 0 || i >= r.fields.size()) continue;
+    const auto spelt = [&](int i) {
+        if (i < 0 || i >= r.fields.size()) return false;
         const RecordsetField& f = r.fields[i];
-        if (f.firstOfName && f.name.size() == name.size() &&
-            std::memcmp(f.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
-            return r.lastField = i;
-    }
+        return f.firstOfName && f.name.size() == name.size() &&
+               std::memcmp(f.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0;
+    };
+    for (const int i : {r.lastField + 1, r.lastField})
+        if (spelt(i)) return r.lastField = i;
+    for (const int i : r.recentFields)
+        if (spelt(i)) return r.lastField = i;
     const int i = fieldIndex(r, name);
-    if (i >= 0) r.lastField = i;
+    if (i >= 0) {
+        r.lastField = i;
+        r.recentFields[r.recentNext] = i;
+        r.recentNext = (r.recentNext + 1) % int(std::size(r.recentFields));
+    }
     return i;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <algorithm>
+#include <iterator>
 
 namespace db {
 
@@ -154,6 +156,7 @@ void fetch(RecordsetState& r)
     r.tableColumns.clear();
     r.fieldIndex.clear();
     r.lastField = -1;
+    std::fill(std::begin(r.recentFields), std::end(r.recentFields), -1);
     r.updateSql.clear();
     r.condition.clear();
     r.conditionReady = false;

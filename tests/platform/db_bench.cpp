@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -824,17 +825,50 @@ void mariaWorkloads(testing_support::MariaDbScratch& scratch)
     std::fprintf(stderr, "(checksum %g)\n", sink);
 }
 
-// The benchmark and the server it starts (which inherits the processor) run on one processor. Every MariaDB statement is a round trip, and
-// on this kind of machine a wake-up of a thread on another processor costs about a tenth of a millisecond:
-// where the scheduler happens to put the two threads of a connection then decides its figures (the same
-// updates took 7 ms on one processor and 60 ms across two, on either of two connections), whatever work
-// each side does. On one processor a round trip is a switch between the two, the same for every client.
+// Idle time of each processor so far (/proc/stat, in clock ticks), by processor number.
+std::vector<long long> idleTicks()
+{
+    std::vector<long long> idle;
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) return idle;
+    for (const QByteArray& line : stat.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || !f[0].startsWith("cpu") || f[0] == "cpu") continue;
+        const int cpu = f[0].mid(3).toInt();
+        if (cpu >= int(idle.size())) idle.resize(size_t(cpu) + 1, -1);
+        idle[size_t(cpu)] = f[4].toLongLong() + f[5].toLongLong(); // idle and iowait
+    }
+    return idle;
+}
+
+// The benchmark and the server it starts (which inherits the processor) run on one processor. Every
+// MariaDB statement is a round trip, and on this kind of machine a wake-up of a thread on another processor
+// costs about a tenth of a millisecond: where the scheduler happens to put the two threads of a connection
+// then decides its figures (the same updates took 7 ms on one processor and 60 ms across two, on either of
+// two connections), whatever work each side does. On one processor a round trip is a switch between the
+// two, the same for every client. The processor is the one idle the longest over half a second, of those
+// the benchmark may run on: on a machine others use, a busy one would put each round trip behind their work.
 int benchProcessor()
 {
     const QByteArray given = qgetenv("RS_BENCH_CPU");
     bool ok = false;
-    const int cpu = given.toInt(&ok);
-    return ok && cpu >= 0 ? cpu : sched_getcpu();
+    const int chosen = given.toInt(&ok);
+    if (ok && chosen >= 0) return chosen;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return sched_getcpu();
+    const std::vector<long long> before = idleTicks();
+    QThread::msleep(500);
+    const std::vector<long long> after = idleTicks();
+    int best = sched_getcpu();
+    long long most = -1;
+    for (size_t cpu = 0; cpu < before.size() && cpu < after.size(); ++cpu) {
+        if (!CPU_ISSET(int(cpu), &allowed) || before[cpu] < 0 || after[cpu] < 0) continue;
+        if (after[cpu] - before[cpu] > most) {
+            most = after[cpu] - before[cpu];
+            best = int(cpu);
+        }
+    }
+    return best;
 }
 
 bool pinTask(pid_t task, int cpu)
@@ -863,7 +897,9 @@ int main(int argc, char** argv)
         qputenv("RS_MARIADB_ENV", (folder + "/server.env").toLocal8Bit());
     }
     if (!pinned) std::printf("(not pinned to processor %d: %s)\n", cpu, std::strerror(errno));
-    else if (ownServer || !withMaria) std::printf("(on processor %d with the server it starts; RS_BENCH_CPU chooses another)\n", cpu);
+    else if (ownServer || !withMaria)
+        std::printf("(on processor %d%s, with the server it starts; RS_BENCH_CPU chooses another)\n", cpu,
+                    qEnvironmentVariableIsSet("RS_BENCH_CPU") ? "" : ", the idlest");
     else std::printf("(on processor %d; the MariaDB server RS_MARIADB_ENV names is where it is)\n", cpu);
     int rc = 0;
     std::printf("%-8s %-62s %10s %10s %8s\n", "back end", "work (median of 15)", "C API ms", "layer ms", "ratio");

@@ -258,6 +258,40 @@ QList<QVariantList> readThrough(db::Recordset& rs)
 
 } // namespace
 
+// Fields are found by name through a few remembered places: reads in any order, in another spelling, of a
+// name two fields share (the first answers), and between writes must each find the field named.
+TEST(DbStoredRows, FieldsReadByNameInAnyOrderAreTheFieldsNamed)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    cn.Execute("CREATE TABLE N (ID LONG PRIMARY KEY, A LONG, B LONG, C LONG, D LONG, E LONG, F LONG)");
+    for (int id = 1; id <= 3; ++id)
+        cn.Execute("INSERT INTO N VALUES (?, ?, ?, ?, ?, ?, ?)",
+                   {id, id * 10 + 1, id * 10 + 2, id * 10 + 3, id * 10 + 4, id * 10 + 5, id * 10 + 6});
+    db::Recordset rs = cn.OpenRecordset("SELECT N.*, N.C AS A2, N.E AS a FROM N ORDER BY ID");
+    const QStringList names = rs.FieldNames();
+    const QStringList order{"E", "B", "F", "A", "D", "C", "ID", "A2", "a", "e", "b", "f", "d", "c", "E", "a", "A"};
+    for (int round = 0; round < 2; ++round) {
+        rs.MoveFirst();
+        while (!rs.eof()) {
+            for (const QString& name : order) {
+                int first = -1;
+                for (int i = 0; i < names.size() && first < 0; ++i)
+                    if (names[i].compare(name, Qt::CaseInsensitive) == 0) first = i;
+                ASSERT_GE(first, 0) << name.toStdString();
+                EXPECT_EQ(rs.value(name), rs.value(first)) << name.toStdString();
+            }
+            // A write between reads: the field written is the one named, and the reads after find theirs.
+                        rs.setValue("d", rs.value("B").toInt() + 100);
+            EXPECT_EQ(rs.value("F").toInt(), rs.value(6).toInt());
+            EXPECT_EQ(rs.value(4).toInt(), rs.value(2).toInt() + 100);
+            rs.CancelUpdate();
+            rs.MoveNext();
+        }
+        rs.Requery();
+    }
+}
+
 // A forward-only read-through loop sees what a static recordset sees, also when the connection writes to
 // the same rows during the loop, and a one-row result holds no statement.
 TEST(DbForwardOnly, ReadsWhatAStaticRecordsetReads)
