@@ -123,18 +123,111 @@ QString YearColumns()
     return names.join(QStringLiteral(", "));
 }
 
-// Adds one ReserveOutput row.
-void AddOutputRow(short type, std::int32_t id, int sequence, std::int32_t units, const engine::YearValues& years)
+// Adds one ReserveOutput row. `params` is the caller's buffer of the statement's values, kept from row to
+// row so that no list is made for each.
+void AddOutputRow(QVariantList& params, short type, std::int32_t id, int sequence, std::int32_t units,
+                  const engine::YearValues& years)
 {
     static const QString sql = [] {
         QStringList marks(4 + engine::kProjectionYears, QStringLiteral("?"));
         return QStringLiteral("INSERT INTO ReserveOutput ([Type], [ID], [Sequence], [Units], ") + YearColumns()
                + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
     }();
-    QVariantList params{QVariant(int(type)), QVariant(id), QVariant(sequence), QVariant(units)};
-    for (int y = 1; y <= engine::kProjectionYears; ++y) params.append(engine::MoneyParam(years[y]));
+    params.resize(4 + engine::kProjectionYears);
+    params[0] = QVariant(int(type));
+    params[1] = QVariant(id);
+    params[2] = QVariant(sequence);
+    params[3] = QVariant(units);
+    for (int y = 1; y <= engine::kProjectionYears; ++y) params[3 + y] = engine::MoneyParam(years[y]);
     gcnData.Execute(sql, params);
 }
+
+// The component rows of ReserveOutput, sent a batch of rows to a statement: a statement for each row costs
+// more than the row it adds. The table ends as if the rows were added one by one: a batch the back end
+// refuses is added again row by row, so that the rows before the failing one stay and the failure is the one
+// that row meets; what is waiting is added (one by one) before any other failure of the loop goes on.
+class ComponentRows {
+public:
+    static constexpr int kBatch = 32;
+
+    explicit ComponentRows(QVariantList& row) : m_row(row) {}
+    void add(std::int32_t id, int sequence, std::int32_t units, const engine::YearValues& years)
+    {
+        m_waiting.push_back({id, sequence, units, years});
+        if (int(m_waiting.size()) == kBatch) sendBatch();
+    }
+    // Adds what is waiting, one row at a time.
+    void flush()
+    {
+        std::vector<Row> rows;
+        rows.swap(m_waiting);
+        for (const Row& r : rows) AddOutputRow(m_row, ReserveOutputComponent, r.id, r.sequence, r.units, r.years);
+    }
+
+private:
+    struct Row {
+        std::int32_t id;
+        int sequence;
+        std::int32_t units;
+        engine::YearValues years;
+    };
+    void sendBatch()
+    {
+        static const QString sql = [] {
+            QStringList marks(4 + engine::kProjectionYears, QStringLiteral("?"));
+            const QString one = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+            return QStringLiteral("INSERT INTO ReserveOutput ([Type], [ID], [Sequence], [Units], ") + YearColumns()
+                   + QStringLiteral(") VALUES ") + QStringList(kBatch, one).join(QStringLiteral(", "));
+        }();
+        constexpr int width = 4 + engine::kProjectionYears;
+        m_params.resize(qsizetype(kBatch) * width);
+        for (int k = 0; k < kBatch; ++k) {
+            const Row& r = m_waiting[size_t(k)];
+            QVariant* p = m_params.data() + qsizetype(k) * width;
+            p[0] = QVariant(int(ReserveOutputComponent));
+            p[1] = QVariant(r.id);
+            p[2] = QVariant(r.sequence);
+            p[3] = QVariant(r.units);
+            for (int y = 1; y <= engine::kProjectionYears; ++y) p[3 + y] = engine::MoneyParam(r.years[y]);
+        }
+        try {
+            gcnData.Execute(sql, m_params);
+        } catch (const vb::VBError& e) {
+            // A failure outside the program (a full disk, a lost server, a file another program holds) undoes
+            // the generation: nothing is tried again, and no wait for the file is asked for twice.
+            if (IsOutsideWriteFailure(e)) {
+                m_waiting.clear();
+                throw;
+            }
+            // Nothing of the statement was stored: row by row, the failing row fails again, after the others.
+            flush();
+            return;
+        }
+        m_waiting.clear();
+    }
+
+    QVariantList& m_row;
+    QVariantList m_params;
+    std::vector<Row> m_waiting;
+};
+
+// A field of a recordset read by its position, found once by its name (as the recordset finds it: the first
+// of that name, whatever the case): the same value as reading it by name on every row, and the same error
+// for a field the recordset lacks.
+class FieldAt {
+public:
+    FieldAt(const db::Recordset& rs, const QString& name) : m_name(name)
+    {
+        const QStringList names = rs.FieldNames();
+        for (int i = 0; i < names.size() && m_index < 0; ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0) m_index = i;
+    }
+    QVariant operator()(const db::Recordset& rs) const { return m_index < 0 ? rs.value(m_name) : rs.value(m_index); }
+
+private:
+    QString m_name;
+    int m_index = -1;
+};
 
 // Keeps whatever a failed step had written, as the rows were added one by one: the transactions only
 // batch the inserts. A write that failed for a reason outside the program undoes them instead (rollBack),
@@ -245,27 +338,39 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
             gcnData.BeginTrans();
             engine::YearValues total{};
             int added = 0;
-            for (; !study.eof(); study.MoveNext()) {
-                const std::int32_t id = vb::CLng(study.value(QStringLiteral("ID")));
-                const short sequence = vb::CInt(study.value(QStringLiteral("Sequence")));
-                const int remain = vb::CInt(study.value(QStringLiteral("EstRemainYears")));
-                engine::YearValues years{};
-                // Only a component replaced within the 30 years needs its cost and useful years.
-                if (remain >= 0 && remain < engine::kProjectionYears) {
-                    const vb::Currency cost = vb::CCur(study.value(QStringLiteral("EstReplacementCost")));
-                    const int useful = vb::CInt(study.value(QStringLiteral("EstUsefulYears")));
-                    try {
-                        years = engine::ComponentYears(cost, remain, useful, costRate);
-                    } catch (const vb::VBError& e) {
-                        engine::ReportProjectionError(QStringLiteral("Module1:CalculateCurrentCost"), e);
+            QVariantList row;
+            const FieldAt idField(study, QStringLiteral("ID")), sequenceField(study, QStringLiteral("Sequence")),
+                remainField(study, QStringLiteral("EstRemainYears")), costField(study, QStringLiteral("EstReplacementCost")),
+                usefulField(study, QStringLiteral("EstUsefulYears"));
+            ComponentRows rows(row);
+            try {
+                for (; !study.eof(); study.MoveNext()) {
+                    const std::int32_t id = vb::CLng(idField(study));
+                    const short sequence = vb::CInt(sequenceField(study));
+                    const int remain = vb::CInt(remainField(study));
+                    engine::YearValues years{};
+                    // Only a component replaced within the 30 years needs its cost and useful years.
+                    if (remain >= 0 && remain < engine::kProjectionYears) {
+                        const vb::Currency cost = vb::CCur(costField(study));
+                        const int useful = vb::CInt(usefulField(study));
+                        try {
+                            years = engine::ComponentYears(cost, remain, useful, costRate);
+                        } catch (const vb::VBError& e) {
+                            engine::ReportProjectionError(QStringLiteral("Module1:CalculateCurrentCost"), e);
+                        }
                     }
+                    rows.add(id, sequence, fields->units, years);
+                    for (int y = 1; y <= engine::kProjectionYears; ++y) total[y] -= years[y];
+                    ++added;
                 }
-                AddOutputRow(ReserveOutputComponent, id, sequence, fields->units, years);
-                for (int y = 1; y <= engine::kProjectionYears; ++y) total[y] -= years[y];
-                ++added;
+                rows.flush();
+            } catch (...) {
+                // The rows before a failing component are in the table when its failure is handled.
+                rows.flush();
+                throw;
             }
             step = 4;
-            if (added > 0) AddOutputRow(ReserveOutputTotalExpenditures, 1, 1, fields->units, total);
+            if (added > 0) AddOutputRow(row, ReserveOutputTotalExpenditures, 1, 1, fields->units, total);
             gcnData.CommitTrans();
         }
 
@@ -296,10 +401,11 @@ bool rtnGenerate(const QString& fyEndingDate, vb::Currency* monthlyDues, bool us
                 {14, ReserveOutputAnnualProvision}, {15, ReserveOutputContribution},
                 {16, ReserveOutputInterest},      {8, ReserveOutputStartingBalance},
             };
+            QVariantList row;
             gcnData.BeginTrans();
             for (const Summary& s : summaries) {
                 step = s.step;
-                AddOutputRow(s.kind, 1, 1, fields->units, gcurProjection[s.kind]);
+                AddOutputRow(row, s.kind, 1, 1, fields->units, gcurProjection[s.kind]);
             }
             gcnData.CommitTrans();
         }

@@ -22,7 +22,8 @@ ConnectionState::~ConnectionState()
 
 void ConnectionState::dropStatementCaches()
 {
-    translated.clear();
+    // SQLite's texts are translated without the schema; MariaDB's name the stored tables.
+    if (backEnd != BackEnd::SQLite) translated.clear();
     tableInfo.clear();
     recordsetLayouts.clear();
     if (sqlite) sqlite->clear();

@@ -5,6 +5,7 @@
 #include "platform/db/SqliteStatements.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace db {
 
@@ -31,19 +32,27 @@ constexpr long kPosBOF = -2;
 constexpr long kPosEOF = -3;
 
 int fieldIndex(const RecordsetState& r, const QString& name);
-// Loops read the fields of a row in the same order row after row: the field after the one last found, and
-// that one again, are tried by their names as spelt before the index is asked.
+// Loops read the fields of a row in the same order row after row: the field after the one last found, that
+// one again, and the few last found by the index (a loop that reads some fields, or writes some) are tried
+// by their names as spelt before the index is asked.
 int cachedFieldIndex(const RecordsetState& r, const QString& name)
 {
-    for (const int i : {r.lastField + 1, r.lastField}) {
-        if (i < 0 || i >= r.fields.size()) continue;
+    const auto spelt = [&](int i) {
+        if (i < 0 || i >= r.fields.size()) return false;
         const RecordsetField& f = r.fields[i];
-        if (f.firstOfName && f.name.size() == name.size() &&
-            std::memcmp(f.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
-            return r.lastField = i;
-    }
+        return f.firstOfName && f.name.size() == name.size() &&
+               std::memcmp(f.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0;
+    };
+    for (const int i : {r.lastField + 1, r.lastField})
+        if (spelt(i)) return r.lastField = i;
+    for (const int i : r.recentFields)
+        if (spelt(i)) return r.lastField = i;
     const int i = fieldIndex(r, name);
-    if (i >= 0) r.lastField = i;
+    if (i >= 0) {
+        r.lastField = i;
+        r.recentFields[r.recentNext] = i;
+        r.recentNext = (r.recentNext + 1) % int(std::size(r.recentFields));
+    }
     return i;
 }
 
@@ -57,6 +66,8 @@ int fieldIndex(const RecordsetState& r, const QString& name)
     if (dot > 0) return fieldIndex(r, name.mid(dot + 1));
     return -1;
 }
+
+[[noreturn]] Q_NEVER_INLINE void raiseItemNotFound() { RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound)); }
 
 int checkedIndex(const RecordsetState& r, const QString& name)
 {
@@ -312,11 +323,16 @@ QVariant Recordset::value(const QString& name) const
 
 QVariant Recordset::value(int index) const
 {
-    RecordsetState& r = checked();
-    if (index < 0 || index >= r.fields.size()) RaiseDb(errItemNotFound, vb::ErrorText(errItemNotFound));
+    // Every field of every row read comes here: the usual case is checked first and the errors are
+    // raised out of the way.
+    const RecordsetState* r = m_state.get();
+    if (!r || !r->open) r = &checked();
+    if (index < 0 || index >= r->fields.size()) raiseItemNotFound();
     // An edit holds the fields it changed; the others read as the row does.
-    if (r.mode == EditMode::Add || (r.mode == EditMode::InProgress && r.changed.value(index))) return r.edit.value(index);
-    return fieldValue(r, currentRow(std::as_const(r)), index);
+    if (r->mode != EditMode::None &&
+        (r->mode == EditMode::Add || (r->mode == EditMode::InProgress && r->changed.value(index))))
+        return r->edit.value(index);
+    return fieldValue(*r, currentRow(*r), index);
 }
 
 bool Recordset::isNull(const QString& name) const

@@ -99,6 +99,11 @@ QString whereForRow(RecordsetState& r, ConnectionState& c, const RecordsetRow& r
     // SQLite rows as read are compared as they are stored, exactly (their cells bound as they are); rows
     // this recordset stored, by what it stored.
     const bool asStored = c.sqlite && (row.cells || !row.stored.isEmpty());
+    // MariaDB finds a row of a keyed table by its key, then compares the other columns as one row of values:
+    // the server sets up and checks one comparison instead of one for every column, each execution of the
+    // kept statement again (a tenth of an update of 34 columns). The values and their order are the same.
+    const bool asOneRow = c.backEnd == BackEnd::MariaDB && !r.key.isEmpty();
+    QStringList rowColumns, rowValues;
     for (const RecordsetState::ConditionColumn& cc : conditionPlan(r)) {
         const int fi = cc.field;
         const internal::StoredCell* cell = nullptr;
@@ -133,6 +138,15 @@ QString whereForRow(RecordsetState& r, ConnectionState& c, const RecordsetRow& r
         if (null) {
             if (shape) *shape += 'n';
             if (wantText) parts << d.quoteIdentifier(r.fields[fi].column) + QStringLiteral(" IS NULL");
+        } else if (asOneRow && !cc.key) {
+            // Texts compare as their bytes: letter case and trailing blanks count.
+            const bool text = cc.type == ColumnType::Text || cc.type == ColumnType::Memo;
+            if (shape) *shape += text ? 'b' : 'v';
+            if (wantText) {
+                rowColumns << d.quoteIdentifier(r.fields[fi].column);
+                rowValues << (text ? QStringLiteral("BINARY ?") : QStringLiteral("?"));
+            }
+            bindIt();
         } else if ((cc.type == ColumnType::Text || cc.type == ColumnType::Memo) && !cc.key) {
             // Texts that differ only in letter case are different values.
             if (shape) *shape += 'b';
@@ -147,6 +161,8 @@ QString whereForRow(RecordsetState& r, ConnectionState& c, const RecordsetRow& r
             bindIt();
         }
     }
+    if (!rowColumns.isEmpty())
+        parts << QStringLiteral("(%1) = (%2)").arg(rowColumns.join(QLatin1String(", ")), rowValues.join(QLatin1String(", ")));
     return parts.join(QLatin1String(" AND "));
 }
 

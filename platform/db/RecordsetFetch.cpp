@@ -9,6 +9,8 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <algorithm>
+#include <iterator>
 
 namespace db {
 
@@ -89,11 +91,13 @@ void storeRow(RecordsetState& r, internal::SqliteQuery& q)
     if (r.rowidKey) row.rowid = q.value(0);
     internal::StoredCell* cells = r.stored.newRow(n);
     row.cells = cells;
+    q.storeRow(first, n, cells, r.stored);
+    const QList<RecordsetField>& fields = r.fields;
     for (int i = 0; i < n; ++i) {
-        q.store(i + first, cells[i], r.stored);
         // Text that is no amount in a money field fails the reading, as it did when rows were read as values.
-        if (r.fields[i].type == ColumnType::Currency &&
-            (cells[i].kind == internal::StoredCell::Ascii || cells[i].kind == internal::StoredCell::Text))
+        const auto kind = cells[i].kind;
+        if ((kind == internal::StoredCell::Ascii || kind == internal::StoredCell::Text) &&
+            fields[i].type == ColumnType::Currency)
             internal::storedValueAs(*r.connection, r.stored, cells[i], ColumnType::Currency);
     }
 }
@@ -152,6 +156,7 @@ void fetch(RecordsetState& r)
     r.tableColumns.clear();
     r.fieldIndex.clear();
     r.lastField = -1;
+    std::fill(std::begin(r.recentFields), std::end(r.recentFields), -1);
     r.updateSql.clear();
     r.condition.clear();
     r.conditionReady = false;

@@ -22,7 +22,8 @@ RecordsetState& allRows(RecordsetState& r);
 inline QVariant fieldValue(const RecordsetState& r, const RecordsetRow& row, int field)
 {
     if (!row.cells) return row.values.value(field);
-    if (const RecordsetRow::Change* c = row.change(field)) return c->value;
+    if (!row.changes.isEmpty())
+        if (const RecordsetRow::Change* c = row.change(field)) return c->value;
     return internal::storedValueAs(*r.connection, r.stored, row.cells[field], r.fields[field].type);
 }
 

@@ -56,6 +56,8 @@ struct RecordsetState {
     QList<RecordsetField> fields;
     QHash<QString, int> fieldIndex; // lower-case name, and each name as spelt -> first field of that name
     mutable int lastField = -1;     // the field last found by its name
+    mutable int recentFields[4] = {-1, -1, -1, -1}; // the last fields found by the index of names, in turn
+    mutable int recentNext = 0;
     // How a row's condition is made, worked out once per layout: the key's fields first, then every other
     // field read from a column of the table, each with its column's kind.
     struct ConditionColumn {

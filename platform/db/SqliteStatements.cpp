@@ -367,6 +367,20 @@ QVariant SqliteQuery::value(int column) const
 
 namespace {
 
+// Whether the bytes are all ASCII, eight at a time.
+bool isAscii(const unsigned char* text, int size)
+{
+    quint64 high = 0;
+    int k = 0;
+    for (; k + 8 <= size; k += 8) {
+        quint64 word;
+        std::memcpy(&word, text + k, 8);
+        high |= word;
+    }
+    for (; k < size; ++k) high |= text[k];
+    return (high & 0x8080808080808080ull) == 0;
+}
+
 // Blocks of rows no longer read, for the next rows read; a few megabytes at most.
 struct BlockPool {
     static constexpr size_t kKept = 128;
@@ -435,7 +449,7 @@ StoredCell* StoredRows::newRow(int width)
     return row;
 }
 
-const char* StoredRows::keep(const char* data, qsizetype size)
+const char* StoredRows::keepLong(const char* data, qsizetype size)
 {
     if (size == 0) return "";
     if (size > kBlockBytes / 4) {
@@ -506,9 +520,7 @@ void SqliteQuery::store(int column, StoredCell& cell, StoredRows& rows) const
         // text is converted by SQLite, as the driver has it converted.
         const auto* text = sqlite3_column_text(m_stmt, column);
         const int size = sqlite3_column_bytes(m_stmt, column);
-        unsigned char high = 0;
-        for (int i = 0; i < size; ++i) high |= text[i];
-        if (high < 0x80) {
+        if (isAscii(text, size)) {
             cell.kind = StoredCell::Ascii;
             cell.bytes = rows.keep(reinterpret_cast<const char*>(text), size);
             cell.size = quint32(size);
@@ -521,6 +533,121 @@ void SqliteQuery::store(int column, StoredCell& cell, StoredRows& rows) const
     }
 }
 
+namespace {
+
+// A text of up to 24 bytes as three words, zero-padded; false for a longer one.
+bool dateWords(const char* text, quint32 size, quint64 (&words)[3])
+{
+    if (size == 0 || size > sizeof words) return false;
+    words[0] = words[1] = words[2] = 0;
+    std::memcpy(words, text, size);
+    return true;
+}
+
+// The slot of a text: a date alone ("yyyy-MM-dd", as dates are stored) has the slot of its day, so that
+// the days of nearly three years never share one; any other text one by its hash. The text is compared
+// in full in its slot, so that any text of that length may take this way.
+int dateSlot(const char* text, quint32 size, const quint64 (&words)[3])
+{
+    constexpr int kMask = SqliteStatements::kRecentDates - 1;
+    if (size == 10) {
+        const auto* t = reinterpret_cast<const unsigned char*>(text);
+        const int year = t[2] * 10 + t[3], month = t[5] * 10 + t[6], day = t[8] * 10 + t[9];
+        return (year * 372 + month * 31 + day) & kMask;
+    }
+    const quint64 mixed = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full) ^ words[2];
+    return int((mixed ^ (mixed >> 29) ^ (mixed >> 47)) & kMask);
+}
+
+} // namespace
+
+const QVariant* SqliteStatements::recentDate(const char* text, quint32 size) const
+{
+    quint64 words[3];
+    if (!dateWords(text, size, words)) return nullptr;
+    const RecentDate& slot = m_recentDates[dateSlot(text, size, words)];
+    if (slot.size != size || slot.words[0] != words[0] || slot.words[1] != words[1] || slot.words[2] != words[2])
+        return nullptr;
+    return &slot.value;
+}
+
+void SqliteStatements::keepRecentDate(const char* text, quint32 size, const QVariant& value)
+{
+    quint64 words[3];
+    if (!dateWords(text, size, words)) return;
+    RecentDate& slot = m_recentDates[dateSlot(text, size, words)];
+    std::memcpy(slot.words, words, sizeof words);
+    slot.size = size;
+    slot.value = value;
+}
+
+void SqliteQuery::storeRow(int first, int count, StoredCell* cells, StoredRows& rows) const
+{
+    // The values of the row are read from the statement's own copies (sqlite3_column_value), which take no
+    // lock of their own: the connection's lock is held around them, as each column call would take it.
+    sqlite3_mutex* lock = sqlite3_db_mutex(m_s.sqlite->handle());
+    sqlite3_mutex_enter(lock);
+    bool other = false; // a column that store() reads itself: text that is not ASCII
+    for (int i = 0; i < count; ++i) {
+        StoredCell& cell = cells[i];
+        sqlite3_value* v = sqlite3_column_value(m_stmt, first + i);
+        cell.size = 0;
+        cell.integer = 0;
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            cell.kind = StoredCell::Integer;
+            cell.integer = sqlite3_value_int64(v);
+            break;
+        case SQLITE_FLOAT:
+            cell.kind = StoredCell::Real;
+            cell.real = sqlite3_value_double(v);
+            break;
+        case SQLITE_NULL:
+            cell.kind = StoredCell::Null;
+            break;
+        case SQLITE_BLOB: {
+            cell.kind = StoredCell::Blob;
+            const void* data = sqlite3_value_blob(v);
+            const int size = sqlite3_value_bytes(v);
+            cell.bytes = nullptr; // as store()
+            if (data) {
+                cell.bytes = rows.keep(static_cast<const char*>(data), size);
+                cell.size = quint32(size);
+            }
+            break;
+        }
+        default: {
+            const auto* text = sqlite3_value_text(v);
+            const int size = sqlite3_value_bytes(v);
+            if (isAscii(text, size)) {
+                cell.kind = StoredCell::Ascii;
+                cell.bytes = rows.keep(reinterpret_cast<const char*>(text), size);
+                cell.size = quint32(size);
+            } else {
+                // Marked for store() below, outside the lock it takes itself.
+                cell.kind = StoredCell::Text;
+                other = true;
+            }
+            break;
+        }
+        }
+    }
+    sqlite3_mutex_leave(lock);
+    if (other)
+        for (int i = 0; i < count; ++i)
+            if (cells[i].kind == StoredCell::Text) store(first + i, cells[i], rows);
+}
+
+namespace {
+
+// ASCII text as a string variant.
+Q_NEVER_INLINE QVariant asciiVariant(const char* bytes, quint32 size)
+{
+    return QString::fromLatin1(bytes, size);
+}
+
+} // namespace
+
 QVariant storedValue(const StoredRows& rows, const StoredCell& cell)
 {
     switch (cell.kind) {
@@ -528,69 +655,105 @@ QVariant storedValue(const StoredRows& rows, const StoredCell& cell)
     case StoredCell::Real: return cell.real;
     case StoredCell::Null: return QVariant(QMetaType::fromType<QString>());
     case StoredCell::Blob: return cell.bytes ? QByteArray(cell.bytes, cell.size) : QByteArray();
-    case StoredCell::Ascii: return QString::fromLatin1(cell.bytes, cell.size);
+    case StoredCell::Ascii: return asciiVariant(cell.bytes, cell.size);
     case StoredCell::Text: return rows.text(cell.text);
     }
     return {};
 }
 
+namespace {
+
+// A date's text (ASCII) as the layer gives it: dates repeat down a column and each local-time conversion asks
+// the system for the time zone, so each distinct text is converted once per connection.
+Q_NEVER_INLINE QVariant storedDate(ConnectionState& s, const StoredRows& rows, const StoredCell& cell)
+{
+    if (const QVariant* recent = s.sqlite->recentDate(cell.bytes, cell.size)) return *recent;
+    QHash<QByteArray, QVariant>& dates = s.sqlite->dates();
+    const QByteArray key = QByteArray::fromRawData(cell.bytes, cell.size);
+    const auto hit = dates.constFind(key);
+    if (hit != dates.cend()) {
+        s.sqlite->keepRecentDate(cell.bytes, cell.size, *hit);
+        return *hit;
+    }
+    if (dates.size() >= 4096) dates.clear();
+    const QVariant v = fromStorage(s, storedValue(rows, cell), ColumnType::DateTime);
+    dates.insert(QByteArray(key.constData(), key.size()), v);
+    s.sqlite->keepRecentDate(cell.bytes, cell.size, v);
+    return v;
+}
+
+} // namespace
+
+namespace {
+
+// Money rounded to four places; an amount beyond the money range is kept as read (as fromStorage).
+Q_NEVER_INLINE QVariant storedMoney(double amount)
+{
+    try {
+        return vb::Currency::fromDouble(amount).toDouble();
+    } catch (const vb::VBError& e) {
+        if (e.number() != vb::errOverflow) throw;
+        return amount;
+    }
+}
+
+Q_NEVER_INLINE QVariant convertedValue(ConnectionState& s, const StoredRows& rows, const StoredCell& cell, ColumnType type)
+{
+    return fromStorage(s, storedValue(rows, cell), type);
+}
+
+} // namespace
+
+// Every field is read through here: the kinds every table holds, in the storage their columns give them,
+// are made at once, the others by the helpers above (kept apart, so that this one needs no frame of its own).
 QVariant storedValueAs(ConnectionState& s, const StoredRows& rows, const StoredCell& cell, ColumnType type)
 {
-    if (cell.kind == StoredCell::Null) return QVariant();
-    const bool text = cell.kind == StoredCell::Ascii || cell.kind == StoredCell::Text;
-    switch (type) {
-    case ColumnType::Integer16:
-    case ColumnType::Integer32:
-    case ColumnType::Counter:
-        if (cell.kind == StoredCell::Integer) {
-            const qint64 n = cell.integer;
-            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return int(n);
-            return qlonglong(n);
+    switch (cell.kind) {
+    case StoredCell::Null:
+        return QVariant();
+    case StoredCell::Integer:
+        switch (type) {
+        case ColumnType::Integer16:
+        case ColumnType::Integer32:
+        case ColumnType::Counter:
+            if (cell.integer >= std::numeric_limits<int>::min() && cell.integer <= std::numeric_limits<int>::max())
+                return int(cell.integer);
+            return qlonglong(cell.integer);
+        case ColumnType::Double: return double(cell.integer);
+        case ColumnType::Single: return float(double(cell.integer));
+        case ColumnType::Currency: return storedMoney(double(cell.integer));
+        default: break;
         }
         break;
-    case ColumnType::Double:
-        if (cell.kind == StoredCell::Real) return cell.real;
-        if (cell.kind == StoredCell::Integer) return double(cell.integer);
-        break;
-    case ColumnType::Single:
-        if (cell.kind == StoredCell::Real) return float(cell.real);
-        if (cell.kind == StoredCell::Integer) return float(double(cell.integer));
-        break;
-    case ColumnType::Currency:
-        // Money rounded to four places; an amount beyond the money range is kept as read (as fromStorage).
-        if (cell.kind == StoredCell::Real || cell.kind == StoredCell::Integer) {
-            const double amount = cell.kind == StoredCell::Real ? cell.real : double(cell.integer);
-            try {
-                return vb::Currency::fromDouble(amount).toDouble();
-            } catch (const vb::VBError& e) {
-                if (e.number() != vb::errOverflow) throw;
-                return amount;
-            }
+    case StoredCell::Real:
+        switch (type) {
+        case ColumnType::Double:
+        case ColumnType::Unknown:
+            return cell.real;
+        case ColumnType::Single: return float(cell.real);
+        case ColumnType::Currency: return storedMoney(cell.real);
+        default: break;
         }
         break;
-    case ColumnType::Text:
-    case ColumnType::Memo:
-    case ColumnType::Unknown:
-        if (text) return storedValue(rows, cell);
-        if (cell.kind == StoredCell::Real && type == ColumnType::Unknown) return cell.real;
-        break;
-    case ColumnType::DateTime:
-        // Dates repeat down a column and each local-time conversion asks the system for the time zone.
-        if (cell.kind == StoredCell::Ascii && s.sqlite) {
-            QHash<QByteArray, QVariant>& dates = s.sqlite->dates();
-            const QByteArray key = QByteArray::fromRawData(cell.bytes, cell.size);
-            const auto hit = dates.constFind(key);
-            if (hit != dates.cend()) return *hit;
-            if (dates.size() >= 4096) dates.clear();
-            const QVariant v = fromStorage(s, storedValue(rows, cell), type);
-            dates.insert(QByteArray(key.constData(), key.size()), v);
-            return v;
+    case StoredCell::Ascii:
+        switch (type) {
+        case ColumnType::Text:
+        case ColumnType::Memo:
+        case ColumnType::Unknown:
+            return asciiVariant(cell.bytes, cell.size);
+        case ColumnType::DateTime:
+            if (s.sqlite) return storedDate(s, rows, cell);
+            break;
+        default: break;
         }
         break;
-    default:
+    case StoredCell::Text:
+        if (type == ColumnType::Text || type == ColumnType::Memo || type == ColumnType::Unknown) return rows.text(cell.text);
+        break;
+    case StoredCell::Blob:
         break;
     }
-    return fromStorage(s, storedValue(rows, cell), type);
+    return convertedValue(s, rows, cell, type);
 }
 
 } // namespace db::internal

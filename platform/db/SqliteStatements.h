@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVarLengthArray>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -51,13 +52,38 @@ public:
     ~StoredRows() { clear(); }
 
     StoredCell* newRow(int width);
-    // A copy of the bytes, kept as long as the rows.
-    const char* keep(const char* data, qsizetype size);
+    // A copy of the bytes, kept as long as the rows. Short ones (nearly every text a table holds) are
+    // copied here, without a call for each.
+    const char* keep(const char* data, qsizetype size)
+    {
+        if (size <= 0 || size > 32 || size > m_byteRoom) return keepLong(data, size);
+        char* at = m_bytes;
+        // Two overlapping moves of a fixed size cover any length up to twice that size.
+        if (size >= 16) {
+            std::memcpy(at, data, 16);
+            std::memcpy(at + size - 16, data + size - 16, 16);
+        } else if (size >= 8) {
+            std::memcpy(at, data, 8);
+            std::memcpy(at + size - 8, data + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(at, data, 4);
+            std::memcpy(at + size - 4, data + size - 4, 4);
+        } else {
+            at[0] = data[0];
+            at[size / 2] = data[size / 2];
+            at[size - 1] = data[size - 1];
+        }
+        m_bytes += size;
+        m_byteRoom -= size;
+        return at;
+    }
     qsizetype addText(const QString& text);
     const QString& text(qsizetype index) const { return m_texts.at(index); }
     void clear();
 
 private:
+    const char* keepLong(const char* data, qsizetype size);
+
     std::vector<std::unique_ptr<StoredCell[]>> m_cellBlocks; // of kBlockCells
     std::vector<std::unique_ptr<StoredCell[]>> m_wideRows;   // rows wider than a block, each on its own
     StoredCell* m_cells = nullptr;
@@ -97,6 +123,11 @@ public:
     bool schemaHeldByAnother();
     // Local date-times of the stored date texts already read (the conversion asks the system for the zone).
     QHash<QByteArray, QVariant>& dates() { return m_dates; }
+    // The same for the texts read last, in a few slots found without hashing the text: a date column repeats
+    // a handful of texts. nullptr when the text is not in its slot.
+    const QVariant* recentDate(const char* text, quint32 size) const;
+    void keepRecentDate(const char* text, quint32 size, const QVariant& value);
+    static constexpr int kRecentDates = 1024; // slots (a power of two)
 
 private:
     // Where the cache keeps the statement of a text (nullptr when it has none); the place last found is
@@ -105,6 +136,12 @@ private:
     void forgetPlace();
 
     QHash<QByteArray, QVariant> m_dates;
+    struct RecentDate {
+        quint64 words[3] = {0, 0, 0}; // the text, zero-padded (texts of up to 24 bytes)
+        quint32 size = 0;             // 0: empty slot
+        QVariant value;
+    };
+    std::unique_ptr<RecentDate[]> m_recentDates = std::make_unique<RecentDate[]>(kRecentDates);
     sqlite3* m_db;
     QHash<QString, sqlite3_stmt*> m_idle;
     quint64 m_generation = 0;
@@ -139,6 +176,9 @@ public:
     QVariant value(int column) const;
     // The column of the current row as it is stored, into `cell` (bytes kept by `rows`).
     void store(int column, StoredCell& cell, StoredRows& rows) const;
+    // Columns first .. first + count - 1 of the current row into cells[0 .. count - 1], as store() does, with
+    // the connection's lock taken once for the row instead of for every call on a column.
+    void storeRow(int first, int count, StoredCell* cells, StoredRows& rows) const;
 
 private:
     [[noreturn]] void raise(int code);

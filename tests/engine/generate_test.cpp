@@ -260,13 +260,19 @@ TEST(rtnGenerate, NoComponentsNoExpenses)
     }
 }
 
-static void DuplicateIdStops(BackEnd backEnd)
+// A study of `count` components with IDs 1, 2, ... except that the component at `duplicateAt` (1-based) takes
+// the ID of the first; components reach the table in batches, so a duplicate among the first rows and one
+// inside a later batch are both cases.
+static void DuplicateIdStops(BackEnd backEnd, int count, int duplicateAt)
 {
     StudyDatabase study(backEnd);
     ASSERT_TRUE(study.available());
     study.createYear(2011);
     study.addParameters(Parameters{});
-    study.addComponents(2011, {{1, 1, "1000", 10, 2}, {2, 2, "500", 5, 1}, {1, 3, "700", 7, 0}, {3, 4, "90", 3, 0}});
+    QList<Component> components;
+    static const char* costs[] = {"1000", "500", "700", "90"};
+    for (int i = 1; i <= count; ++i) components.append({i == duplicateAt ? 1 : i, i, costs[i % 4], 3 + i % 9, i % 4});
+    study.addComponents(2011, components);
     study.openParameters(1, QStringLiteral("10"));
     EXPECT_FALSE(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, false));
     ASSERT_EQ(study.services.messages.shown.size(), 1);
@@ -274,16 +280,64 @@ static void DuplicateIdStops(BackEnd backEnd)
     EXPECT_TRUE(box.prompt.startsWith(QStringLiteral("Records with duplicate 'sort sequence' numbers have been detected")));
     EXPECT_TRUE(box.prompt.endsWith(QStringLiteral("\r\n\r\nThe Reserve Study data may be generated after correcting these errors.")));
     EXPECT_EQ(box.style, vb::vbExclamation);
-    // The rows added before the failing one stay; no summary rows and no funding detail.
-    EXPECT_EQ(study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID")).size(), 2);
+    // The rows added before the failing one stay, in their order; no summary rows and no funding detail.
+    const auto rows = study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Sequence"));
+    ASSERT_EQ(rows.size(), duplicateAt - 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].value(QStringLiteral("Type")).toInt(), 1);
+        EXPECT_EQ(rows[i].value(QStringLiteral("Sequence")).toInt(), i + 1);
+    }
     EXPECT_FALSE(gcnData.catalog().hasTable(QStringLiteral("FundingDetail")));
     for (const auto& kind : gcurProjection)
         for (const Currency& cell : kind) EXPECT_EQ(cell, Currency());
     EXPECT_FALSE(study.services.desktop.busy);
 }
 
-TEST(rtnGenerate, DuplicateComponentIdStopsWithTheWarningOnSQLite) { DuplicateIdStops(BackEnd::SQLite); }
-TEST(rtnGenerate, DuplicateComponentIdStopsWithTheWarningOnMariaDB) { DuplicateIdStops(BackEnd::MariaDB); }
+TEST(rtnGenerate, DuplicateComponentIdStopsWithTheWarningOnSQLite)
+{
+    DuplicateIdStops(BackEnd::SQLite, 4, 3);
+    DuplicateIdStops(BackEnd::SQLite, 80, 50);
+}
+TEST(rtnGenerate, DuplicateComponentIdStopsWithTheWarningOnMariaDB)
+{
+    DuplicateIdStops(BackEnd::MariaDB, 4, 3);
+    DuplicateIdStops(BackEnd::MariaDB, 80, 50);
+}
+
+// Components that reach the table many to a statement are stored as each one alone is, value for value, on
+// both back ends.
+TEST(rtnGenerate, ManyComponentsAreStoredAsEachAloneIs)
+{
+    for (const BackEnd backEnd : {BackEnd::SQLite, BackEnd::MariaDB}) {
+        const auto component = [](int i) { return Component{i, i, i % 3 ? "1234.5678" : "98765.43", 2 + i % 11, i % 29}; };
+        QMap<int, QMap<QString, QVariant>> together;
+        {
+            StudyDatabase study(backEnd);
+            ASSERT_TRUE(study.available());
+            study.createYear(2011);
+            study.addParameters(Parameters{});
+            QList<Component> components;
+            for (int i = 1; i <= 70; ++i) components.append(component(i));
+            study.addComponents(2011, components);
+            study.openParameters(1, QStringLiteral("10"));
+            ASSERT_TRUE(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
+            for (const auto& row : study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID")))
+                if (row.value(QStringLiteral("Type")).toInt() == 1) together[row.value(QStringLiteral("ID")).toInt()] = row;
+        }
+        ASSERT_EQ(together.size(), 70);
+        for (const int i : {1, 31, 32, 33, 64, 70}) {
+            StudyDatabase study(backEnd);
+            study.createYear(2011);
+            study.addParameters(Parameters{});
+            study.addComponents(2011, {component(i)});
+            study.openParameters(1, QStringLiteral("10"));
+            ASSERT_TRUE(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
+            const auto alone = study.rows(QStringLiteral("ReserveOutput"), QStringLiteral("Type, ID"));
+            ASSERT_FALSE(alone.isEmpty());
+            EXPECT_EQ(alone[0], together.value(i)) << "component " << i;
+        }
+    }
+}
 
 TEST(rtnGenerate, RefusesFieldsThatCannotBeProjected)
 {

@@ -97,6 +97,85 @@ TEST(DbStoredRows, EveryKindReadsEveryStorageAsTheDriverGaveIt)
     EXPECT_THROW(cn.OpenRecordset("SELECT ID, C FROM K"), vb::VBError);
 }
 
+// Dates are kept once converted, the last read in a few slots: many distinct texts (more than the slots hold,
+// so that texts share slots), some differing in one digit or in their length only, each read twice, every
+// one as its own date.
+TEST(DbStoredRows, ManyDistinctDatesEachReadAsItsOwn)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    cn.Execute("CREATE TABLE D (ID LONG PRIMARY KEY, T DATETIME)");
+    {
+        db::Transaction tx(cn);
+        for (int id = 0; id < 1500; ++id) {
+            const QDate day = QDate(2000, 1, 1).addDays(id);
+            // Dates alone, with a time and with a time to the millisecond.
+            const QString text = id % 3 == 0 ? day.toString(Qt::ISODate)
+                                 : id % 3 == 1 ? day.toString(Qt::ISODate) + QStringLiteral(" 13:45:0%1").arg(id % 10)
+                                               : day.toString(Qt::ISODate) + QStringLiteral("T01:02:03.%1").arg(id % 1000, 3, 10, QLatin1Char('0'));
+            cn.Execute("INSERT INTO D VALUES (?, ?)", {id, text});
+        }
+        tx.commit();
+    }
+    const QString sql = QStringLiteral("SELECT ID, T FROM D ORDER BY ID");
+    const QList<QVariantList> expected = driverRows(scratch, cn, sql, {db::ColumnType::Integer32, db::ColumnType::DateTime});
+    for (int pass = 0; pass < 2; ++pass) {
+        db::Recordset rs = cn.OpenRecordset(sql);
+        for (int row = 0; row < expected.size(); ++row, rs.MoveNext()) {
+            ASSERT_FALSE(rs.eof());
+            ASSERT_EQ(rs.value(1), expected[row][1]) << "pass " << pass << " row " << row;
+        }
+    }
+}
+
+// A text of a date's length finds its slot by the digits where a date has them: texts that share those
+// digits (another separator, a day that does not exist, a year the conversion refuses) take turns in one
+// slot, and each still reads as its own conversion gives it.
+TEST(DbStoredRows, TextsOfADatesLengthSharingASlotReadAsTheirOwn)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    cn.Execute("CREATE TABLE D (ID LONG PRIMARY KEY, T DATETIME)");
+    const QStringList texts{"2011-12-31", "2011/12/31", "1911-12-31", "2011-12-31", "abcdefghij", "2011-02-30",
+                            "0000-01-01", "2011-13-01", "9999-12-31", "0001-01-01", "2011-1-31 ", "2011-12-31"};
+    for (int id = 0; id < texts.size() * 3; ++id) cn.Execute("INSERT INTO D VALUES (?, ?)", {id, texts[id % texts.size()]});
+    const QString sql = QStringLiteral("SELECT ID, T FROM D ORDER BY ID");
+    const QList<QVariantList> expected = driverRows(scratch, cn, sql, {db::ColumnType::Integer32, db::ColumnType::DateTime});
+    db::Recordset rs = cn.OpenRecordset(sql);
+    for (int row = 0; row < expected.size(); ++row, rs.MoveNext()) {
+        ASSERT_FALSE(rs.eof());
+        const QString where = QStringLiteral("row %1 (%2)").arg(row).arg(texts[row % texts.size()]);
+        expectSame(rs.value(1), expected[row][1], where);
+        expectSame(rs.value(1), expected[row][1], where + " again");
+    }
+}
+
+// Texts of every length up to past the longest copied in place, each with its own characters at both ends,
+// read back as stored, also where a block of kept bytes fills up.
+TEST(DbStoredRows, TextsOfEveryShortLengthReadAsStored)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    cn.Execute("CREATE TABLE X (ID LONG PRIMARY KEY, T MEMO)");
+    QStringList texts;
+    {
+        db::Transaction tx(cn);
+        for (int id = 0; id < 3000; ++id) {
+            const int length = id % 71;
+            QString t;
+            for (int k = 0; k < length; ++k) t += QChar(u'!' + (id + k * 7) % 90);
+            texts << t;
+            cn.Execute("INSERT INTO X VALUES (?, ?)", {id, t});
+        }
+        tx.commit();
+    }
+    db::Recordset rs = cn.OpenRecordset("SELECT ID, T FROM X ORDER BY ID");
+    for (int row = 0; row < texts.size(); ++row, rs.MoveNext()) {
+        ASSERT_FALSE(rs.eof());
+        ASSERT_EQ(rs.value(1).toString(), texts[row]) << "row " << row;
+    }
+}
+
 // A row's value is bound as it is wherever the column's kind is said to change nothing of it: that must be
 // what the conversion for the kind gives, on both back ends, or a row would be looked for by another value.
 TEST(DbStoredRows, AValueBoundAsItIsIsWhatItsKindWouldStore)
@@ -178,6 +257,40 @@ QList<QVariantList> readThrough(db::Recordset& rs)
 }
 
 } // namespace
+
+// Fields are found by name through a few remembered places: reads in any order, in another spelling, of a
+// name two fields share (the first answers), and between writes must each find the field named.
+TEST(DbStoredRows, FieldsReadByNameInAnyOrderAreTheFieldsNamed)
+{
+    testing_support::SqliteScratch scratch;
+    db::Connection cn = scratch.open();
+    cn.Execute("CREATE TABLE N (ID LONG PRIMARY KEY, A LONG, B LONG, C LONG, D LONG, E LONG, F LONG)");
+    for (int id = 1; id <= 3; ++id)
+        cn.Execute("INSERT INTO N VALUES (?, ?, ?, ?, ?, ?, ?)",
+                   {id, id * 10 + 1, id * 10 + 2, id * 10 + 3, id * 10 + 4, id * 10 + 5, id * 10 + 6});
+    db::Recordset rs = cn.OpenRecordset("SELECT N.*, N.C AS A2, N.E AS a FROM N ORDER BY ID");
+    const QStringList names = rs.FieldNames();
+    const QStringList order{"E", "B", "F", "A", "D", "C", "ID", "A2", "a", "e", "b", "f", "d", "c", "E", "a", "A"};
+    for (int round = 0; round < 2; ++round) {
+        rs.MoveFirst();
+        while (!rs.eof()) {
+            for (const QString& name : order) {
+                int first = -1;
+                for (int i = 0; i < names.size() && first < 0; ++i)
+                    if (names[i].compare(name, Qt::CaseInsensitive) == 0) first = i;
+                ASSERT_GE(first, 0) << name.toStdString();
+                EXPECT_EQ(rs.value(name), rs.value(first)) << name.toStdString();
+            }
+            // A write between reads: the field written is the one named, and the reads after find theirs.
+                        rs.setValue("d", rs.value("B").toInt() + 100);
+            EXPECT_EQ(rs.value("F").toInt(), rs.value(6).toInt());
+            EXPECT_EQ(rs.value(4).toInt(), rs.value(2).toInt() + 100);
+            rs.CancelUpdate();
+            rs.MoveNext();
+        }
+        rs.Requery();
+    }
+}
 
 // A forward-only read-through loop sees what a static recordset sees, also when the connection writes to
 // the same rows during the loop, and a one-row result holds no statement.

@@ -1,8 +1,13 @@
 // Timings of the engine on an SQLite data database, with the pause service at 0 ms:
 //   bench_engine [--benchmark_filter=...]
-// Beside each figure (counters ms, baseline_ms, x_baseline), measured in the same run on the same study: the
-// plain SQLite C interface inserting the FundingDetail rows the engine writes for that study (one prepared
-// statement, one transaction), the least any writing of the funding detail costs.
+// Each figure is printed beside a baseline measured in the same run on the same study, in rounds that take
+// turns (which side goes first alternates): the median of each side (counters ms and baseline_ms), the median
+// ratio with the spread of the per-round ratios (x_baseline, x_min, x_max) and, where the work has a target,
+// the verdict in the label. A baseline is the least the work itself needs: a plain SQLite C program writing
+// the rows the engine wrote (its values already in C form, one prepared statement per table, one transaction,
+// into connection-private tables of the same definitions as the engine's), and for the dues search the
+// passes it makes in memory. A missed target or a baseline that could not do its work ends the run with a
+// non-zero status.
 #include "StudyFixture.h"
 
 #include "core/ProgramLog.h"
@@ -11,7 +16,9 @@
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
 #include "platform/db/Catalog.h"
+#include "platform/db/Internal.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteStatements.h"
 #include "platform/db/Transaction.h"
 #include "platform/vb/Currency.h"
 #include "support/MainWindowDatabases.h"
@@ -21,11 +28,13 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,160 +60,292 @@ std::unique_ptr<StudyDatabase> MakeStudy(int n)
     return study;
 }
 
-// The raw C interface writing the FundingDetail rows of the study (made first when the benchmark has not):
-// the same values into a table of the same columns, in one transaction. Median of five rounds, in ms; -1 when
-// it could not do that work. The rows are read through the engine's own connection: the table is private to
-// it, so another handle would see none and time an empty loop.
-double RawFundingDetailInsertMs(const StudyDatabase& study)
-{
-    if (!db::Catalog(gcnData).hasTable(QStringLiteral("FundingDetail"))) {
-        rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true);
-        CreatePercentFunded(QStringLiteral("2011"));
-    }
-    db::Recordset detail = gcnData.OpenRecordset(QStringLiteral("SELECT * FROM FundingDetail"));
-    const int columns = detail.FieldCount();
-    std::vector<QVariantList> rows;
-    for (; !detail.eof(); detail.MoveNext()) {
-        QVariantList row;
-        for (int c = 0; c < columns; ++c) row << detail.value(c);
-        rows.push_back(std::move(row));
-    }
-    if (rows.empty() || columns == 0) return -1;
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(study.file().toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(handle);
-        return -1;
-    }
-    std::string create = "CREATE TABLE BaselineFundingDetail (c0";
-    std::string insert = "INSERT INTO BaselineFundingDetail VALUES (?";
-    for (int c = 1; c < columns; ++c) {
-        create += ", c" + std::to_string(c);
-        insert += ",?";
-    }
-    create += ")";
-    insert += ")";
-    sqlite3_exec(handle, "DROP TABLE IF EXISTS BaselineFundingDetail", nullptr, nullptr, nullptr);
-    sqlite3_exec(handle, create.c_str(), nullptr, nullptr, nullptr);
-    // What a C program holds for the values: numbers and texts, made before the clock starts.
-    std::vector<std::vector<std::pair<QVariant, QByteArray>>> bound;
-    for (const QVariantList& row : rows) {
-        auto& out = bound.emplace_back();
-        for (const QVariant& v : row) {
-            if (v.isNull()) out.emplace_back(QVariant(), QByteArray());
-            else if (v.userType() == qMetaTypeId<vb::Currency>()) out.emplace_back(v.value<vb::Currency>().toDouble(), QByteArray());
-            else if (v.typeId() == QMetaType::QString) out.emplace_back(QVariant(), v.toString().toUtf8());
-            else if (v.typeId() == QMetaType::QDateTime) out.emplace_back(QVariant(), v.toDateTime().toString(Qt::ISODate).toUtf8());
-            else out.emplace_back(v.toDouble(), QByteArray());
+bool g_failed = false;
+
+sqlite3* EngineHandle() { return gcnData.state()->sqlite->handle(); }
+
+// A plain C program on the study's file writing the rows the engine left in its generated tables: the rows
+// and the tables' definitions are read from the engine's own connection (its tables are private to it) before
+// any clock starts, and the program makes connection-private tables of the same definitions and keys.
+class RawRows {
+public:
+    RawRows(const StudyDatabase& study, const QStringList& tables)
+    {
+        if (sqlite3_open_v2(study.file().toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+        for (const QString& name : tables) {
+            Table& t = m_tables.emplace_back();
+            t.name = "Baseline" + name.toStdString();
+            // The table first, then its indexes, as the engine's connection holds them.
+            sqlite3_stmt* ddl = nullptr;
+            sqlite3_prepare_v2(EngineHandle(),
+                               "SELECT sql FROM sqlite_temp_master WHERE tbl_name = ?1 AND sql IS NOT NULL "
+                               "UNION ALL SELECT sql FROM sqlite_master WHERE tbl_name = ?1 AND sql IS NOT NULL",
+                               -1, &ddl, nullptr);
+            const QByteArray utf8 = name.toUtf8();
+            sqlite3_bind_text(ddl, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            const QRegularExpression named(QStringLiteral("([\\[\"`]?)\\b%1\\b([\\]\"`]?)").arg(name));
+            while (sqlite3_step(ddl) == SQLITE_ROW) {
+                QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(ddl, 0)));
+                sql.replace(named, QStringLiteral("\\1Baseline%1\\2").arg(name));
+                sql.replace(QRegularExpression(QStringLiteral("^CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TABLE"),
+                                               QRegularExpression::CaseInsensitiveOption),
+                            QStringLiteral("CREATE TEMP TABLE"));
+                if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
+            }
+            sqlite3_finalize(ddl);
+            sqlite3_stmt* read = nullptr;
+            if (sqlite3_prepare_v2(EngineHandle(), ("SELECT * FROM \"" + name.toStdString() + "\"").c_str(), -1, &read,
+                                   nullptr) != SQLITE_OK)
+                return;
+            const int columns = sqlite3_column_count(read);
+            while (sqlite3_step(read) == SQLITE_ROW) {
+                std::vector<sqlite3_value*>& row = t.rows.emplace_back(size_t(columns));
+                for (int c = 0; c < columns; ++c) row[size_t(c)] = sqlite3_value_dup(sqlite3_column_value(read, c));
+            }
+            sqlite3_finalize(read);
+            if (t.rows.empty() || columns == 0) return;
+            t.insert = "INSERT INTO \"" + t.name + "\" VALUES (?";
+            for (int c = 1; c < columns; ++c) t.insert += ",?";
+            t.insert += ")";
         }
+        m_ok = !m_tables.empty();
     }
-    std::vector<double> rounds;
-    bool complete = true;
-    for (int round = 0; round < 5; ++round) {
-        sqlite3_exec(handle, "DELETE FROM BaselineFundingDetail", nullptr, nullptr, nullptr);
+    ~RawRows()
+    {
+        for (Table& t : m_tables)
+            for (auto& row : t.rows)
+                for (sqlite3_value* v : row) sqlite3_value_free(v);
+        sqlite3_close(m_db);
+    }
+    RawRows(const RawRows&) = delete;
+    RawRows& operator=(const RawRows&) = delete;
+
+    bool ok() const { return m_ok; }
+    // A query the program runs first in each round, reading every column of every row in its kind (as the
+    // engine reads what its rows are made of); `rows` is how many it must find.
+    void readFirst(const char* sql, qint64 rows)
+    {
+        m_read = sql;
+        m_readRows = rows;
+    }
+    // One round: the tables emptied, then the timed read and inserts; -1 when the program did not read or
+    // write every row.
+    double insertMs()
+    {
+        if (!m_ok) return -1;
+        for (const Table& t : m_tables) sqlite3_exec(m_db, ("DELETE FROM \"" + t.name + "\"").c_str(), nullptr, nullptr, nullptr);
+        bool complete = true;
         QElapsedTimer clock;
         clock.start();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
-        if (sqlite3_prepare_v2(handle, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) complete = false;
-        for (const auto& row : bound) {
-            for (int c = 0; c < columns; ++c) {
-                const auto& [number, text] = row[size_t(c)];
-                if (!text.isNull()) sqlite3_bind_text(st, c + 1, text.constData(), int(text.size()), SQLITE_STATIC);
-                else if (number.isValid()) sqlite3_bind_double(st, c + 1, number.toDouble());
-                else sqlite3_bind_null(st, c + 1);
+        if (!m_read.empty()) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(m_db, m_read.c_str(), -1, &st, nullptr) != SQLITE_OK) return -1;
+            qint64 read = 0;
+            double sink = 0;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    sink += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : sqlite3_column_double(st, c);
+                ++read;
             }
-            if (sqlite3_step(st) != SQLITE_DONE) complete = false;
-            sqlite3_reset(st);
+            sqlite3_finalize(st);
+            benchmark::DoNotOptimize(sink);
+            if (read != m_readRows) complete = false;
         }
-        sqlite3_finalize(st);
-        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
-        rounds.push_back(double(clock.nsecsElapsed()) / 1e6);
+        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const Table& t : m_tables) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(m_db, t.insert.c_str(), -1, &st, nullptr) != SQLITE_OK) complete = false;
+            for (const auto& row : t.rows) {
+                for (size_t c = 0; c < row.size(); ++c) sqlite3_bind_value(st, int(c) + 1, row[c]);
+                if (sqlite3_step(st) != SQLITE_DONE) complete = false;
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        // It wrote what the engine wrote, row for row.
+        for (const Table& t : m_tables) {
+            sqlite3_stmt* count = nullptr;
+            sqlite3_prepare_v2(m_db, ("SELECT COUNT(*) FROM \"" + t.name + "\"").c_str(), -1, &count, nullptr);
+            if (sqlite3_step(count) != SQLITE_ROW || sqlite3_column_int64(count, 0) != qint64(t.rows.size())) complete = false;
+            sqlite3_finalize(count);
+        }
+        return complete ? ms : -1;
     }
-    // It wrote what the engine wrote, row for row.
-    sqlite3_stmt* count = nullptr;
-    sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM BaselineFundingDetail", -1, &count, nullptr);
-    if (sqlite3_step(count) != SQLITE_ROW || sqlite3_column_int64(count, 0) != qint64(rows.size())) complete = false;
-    sqlite3_finalize(count);
-    sqlite3_exec(handle, "DROP TABLE BaselineFundingDetail", nullptr, nullptr, nullptr);
-    sqlite3_close(handle);
-    if (!complete) return -1;
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-}
 
-bool g_baselineFailed = false;
+private:
+    struct Table {
+        std::string name;
+        std::string insert;
+        std::vector<std::vector<sqlite3_value*>> rows;
+    };
+    sqlite3* m_db = nullptr;
+    std::vector<Table> m_tables;
+    bool m_ok = false;
+    std::string m_read;
+    qint64 m_readRows = 0;
+};
 
-// Times the body per iteration and prints it beside the baseline of the same study.
-template <typename Body>
-void TimedBesideBaseline(benchmark::State& state, const StudyDatabase& study, Body&& body)
+// The C program reading what an in-memory generation reads: the Total Expenditures row and the year's
+// expense items of the association, each column in its kind. Median-free: one run, in ms.
+double RawInMemoryReadsMs()
 {
-    double totalMs = 0;
+    double sink = 0;
     QElapsedTimer clock;
-    for (auto _ : state) {
-        clock.start();
-        body();
-        totalMs += double(clock.nsecsElapsed()) / 1e6;
+    clock.start();
+    sqlite3* db = EngineHandle();
+    for (const char* sql : {"SELECT * FROM ReserveOutput WHERE Type = 2",
+                            "SELECT * FROM \"2011ExpenseItems\" WHERE AssociationID = 1"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return -1;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c) sink += sqlite3_column_double(st, c);
+        sqlite3_finalize(st);
     }
-    const double ms = totalMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    const double baseline = RawFundingDetailInsertMs(study);
-    if (baseline <= 0) {
-        state.SkipWithError("the baseline did not write the funding detail rows");
-        g_baselineFailed = true;
-    }
-    state.counters["ms"] = ms;
-    state.counters["baseline_ms"] = baseline;
-    state.counters["x_baseline"] = baseline > 0 ? ms / baseline : 0;
+    benchmark::DoNotOptimize(sink);
+    return double(clock.nsecsElapsed()) / 1e6;
 }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Runs the engine's work and its baseline in turns, once each per iteration (the first of each ahead of
+// the rounds, uncounted: it makes the tables and warms the statements), and reports them as said at the top.
+// `baseline` returns its ms, or a negative number when it could not do its work. `target` 0: none.
+void BesideBaseline(benchmark::State& state, const std::function<void()>& work, const std::function<double()>& baseline,
+                    double target = 0)
+{
+    const auto timedWork = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    timedWork();
+    baseline();
+    std::vector<double> ms, baseMs, ratios;
+    bool failed = false;
+    int round = 0;
+    for (auto _ : state) {
+        double w = 0, b = 0;
+        if (round++ % 2) {
+            b = baseline();
+            w = timedWork();
+        } else {
+            w = timedWork();
+            b = baseline();
+        }
+        state.SetIterationTime(w / 1e3);
+        if (b <= 0) failed = true;
+        ms.push_back(w);
+        baseMs.push_back(b);
+        ratios.push_back(b > 0 ? w / b : 0);
+    }
+    if (failed) {
+        state.SkipWithError("the baseline did not do its work");
+        g_failed = true;
+        return;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = Median(ratios);
+    state.counters["ms"] = Median(ms);
+    state.counters["baseline_ms"] = Median(baseMs);
+    state.counters["x_baseline"] = ratio;
+    state.counters["x_min"] = ratios.front();
+    state.counters["x_max"] = ratios.back();
+    if (target > 0) {
+        const bool met = ratio <= target;
+        if (!met) g_failed = true;
+        state.SetLabel((met ? "met " : "MISSED ") + std::to_string(target).substr(0, 3) + "x");
+    } else {
+        state.SetLabel("no target");
+    }
+}
+
+const QString kEnding = QStringLiteral("12/31/2011");
 
 void BM_WritingGeneration(benchmark::State& state)
 {
     const auto study = MakeStudy(int(state.range(0)));
-    TimedBesideBaseline(state, *study,
-                        [] { benchmark::DoNotOptimize(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true)); });
+    rtnGenerate(kEnding, nullptr, true, true);
+    RawRows raw(*study, {QStringLiteral("ReserveOutput")});
+    BesideBaseline(state, [] { benchmark::DoNotOptimize(rtnGenerate(kEnding, nullptr, true, true)); },
+                   [&raw] { return raw.insertMs(); });
 }
-BENCHMARK(BM_WritingGeneration)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritingGeneration)->Arg(50)->Arg(1000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_InMemoryGeneration(benchmark::State& state)
 {
     const auto study = MakeStudy(int(state.range(0)));
-    rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true);
+    rtnGenerate(kEnding, nullptr, true, true);
     vb::Currency dues = M("80");
-    TimedBesideBaseline(state, *study,
-                        [&dues] { benchmark::DoNotOptimize(rtnGenerate(QStringLiteral("12/31/2011"), &dues, true, true)); });
+    BesideBaseline(state, [&dues] { benchmark::DoNotOptimize(rtnGenerate(kEnding, &dues, true, true)); },
+                   [] { return RawInMemoryReadsMs(); });
 }
-BENCHMARK(BM_InMemoryGeneration)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InMemoryGeneration)->Arg(50)->Arg(1000)->Iterations(51)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CreatePercentFunded(benchmark::State& state)
 {
     const auto study = MakeStudy(int(state.range(0)));
-    rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true);
-    TimedBesideBaseline(state, *study, [] { benchmark::DoNotOptimize(CreatePercentFunded(QStringLiteral("2011"))); });
+    rtnGenerate(kEnding, nullptr, true, true);
+    CreatePercentFunded(QStringLiteral("2011"));
+    RawRows raw(*study, {QStringLiteral("FundingDetail"), QStringLiteral("PercentFunded")});
+    BesideBaseline(state, [] { benchmark::DoNotOptimize(CreatePercentFunded(QStringLiteral("2011"))); },
+                   [&raw] { return raw.insertMs(); });
 }
-BENCHMARK(BM_CreatePercentFunded)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreatePercentFunded)->Arg(50)->Arg(1000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // What report preparation rebuilds when the study changed: the projection, the funding detail and percent
-// funded, and the expenditure detail.
+// funded, and the expenditure detail; beside the rows of all four tables.
 void BM_ReportPreparation(benchmark::State& state)
 {
     const auto study = MakeStudy(int(state.range(0)));
-    TimedBesideBaseline(state, *study, [] {
-        benchmark::DoNotOptimize(rtnGenerate(QStringLiteral("12/31/2011"), nullptr, true, true));
+    const auto prepare = [] {
+        benchmark::DoNotOptimize(rtnGenerate(kEnding, nullptr, true, true));
         benchmark::DoNotOptimize(CreatePercentFunded(QStringLiteral("2011")));
         benchmark::DoNotOptimize(CreateExpenditureData());
-    });
+    };
+    prepare();
+    RawRows raw(*study, {QStringLiteral("ReserveOutput"), QStringLiteral("FundingDetail"), QStringLiteral("PercentFunded"),
+                         QStringLiteral("ExpenditureDetail")});
+    BesideBaseline(state, prepare, [&raw] { return raw.insertMs(); });
 }
-BENCHMARK(BM_ReportPreparation)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportPreparation)->Arg(50)->Arg(1000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The search beside its own work: its first generation by the C program (the components read, the rows of
+// ReserveOutput written), then as many in-memory generations as the search made passes.
 void BM_DuesSearch(benchmark::State& state)
 {
     const auto study = MakeStudy(int(state.range(0)));
-    TimedBesideBaseline(state, *study, [&study] {
-        study->window.progress.clear();
-        benchmark::DoNotOptimize(CalculateEstimatedMonthlyDues());
-    });
-    state.counters["passes"] = double(study->window.progress.size());
+    CalculateEstimatedMonthlyDues();
+    const int passes = int(study->window.progress.size());
+    RawRows raw(*study, {QStringLiteral("ReserveOutput")});
+    raw.readFirst("SELECT * FROM \"2011ReserveStudy\" WHERE AssociationID = 1 ORDER BY Sequence", state.range(0));
+    vb::Currency dues = M("80");
+    BesideBaseline(
+        state,
+        [&study] {
+            study->window.progress.clear();
+            benchmark::DoNotOptimize(CalculateEstimatedMonthlyDues());
+        },
+        [&] {
+            const double rows = raw.insertMs();
+            if (rows < 0) return rows;
+            QElapsedTimer clock;
+            clock.start();
+            for (int pass = 0; pass < passes; ++pass) benchmark::DoNotOptimize(rtnGenerate(kEnding, &dues, true, true));
+            return rows + double(clock.nsecsElapsed()) / 1e6;
+        },
+        // Held to 1.5x from a thousand components on; below, the making of the table outweighs the rows.
+        state.range(0) >= 1000 ? 1.5 : 0);
+    state.counters["passes"] = double(passes);
 }
-BENCHMARK(BM_DuesSearch)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuesSearch)->Arg(50)->Arg(1000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuesSearch)->Arg(10000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same search started by the Dues Calculator's button on the real main window loaded on a study of n
 // components. Each iteration times the engine's search alone and then the button, and reports both and what
@@ -271,5 +412,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return g_baselineFailed ? 1 : 0;
+    return g_failed ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 // Memory of a long run of PDF exports (not a ctest test): the Reserve Funding Summary written as PDF through the
 // report preparation a few hundred times, as a user who prints a report for every association of a portfolio.
-// Prints the resident size and the C library's heap in use after each block of exports, and the growth per
-// PDF after the first block (the plateau of fonts, caches and page buffers) beside the figure it is held to.
+// Prints the resident size and the C library's heap in use after each block of exports with the growth per PDF
+// in that block, and the growth per PDF after the first block (the plateau of fonts, caches and page buffers)
+// beside the figure it is held to: a missed target fails the run, which then ends with a non-zero status.
 // The second run goes through the real Reports window as a user does: Print Reports in the main window, the
 // report chosen, Create PDF File a few times, Return, and again.
 #include "reports/ReportsFixture.h"
@@ -42,14 +43,30 @@ long long heapInUseKb() { return static_cast<long long>(mallinfo2().uordblks / 1
 
 class PdfMemoryBench : public ReportsTest {};
 
-// The growth per PDF after the first block (KB grown over the PDFs counted) beside the target.
-void printGrowth(int firstBlock, int counted, long long rssGrownKb, long long heapGrownKb)
+// The growth per PDF after the first block (KB grown over the PDFs counted) beside the target; whether it
+// was met. The verdict is the benchmark's: a missed target fails its test, so the program ends non-zero.
+bool printGrowth(int firstBlock, int counted, long long rssGrownKb, long long heapGrownKb)
 {
     constexpr double kTargetBytesPerPdf = 1024;
     const double rssPerPdf = double(rssGrownKb) * 1024 / counted;
     const double heapPerPdf = double(heapGrownKb) * 1024 / counted;
+    const bool met = heapPerPdf < kTargetBytesPerPdf;
     std::printf("  growth per PDF after the first %d: RSS %.0f bytes, heap %.0f bytes   target < %.0f bytes   %s\n",
-                firstBlock, rssPerPdf, heapPerPdf, kTargetBytesPerPdf, heapPerPdf < kTargetBytesPerPdf ? "met" : "MISSED");
+                firstBlock, rssPerPdf, heapPerPdf, kTargetBytesPerPdf, met ? "met" : "MISSED");
+    return met;
+}
+
+// A block's row: the PDFs made so far, the sizes, and the growth per PDF since the block before, so that the
+// run shows where the growth stops.
+void printBlock(int made, long long rss, long long heap, int perBlock, long long rssBefore, long long heapBefore)
+{
+    if (rssBefore < 0) {
+        std::printf("  %6d %10lld %12lld\n", made, rss, heap);
+    } else {
+        std::printf("  %6d %10lld %12lld %14.0f %15.0f\n", made, rss, heap, double(rss - rssBefore) * 1024 / perBlock,
+                    double(heap - heapBefore) * 1024 / perBlock);
+    }
+    std::fflush(stdout); // a run of minutes shows its figures as they come
 }
 
 frmReports* shownReportsWindow()
@@ -71,21 +88,23 @@ TEST_F(PdfMemoryBench, ResidentSizeOverAFewHundredPdfs)
     layout_capture::AnswerFile chosen(gstrAppDir + QStringLiteral("summary.pdf"));
     SetExportFileDialog(&chosen);
     gintOutputMode = OutputModePDF;
-    std::printf("  %6s %10s %12s\n", "PDFs", "RSS KB", "heap KB");
-    long long rssAfterFirst = 0, heapAfterFirst = 0, rss = 0, heap = 0;
+    std::printf("  %6s %10s %12s %14s %15s\n", "PDFs", "RSS KB", "heap KB", "RSS B/PDF", "heap B/PDF");
+    long long rssAfterFirst = 0, heapAfterFirst = 0, rss = -1, heap = -1;
     for (int block = 1; block <= kBlocks; ++block) {
         for (int k = 0; k < kBlock; ++k) PrintReports(2, QStringLiteral("Reserve Funding Summary"));
+        const long long rssBefore = rss, heapBefore = heap;
         rss = residentKb();
         heap = heapInUseKb();
         if (block == 1) {
             rssAfterFirst = rss;
             heapAfterFirst = heap;
         }
-        std::printf("  %6d %10lld %12lld\n", block * kBlock, rss, heap);
+        printBlock(block * kBlock, rss, heap, kBlock, rssBefore, heapBefore);
     }
     SetExportFileDialog(nullptr);
     EXPECT_TRUE(services.messages.shown.isEmpty());
-    printGrowth(kBlock, (kBlocks - 1) * kBlock, rss - rssAfterFirst, heap - heapAfterFirst);
+    EXPECT_TRUE(printGrowth(kBlock, (kBlocks - 1) * kBlock, rss - rssAfterFirst, heap - heapAfterFirst))
+        << "the memory grows by more than its target per PDF";
 }
 
 TEST_F(PdfMemoryBench, ResidentSizeOverAFewHundredPdfsThroughTheReportsWindow)
@@ -127,8 +146,8 @@ TEST_F(PdfMemoryBench, ResidentSizeOverAFewHundredPdfsThroughTheReportsWindow)
     });
     question.start();
     std::printf("  through the Reports window, %d PDFs each time it is opened\n", kPerWindow);
-    std::printf("  %6s %10s %12s\n", "PDFs", "RSS KB", "heap KB");
-    long long rssAfterFirst = 0, heapAfterFirst = 0, rss = 0, heap = 0;
+    std::printf("  %6s %10s %12s %14s %15s\n", "PDFs", "RSS KB", "heap KB", "RSS B/PDF", "heap B/PDF");
+    long long rssAfterFirst = 0, heapAfterFirst = 0, rss = -1, heap = -1;
     int made = 0;
     for (int block = 1; block <= kBlocks; ++block) {
         for (int opened = 0; opened < kWindowsPerBlock; ++opened) {
@@ -152,19 +171,21 @@ TEST_F(PdfMemoryBench, ResidentSizeOverAFewHundredPdfsThroughTheReportsWindow)
             w.mnuPrint->trigger();
             QCoreApplication::processEvents();
         }
+        const long long rssBefore = rss, heapBefore = heap;
         rss = residentKb();
         heap = heapInUseKb();
         if (block == 1) {
             rssAfterFirst = rss;
             heapAfterFirst = heap;
         }
-        std::printf("  %6d %10lld %12lld\n", made, rss, heap);
-        std::fflush(stdout); // a run of minutes shows its figures as they come
+        printBlock(made, rss, heap, kBlock, rssBefore, heapBefore);
     }
     chooser.stop();
+    // The run made what it was asked for (else its figures stand for less work), and its verdict is its own.
     EXPECT_EQ(made, kBlocks * kBlock);
     EXPECT_TRUE(services.messages.shown.isEmpty());
-    printGrowth(kBlock, (kBlocks - 1) * kBlock, rss - rssAfterFirst, heap - heapAfterFirst);
+    EXPECT_TRUE(printGrowth(kBlock, (kBlocks - 1) * kBlock, rss - rssAfterFirst, heap - heapAfterFirst))
+        << "the memory grows by more than its target per PDF";
 }
 
 } // namespace reports_test
