@@ -174,7 +174,9 @@ bool MainMenu::saveTestsPass(std::int16_t tab)
     switch (tab) {
     case 0: {
         const std::optional<SummaryValues>& v = summary;
-        if (numberOf(v->inflationDues) < numberOf(v->inflationRate)) {
+        // The dues rate is kept in single precision: a stored 3% reads back a little below the inflation's 3%,
+        // so both are compared as the dues rate is stored, or a record with equal rates could not be saved again.
+        if (float(numberOf(v->inflationDues)) < float(numberOf(v->inflationRate))) {
             warn(QStringLiteral("The Inflation Rate for Dues must be greater than or equal to ") +
                      QStringLiteral("the specified Inflation Rate."),
                  txtInflationDues);
