@@ -16,7 +16,7 @@ if [ "$mode" = test ]; then
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     tdsodbc
     mariadb-server mariadb-client
-    xvfb xauth xdotool imagemagick poppler-utils desktop-file-utils util-linux
+    xvfb xauth xdotool x11-xkb-utils imagemagick poppler-utils desktop-file-utils util-linux
     at-spi2-core python3-pyatspi dbus-daemon
     dpkg-dev fakeroot lintian appstream
     cups cups-client cups-filters printer-driver-cups-pdf

@@ -31,3 +31,12 @@ foreach(locale de_DE en_GB)
   set_tests_properties(main_window.locale_keyboard_${locale}_xvfb PROPERTIES LABELS main_window TIMEOUT 300
                        PASS_REGULAR_EXPRESSION "^PASSED|\nPASSED")
 endforeach()
+# Keys that must neither lose nor trap what the user is doing (Tab while a record is entered, typing into a
+# field that takes no input, Tab without units, Escape and Return in the Search window), each check on a fresh
+# start of the real program, by X key presses; the X bell is heard through the XKB event daemon.
+add_test(NAME main_window.entry_keys_xvfb
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1920x1200x24" dbus-run-session --
+                 /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/entry_keys_test.py $<TARGET_FILE:ReserveStudy>
+                 ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(main_window.entry_keys_xvfb PROPERTIES LABELS main_window TIMEOUT 450
+                     PASS_REGULAR_EXPRESSION "^PASSED|\nPASSED")
