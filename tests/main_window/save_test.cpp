@@ -116,6 +116,12 @@ TEST_P(SaveTest, DuesRisingAsFastAsInflationAreAccepted)
         pressToolbarKey(QStringLiteral("save"));
         EXPECT_EQ(gintRecordMode[0], RecordModeBrowse) << lastMessage().toStdString();
         EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
+        // Saved again with the rates as stored (the dues rate now single precision) and another field changed.
+        pressToolbarKey(QStringLiteral("modify"));
+        type(w.txtUnits, QStringLiteral("121"));
+        pressToolbarKey(QStringLiteral("save"));
+        EXPECT_EQ(gintRecordMode[0], RecordModeBrowse) << lastMessage().toStdString();
+        EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
     }
     pressToolbarKey(QStringLiteral("modify"));
     type(w.txtInflationRate, QStringLiteral("3.00%"));
