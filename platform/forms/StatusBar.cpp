@@ -2,10 +2,18 @@
 
 #include "platform/forms/Services.h"
 #include "platform/os/KeyboardLocks.h"
+#include "platform/vb/TypedText.h"
 
 #include <QTimer>
 
 namespace vb {
+
+QString StatusDateText(const QDate& date, const QLocale& locale)
+{
+    if (DateNotationOf(locale).order == DateNotation::Order::MonthDayYear)
+        return date.toString(QStringLiteral("M/d/yyyy"));
+    return ShownDate(date, locale);
+}
 
 StatusPanel::StatusPanel(QWidget* parent) : QLabel(parent)
 {
@@ -43,7 +51,7 @@ void StatusPanel::setWidthTwips(int twips)
 void StatusPanel::refresh()
 {
     if (m_style == sbrTime) setText(Now().time().toString(QStringLiteral("h:mm AP")));
-    else if (m_style == sbrDate) setText(Now().date().toString(QStringLiteral("M/d/yyyy")));
+    else if (m_style == sbrDate) setText(StatusDateText(Now().date(), QLocale::system()));
     else if (isLockPanel()) showLocks(os::KeyboardLockState());
 }
 

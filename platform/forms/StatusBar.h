@@ -4,7 +4,9 @@
 // panels show their key's name, dimmed while the key is off, and nothing where the display does not tell the
 // state of the keys (Wayland, offscreen). The bar reads the keys once a second, once for all its panels, and
 // not before it is first painted: the start of a window waits for no question to the display.
+#include <QDate>
 #include <QLabel>
+#include <QLocale>
 #include <QList>
 #include <QPointer>
 #include <QStatusBar>
@@ -16,6 +18,10 @@ struct KeyboardLocks;
 }
 
 namespace vb {
+
+// The date panel's text: month first, as it always was, where the desktop reads dates so ("12/5/2012");
+// elsewhere as the fields show dates ("05/12/2012" in en_GB), so that 5 December never reads as 12 May.
+QString StatusDateText(const QDate& date, const QLocale& locale);
 
 class StatusPanel : public QLabel {
     Q_OBJECT

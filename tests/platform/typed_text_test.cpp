@@ -1,5 +1,6 @@
 // The readers of typed numbers and dates and the shown forms they must read back, in the desktop locales the
 // program meets.
+#include "platform/forms/StatusBar.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/TypedText.h"
 
@@ -168,15 +169,17 @@ TEST(TypedDates, AShownDateReadsBackAsItself)
         const QLocale* locale;
         const char* shown;
         const char* form;
+        const char* statusBar; // the status bar's date panel
     } cases[] = {
-        {&enUS, "04/05/2010", "MM/DD/YYYY"}, {&cLocale, "04/05/2010", "MM/DD/YYYY"},
-        {&enGB, "05/04/2010", "DD/MM/YYYY"}, {&deDE, "05.04.2010", "DD.MM.YYYY"},
-        {&frFR, "05/04/2010", "DD/MM/YYYY"},
+        {&enUS, "04/05/2010", "MM/DD/YYYY", "4/5/2010"}, {&cLocale, "04/05/2010", "MM/DD/YYYY", "4/5/2010"},
+        {&enGB, "05/04/2010", "DD/MM/YYYY", "05/04/2010"}, {&deDE, "05.04.2010", "DD.MM.YYYY", "05.04.2010"},
+        {&frFR, "05/04/2010", "DD/MM/YYYY", "05/04/2010"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ShownDate(fifthApril, *c.locale), QString::fromLatin1(c.shown)) << c.locale->name().toStdString();
         EXPECT_EQ(ReadTypedDate(ShownDate(fifthApril, *c.locale), *c.locale), fifthApril) << c.locale->name().toStdString();
         EXPECT_EQ(DateFormText(*c.locale), QString::fromLatin1(c.form));
+        EXPECT_EQ(StatusDateText(fifthApril, *c.locale), QString::fromLatin1(c.statusBar)) << c.locale->name().toStdString();
     }
     // A day and month without a year are of the current year, in the locale's order.
     const std::optional<QDate> noYear = ReadTypedDate(QStringLiteral("05.04."), deDE);
