@@ -2,6 +2,7 @@
 // field that takes no input, the Exit key inside a text field, Ctrl+Tab from anywhere in the window and the
 // association selector's search by typing.
 #include "main_window/MainMenu.h"
+#include "main_window/StoredValueDisplay.h"
 #include "main_window/main_window.h"
 
 #include "core/core.h"
@@ -32,17 +33,6 @@ bool entering()
     return mode == RecordModeModify || mode == RecordModeAdd;
 }
 
-QString captionOf(const QWidget* field)
-{
-    if (field->parentWidget())
-        for (const QLabel* label : field->parentWidget()->findChildren<QLabel*>())
-            if (label->buddy() == field) {
-                QString caption = label->text();
-                if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
-                return caption.remove(QLatin1Char('&'));
-            }
-    return field->accessibleName().isEmpty() ? field->objectName() : field->accessibleName();
-}
 
 // Keys that would change a field's text: a printable character, Backspace, Delete, Cut and Paste.
 bool changesText(const QKeyEvent* key)
@@ -70,8 +60,8 @@ protected:
         if (edit == m_last && m_since.elapsed() < 2000) return true;
         m_last = edit;
         m_since.restart();
-        const QString text = entering() ? captionOf(edit) + QStringLiteral(" cannot be changed here.")
-                                        : captionOf(edit) + QStringLiteral(" cannot be changed: choose New Record or "
+        const QString text = entering() ? main_window::FieldCaption(edit) + QStringLiteral(" cannot be changed here.")
+                                        : main_window::FieldCaption(edit) + QStringLiteral(" cannot be changed: choose New Record or "
                                                                            "Modify Record first.");
         // The status text pauses and yields: it is shown once the key is handled.
         QTimer::singleShot(0, m_window, [window = m_window, text] { SetStatusMessage(window, text); });

@@ -34,17 +34,6 @@ bool isUnshowableError(const vb::VBError& e)
     return e.number() == vb::errTypeMismatch || e.number() == vb::errOverflow;
 }
 
-QString captionOf(const QLineEdit* field)
-{
-    if (field->parentWidget())
-        for (const QLabel* label : field->parentWidget()->findChildren<QLabel*>())
-            if (label->buddy() == field) {
-                QString caption = label->text();
-                if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
-                return caption.remove(QLatin1Char('&'));
-            }
-    return field->objectName();
-}
 
 QString tabName(std::int16_t tab)
 {
@@ -79,6 +68,18 @@ QTimer* noteTimer(QWidget* window)
 
 } // namespace
 
+QString FieldCaption(const QWidget* field)
+{
+    if (field->parentWidget())
+        for (const QLabel* label : field->parentWidget()->findChildren<QLabel*>())
+            if (label->buddy() == field) {
+                QString caption = label->text();
+                if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+                return caption.remove(QLatin1Char('&'));
+            }
+    return field->accessibleName().isEmpty() ? field->objectName() : field->accessibleName();
+}
+
 StoredValueDisplay::StoredValueDisplay(QWidget* window, std::int16_t tab) : m_window(window), m_tab(tab)
 {
     noteTimer(window)->stop();
@@ -112,7 +113,7 @@ void StoredValueDisplay::refuse(QLineEdit* field, bool outOfRange)
         field->setPlaceholderText(OutOfRangeText);
         field->setProperty(kMarked, true);
     }
-    m_unshown.append(captionOf(field));
+    m_unshown.append(FieldCaption(field));
 }
 
 void StoredValueDisplay::put(QLineEdit* field, const db::Recordset& rs, const QString& column, const QString& pattern)

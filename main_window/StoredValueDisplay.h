@@ -15,6 +15,10 @@ class QWidget;
 
 namespace main_window {
 
+// How messages name a field: the caption of its label without the colon and the access key, else its
+// accessible name, else its object name.
+QString FieldCaption(const QWidget* field);
+
 class StoredValueDisplay {
 public:
     // The tab's name and record position name the record in the status text. Takes the "out of range"
