@@ -22,7 +22,7 @@ import time
 import pyatspi
 
 PROGRAM = os.path.realpath(sys.argv[1])
-SHOTS = os.path.realpath(sys.argv[2])
+SHOTS = os.path.realpath(sys.argv[2]) if len(sys.argv) > 2 else None  # other tests import the helpers
 DEADLINE = 60.0  # seconds for anything the program is waiting for; generous, only a hang reaches it
 failures = []
 titles_seen = {}

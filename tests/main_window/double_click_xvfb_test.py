@@ -10,7 +10,6 @@ main window's Reserve Detail ("Search for Component"): each time the search find
 window goes, and the program runs on; at the end it exits with status 0 and its log holds no error report.
 """
 import os
-import re
 import shutil
 import sqlite3
 import subprocess
@@ -18,36 +17,15 @@ import sys
 import tempfile
 import time
 
-import pyatspi
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
+import atspi_keyboard_test as k  # noqa: E402  (the AT-SPI and X helpers of the keyboard test)
+import pyatspi  # noqa: E402
 
 PROGRAM = os.path.realpath(sys.argv[1])
-DEADLINE = 60.0
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL:", text, flush=True)
-
-
-def wait(what, probe, seconds=DEADLINE):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            found = probe()
-        except Exception:  # the tree changes under the walk: ask again
-            found = None
-        if found:
-            return found
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
-
-
-def top_levels():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "ReserveStudy":
-            return [child for child in app if child is not None]
-    return []
+DEADLINE = k.DEADLINE
+failures = k.failures
+fail, wait, top_levels, walk, text_of, focus_x_window, keys = (
+    k.fail, k.wait, k.top_levels, k.walk, k.text_of, k.focus_x_window, k.keys)
 
 
 def showing(acc):
@@ -59,31 +37,12 @@ def shown_window(part):
                 lambda: next((w for w in top_levels() if part in w.name and showing(w)), None))
 
 
-def walk(acc):
-    yield acc
-    for child in acc:
-        if child is not None:
-            yield from walk(child)
-
 
 def find(top, name, role):
     return next((a for a in walk(top) if a.name == name and a.getRole() == role and showing(a)), None)
 
 
-def text_of(acc):
-    t = acc.queryText()
-    return t.getText(0, t.characterCount)
 
-
-def focus_x_window(title):
-    # No window manager: the X input focus is given to the window directly.
-    search = ["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"]
-    wid = wait("the X window " + title, lambda: subprocess.run(search, capture_output=True, text=True).stdout.split())
-    subprocess.run(["xdotool", "windowfocus", "--sync", wid[-1]], check=True)
-
-
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "--delay", "60", *names], check=True)
 
 
 def click(acc, clicks=1):
