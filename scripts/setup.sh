@@ -16,7 +16,7 @@ if [ "$mode" = test ]; then
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     tdsodbc
     mariadb-server mariadb-client
-    xvfb xauth xdotool imagemagick poppler-utils desktop-file-utils util-linux
+    xvfb xauth xdotool libxtst-dev locales imagemagick poppler-utils desktop-file-utils util-linux
     at-spi2-core python3-pyatspi dbus-daemon
     dpkg-dev fakeroot lintian appstream
     cups cups-client cups-filters printer-driver-cups-pdf
@@ -29,9 +29,23 @@ missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
+# The desktop settings the suite's random user runs in: generated once where they are missing.
+if [ "$mode" = test ]; then
+  wanted=()
+  for name in en_US de_DE en_GB; do
+    locale -a 2>/dev/null | grep -qix "$name.utf-\?8" || wanted+=("$name")
+  done
+  if [ ${#wanted[@]} -gt 0 ]; then
+    for name in "${wanted[@]}"; do
+      grep -qx "$name.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || echo "$name.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    done
+    $SUDO locale-gen >/dev/null
+  fi
+fi
