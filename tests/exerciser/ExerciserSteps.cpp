@@ -36,11 +36,7 @@
 
 namespace exerciser {
 
-namespace {
-
-// Toolbar keys, menu items and buttons that write to the data database (reports and the dues estimate write
-// their working tables).
-bool writes(const QString& keyOrName)
+bool writesCommand(const QString& keyOrName)
 {
     static const QStringList writing = {
         QStringLiteral("new"),       QStringLiteral("modify"),   QStringLiteral("save"),      QStringLiteral("delete"),
@@ -48,6 +44,8 @@ bool writes(const QString& keyOrName)
         QStringLiteral("mnuDelete"), QStringLiteral("mnuPrint"), QStringLiteral("cmdCalculateDues")};
     return writing.contains(keyOrName);
 }
+
+namespace {
 
 bool usable(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
 
@@ -88,12 +86,14 @@ bool Exerciser::trigger(QAction* action, const QString& what)
     if (!action || !action->isEnabled() || !action->isVisible()) return false;
     const QString name = action->objectName();
     m_saveStep = m_saveStep || name == QLatin1String("mnuSave") || vb::Toolbar::key(action) == QLatin1String("save");
+    m_writeStep = m_writeStep || writesCommand(name) || writesCommand(vb::Toolbar::key(action));
     return runCommand(what, [action] { action->trigger(); });
 }
 
 bool Exerciser::click(QWidget* button, const QString& what)
 {
     if (!usable(button)) return false;
+    m_writeStep = m_writeStep || writesCommand(button->objectName());
     return runCommand(what, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
 
@@ -104,7 +104,9 @@ void Exerciser::step()
         if (!m_hooks.resumeServer()) fail(QStringLiteral("the test server did not start again"));
         return;
     }
-    if (!m_hooks.holdableFile.isEmpty() && chance(3)) {
+    // Until a hold was waited on and given up, the budget holds the file more often.
+    const bool holdWanted = steering() && m_goals.holdGivenUp && m_summary.waitsGivenUp == 0;
+    if (!m_hooks.holdableFile.isEmpty() && chance(holdWanted ? 6 : 3)) {
         holdStep();
         return;
     }
@@ -127,10 +129,38 @@ bool Exerciser::stepMainWindow()
 {
     MainMenu& w = m_main;
     const bool noWrites = m_world == World::MariaDbSelectOnly && !allowed(QStringLiteral("select-only-writes"));
-    const auto offered = [&](const QString& keyOrName) { return !(noWrites && writes(keyOrName)); };
-    // While a record is edited the user mostly types and saves.
+    const auto offered = [&](const QString& keyOrName) { return !(noWrites && writesCommand(keyOrName)); };
     const std::int16_t tab = std::int16_t(w.SSTab1->currentIndex());
-    if (tab >= 0 && tab <= 2 && (gintRecordMode[tab] == RecordModeAdd || gintRecordMode[tab] == RecordModeModify) && chance(60)) {
+    const bool editing = tab >= 0 && tab <= 2 && (gintRecordMode[tab] == RecordModeAdd || gintRecordMode[tab] == RecordModeModify);
+    if (chance(6) && handStep(&w)) return true;
+    // The budget steers to what its world is for: a server stop in the middle of an edit, then the save of it
+    // once the server is back; a save of each kind of record.
+    if (steering() && m_goals.serverStopInEdit && m_hooks.haltServer && allowed(QStringLiteral("server-stop-in-edit"))) {
+        if (editing && m_edit.active && m_serverDownSteps == 0 && m_summary.editsAfterServerBack == 0 && !m_stoppedInEdit && chance(30)) {
+            serverStop();
+            return true;
+        }
+        if (editing && m_stoppedInEdit && m_serverDownSteps == 0 && chance(50))
+            return trigger(w.Toolbar1->button(QStringLiteral("save")), QStringLiteral("toolbar key \"save\" (tab %1)").arg(tab));
+    }
+    if (steering() && m_goals.savePerKind && !editing && chance(12)) {
+        QList<int> unsaved;
+        for (int k = 0; k < 4; ++k)
+            if (m_summary.savesByKind[k] == 0) unsaved << k;
+        if (!unsaved.isEmpty()) {
+            const int kind = unsaved[pick(unsaved.size())];
+            if (kind == 3) return trigger(w.mnuAssociations, QStringLiteral("menu Associations (a save of an association wanted)"));
+            if (tab != kind) {
+                QTabBar* bar = w.SSTab1->tabBar();
+                return runCommand(QStringLiteral("click tab %1 \"%2\" (a save of its kind wanted)").arg(kind).arg(bar->tabText(kind)),
+                                  [bar, kind] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(kind).center()); });
+            }
+            const QString key = chance(50) ? QStringLiteral("new") : QStringLiteral("modify");
+            return trigger(w.Toolbar1->button(key), QStringLiteral("toolbar key \"%1\" (tab %2, a save of its kind wanted)").arg(key).arg(tab));
+        }
+    }
+    // While a record is edited the user mostly types and saves.
+    if (editing && chance(60)) {
         const QList<QLineEdit*> boxes = typingFields(w.SSTab1->currentWidget());
         QList<QComboBox*> lists;
         for (QComboBox* list : w.SSTab1->currentWidget()->findChildren<QComboBox*>())
@@ -188,13 +218,24 @@ bool Exerciser::stepAssociations(frmAssociations& w)
 {
     const bool noWrites = m_world == World::MariaDbSelectOnly && !allowed(QStringLiteral("select-only-writes"));
     const auto offered = [&](const QString& keyOrName) {
-        if (noWrites && writes(keyOrName)) return false;
+        if (noWrites && writesCommand(keyOrName)) return false;
         if (!allowed(QStringLiteral("association-delete")) && (keyOrName == QLatin1String("delete") || keyOrName == QLatin1String("mnuDelete")))
             return false;
         return true;
     };
-    const int roll = pick(100);
+    if (chance(8) && handStep(&w)) return true;
     const QString prefix = QStringLiteral("association window: ");
+    const std::int16_t mode = RecordModeOf(AssociationsSlot);
+    if (steering() && m_goals.savePerKind && m_summary.savesByKind[3] == 0 && chance(60)) {
+        // A save of an association wanted: a name typed into a new or modified record, then Save.
+        if (mode != RecordModeAdd && mode != RecordModeModify)
+            return pressToolbarKey(w.Toolbar1, [&](const QString& key) { return offered(key) && (key == QLatin1String("new") || key == QLatin1String("modify")); },
+                                   prefix, QStringLiteral(" (a save wanted)"));
+        if (!m_associationEdit.typed) return typeIntoAny(&w);
+        return pressToolbarKey(w.Toolbar1, [&](const QString& key) { return offered(key) && key == QLatin1String("save"); }, prefix,
+                               QStringLiteral(" (a save wanted)"));
+    }
+    const int roll = pick(100);
     if (roll < 30) return typeIntoAny(&w);
     if (roll < 65) return pressToolbarKey(w.Toolbar1, offered, prefix, QString());
     if (roll < 85)
@@ -260,21 +301,38 @@ void Exerciser::typeInto(QLineEdit* box)
     // A rate the field check accepts but the projection cannot compound for thirty years (above 50%) is a
     // figure beyond the engine.
     const bool rate = wanted == QLatin1String("rate");
-    const auto fits = [&](const TypedValue& v) {
-        if (!allowed(v.trouble) || v.text.size() > room) return false;
+    const bool dateField = wanted == QLatin1String("date");
+    const bool numberField = !dateField && !wanted.isEmpty() && wanted != QLatin1String("text");
+    const DeskSetting& enUS = DeskSettingNamed(QStringLiteral("en_US"));
+    const auto meaning = [&](const QString& text, const DeskSetting& desk) {
+        return dateField ? DateMeaning(text, desk) : NumberMeaning(text, desk, rate);
+    };
+    // Where the desktop setting's reading is not yet the program's, a text that means another value there than
+    // in en_US is left out (a known fault, KnownFaults.h).
+    const bool localeReading = allowed(QStringLiteral("locale-reading"));
+    const auto fitsText = [&](const QString& text) {
+        if (text.size() > room) return false;
         if (rate && !allowed(QStringLiteral("figures-beyond-engine"))) {
-            const FieldNumber read = ParseFieldNumber(v.text, FieldNumberKind::Rate);
-            if (read.problem == FieldNumberProblem::None && std::fabs(read.value.toDouble()) > 0.5) return false;
+            const Meaning m = NumberMeaning(text, m_desk, true);
+            for (double n : m.numbers)
+                if (std::fabs(n) > 0.5) return false;
         }
+        if (!localeReading && (numberField || dateField) && !(meaning(text, m_desk) == meaning(text, enUS))) return false;
         return true;
     };
-    QList<const TypedValue*> values;
-    for (const TypedValue& v : TypedValues())
-        if (fits(v) && (!fitting || v.trouble == wanted)) values.append(&v);
+    const auto fits = [&](const TypedValue& v) { return allowed(v.trouble) && fitsText(v.text); };
+    QList<QString> values;
+    // The forms of other desktop settings, often where the setting is not en_US.
+    if ((numberField || dateField) && localeReading && chance(m_desk.name == QLatin1String("en_US") ? 10 : 35))
+        for (const LocaleForm& f : LocaleForms())
+            if (f.isDate == dateField && fitsText(f.text)) values.append(f.text);
     if (values.isEmpty())
         for (const TypedValue& v : TypedValues())
-            if (fits(v)) values.append(&v);
-    const QString text = values[pick(values.size())]->text;
+            if (fits(v) && (!fitting || v.trouble == wanted)) values.append(v.text);
+    if (values.isEmpty())
+        for (const TypedValue& v : TypedValues())
+            if (fits(v)) values.append(v.text);
+    const QString text = values[pick(values.size())];
     // Typed key by key (short text of the basic plane), or pasted over the selection.
     bool keyByKey = text.size() <= 40 && chance(60);
     // Key by key only what a key of the keyboard types (the test library has keys for ASCII alone).
@@ -328,6 +386,7 @@ bool Exerciser::pressKey(QWidget* window, Qt::Key only)
     // left out, they go to the window.
     if (target == m_main.cboAssociations && CanOnlyRead(m_world) && !allowed(QStringLiteral("pick-on-read-only"))) target = window;
     m_saveStep = m_saveStep || command == QLatin1String("mnuSave");
+    m_writeStep = m_writeStep || !command.isEmpty();
     QPointer<QWidget> focus(target);
     const bool inField = qobject_cast<QLineEdit*>(target) != nullptr;
     runCommand(QStringLiteral("key %1 in %2").arg(QLatin1String(k.name), target->objectName()), [&] {
@@ -340,8 +399,13 @@ bool Exerciser::pressKey(QWidget* window, Qt::Key only)
 
 void Exerciser::serverStop()
 {
-    journal(QStringLiteral("the server stops"));
+    const bool inEdit = m_edit.active;
+    journal(inEdit ? QStringLiteral("the server stops in the middle of an edit") : QStringLiteral("the server stops"));
     ++m_summary.serverStops;
+    if (inEdit) {
+        ++m_summary.serverStopsInEdit;
+        m_stoppedInEdit = true;
+    }
     if (!m_hooks.haltServer()) {
         fail(QStringLiteral("the test server did not stop"));
         return;
@@ -398,8 +462,14 @@ bool Exerciser::eventFilter(QObject* watched, QEvent* event)
 void Exerciser::driveWindow(QPointer<QWidget> window)
 {
     if (!window || !window->isVisible()) return;
+    // The program is inside one of its pauses: only the real hand's input comes in there.
+    if (programYields()) {
+        QTimer::singleShot(20, this, [this, window] { driveWindow(window); });
+        return;
+    }
     // A window driven is a step of its own for the watchdog.
     beat();
+    const bool hand = allowed(QStringLiteral("input-during-yields")) && chance(35);
     try {
         if (auto* search = qobject_cast<SearchScreen*>(window.data())) {
             QList<const TypedValue*> values;
@@ -413,8 +483,18 @@ void Exerciser::driveWindow(QPointer<QWidget> window)
             buttons.append(search->cmdReturn);
             const int choice = pick(buttons.size() + 1);
             if (choice == buttons.size()) {
-                journal(QStringLiteral("    Search window: \"%1\", close box").arg(shortText(text)));
-                search->close();
+                journal(QStringLiteral("    Search window: \"%1\", close box%2").arg(shortText(text), hand ? QStringLiteral(" (the real hand's)") : QString()));
+                if (hand) {
+                    ++m_summary.closeBoxes;
+                    m_hand.give(m_hand.closeBox(search));
+                } else {
+                    search->close();
+                }
+            } else if (hand) {
+                // A double-click, as a hand does on a button that seems slow to answer; the modal loop takes it.
+                journal(QStringLiteral("    Search window: \"%1\", double-click %2").arg(shortText(text), buttons[choice]->accessibleName()));
+                ++m_summary.doubleClicks;
+                m_hand.give(m_hand.clicks(buttons[choice], 2));
             } else {
                 journal(QStringLiteral("    Search window: \"%1\", %2").arg(shortText(text), buttons[choice]->text().remove(QLatin1Char('&'))));
                 buttons[choice]->click();
@@ -422,10 +502,17 @@ void Exerciser::driveWindow(QPointer<QWidget> window)
         } else if (qobject_cast<frmReports*>(window.data())) {
             driveReports(window, 1 + pick(2));
         } else {
-            journal(QStringLiteral("    closes the window \"%1\" (%2)")
-                        .arg(window->windowTitle(), QLatin1String(window->metaObject()->className())));
-            if (auto* dialog = qobject_cast<QDialog*>(window.data())) dialog->reject();
-            else window->close();
+            journal(QStringLiteral("    closes the window \"%1\" (%2)%3")
+                        .arg(window->windowTitle(), QLatin1String(window->metaObject()->className()),
+                             hand ? QStringLiteral(" with its close button") : QString()));
+            if (hand) {
+                ++m_summary.closeBoxes;
+                m_hand.give(m_hand.closeBox(window));
+            } else if (auto* dialog = qobject_cast<QDialog*>(window.data())) {
+                dialog->reject();
+            } else {
+                window->close();
+            }
         }
     } catch (const vb::ProgramEnded& e) {
         fail(QStringLiteral("the program ended (exit code %1) in another window").arg(e.exitCode));
@@ -438,6 +525,10 @@ void Exerciser::driveReports(QPointer<QWidget> window, int commandsLeft)
 {
     auto* reports = qobject_cast<frmReports*>(window.data());
     if (!reports || !reports->isVisible()) return;
+    if (programYields()) {
+        QTimer::singleShot(20, this, [this, window, commandsLeft] { driveReports(window, commandsLeft); });
+        return;
+    }
     beat();
     if (commandsLeft == 0 || !m_summary.failure.isEmpty()) {
         journal(QStringLiteral("    Reports window: Return"));
@@ -464,7 +555,19 @@ void Exerciser::driveReports(QPointer<QWidget> window, int commandsLeft)
     journal(QStringLiteral("    Reports window: \"%1\", %2%3")
                 .arg(list->currentText(), command->text().remove(QLatin1Char('&')),
                      file.isEmpty() && command != reports->mnuView ? QStringLiteral(" (file chooser cancelled)") : QString()));
-    command->trigger();
+    if (allowed(QStringLiteral("input-during-yields")) && chance(25)) {
+        // The hand goes on while the report is made: the window's close button, or the command's key again.
+        const int delay = pick(600);
+        const bool close = chance(50);
+        journal(QStringLiteral("    real hand: %1 %2 ms after").arg(close ? QStringLiteral("the close button") : QStringLiteral("Return"), QString::number(delay)));
+        ++m_summary.inputWhileWorking;
+        if (close) ++m_summary.closeBoxes;
+        m_hand.giveLater(close ? m_hand.closeBox(reports) : m_hand.keys(Qt::Key_Return, Qt::NoModifier, 1), delay);
+        command->trigger();
+        m_hand.finish();
+    } else {
+        command->trigger();
+    }
     QTimer::singleShot(0, this, [this, window, commandsLeft] { driveReports(window, commandsLeft - 1); });
 }
 
