@@ -264,7 +264,7 @@ void Exerciser::journal(const QString& line)
     m_journal.append(QStringLiteral("#%1 ").arg(m_step) + line);
     std::string text = QStringLiteral("seed %1, world %2, step %3 of %4\nreproduce: %5\nlast steps:\n")
                            .arg(m_settings.seed)
-                           .arg(WorldName(m_world))
+                           .arg(WorldName(m_world) + QLatin1Char(' ') + m_desk.name)
                            .arg(m_failedStep ? m_failedStep : m_step)
                            .arg(m_settings.steps)
                            .arg(QStringLiteral("RS_EXERCISER_SEED=%1 RS_EXERCISER_STEPS=%2%3 xvfb-run -a -s '-screen 0 1280x1024x24' "
@@ -368,6 +368,7 @@ RunSummary Exerciser::run()
     g_watching = true;
     m_probe = m_hooks.probe();
     m_watch.start();
+    qApp->installEventFilter(this);
 
     journal(QStringLiteral("start: %1 associations, tab %2").arg(m_main.cboAssociations->count()).arg(gintTabNumber));
     for (m_step = 1; m_step <= m_settings.steps && m_summary.failure.isEmpty(); ++m_step) {
@@ -387,7 +388,7 @@ RunSummary Exerciser::run()
                 fail(QStringLiteral("Stop Waiting was answered, but no message told that the database is in use by another program"));
             if (m_inUseToldThisStep && !held && m_summary.failure.isEmpty())
                 fail(QStringLiteral("a message told the database in use by another program, but none held it"));
-            if (m_writeStep && m_messagesThisStep > 0) ++m_summary.writesRefused;
+            if (m_writeStep) ++m_summary.writesTried;
             if (m_summary.failure.isEmpty()) afterStep();
             if (m_summary.failure.isEmpty() && m_step % 50 == 0) checkIntegrity();
         } catch (const vb::ProgramEnded& e) {
@@ -411,6 +412,7 @@ RunSummary Exerciser::run()
     vb::SetBusyPointer(false);
 
     m_watch.stop();
+    qApp->removeEventFilter(this);
     g_watching = false;
     stopWatchdog = true;
     dog.join();

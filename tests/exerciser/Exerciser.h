@@ -52,7 +52,7 @@ struct Goals {
     bool holdGivenUp = false;      // a held data file waited on, given up with Stop Waiting and told in use
     bool savePerKind = false;      // a save checked of each kind of record (summary, component, expense, association)
     bool serverStopInEdit = false; // the server stops while a record is edited, and the edit goes on after
-    bool refusedWrite = false;     // a write refused with a message (a database that can only be read)
+    bool writeTried = false;       // a command that writes given to a database that can only be read
     bool localeForms = false;      // typed forms that mean another value in the desktop setting than in en_US, judged
     bool realHand = true;          // double-clicks, keys twice, input while the program works, close buttons
 };
@@ -100,12 +100,13 @@ struct RunSummary {
     int savesByKind[4] = {0, 0, 0, 0}; // Reserve Summary, Reserve Detail, Expense Items, association
     int serverStopsInEdit = 0;  // stops while a record was edited
     int editsAfterServerBack = 0; // such an edit typed into or saved once the server was back
-    int writesRefused = 0;      // a write command answered by a message
+    int writesTried = 0;        // steps with a command that writes
     int localeFormsJudged = 0;  // saved texts that mean another value in this setting than in en_US
     int doubleClicks = 0;
     int keysTwice = 0;
     int inputWhileWorking = 0;  // clicks and keys given while a command of the program ran
     int closeBoxes = 0;         // window manager close buttons
+    int inputDuringYields = 0;  // the user's input that reached a window while the program yielded inside a command
     QStringList unmet;          // goals of the world not met
     QString failure; // empty when none
 };

@@ -377,6 +377,17 @@ void Exerciser::checkSavedRow(const QVariantMap& before, const QVariantMap& afte
             const QString yearText = typed.trimmed();
             const bool smallYear = yearText.size() <= 4 && std::all_of(yearText.begin(), yearText.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }) &&
                                    yearText.toInt() <= 100;
+            // While the program's fields read typed numbers with the old run time's reader (a known fault,
+            // KnownFaults.h), a field that showed another number once the user left it ("1,200" as 1) is judged
+            // by what it showed: the user saw it before the save.
+            if (!problem.isEmpty() && !allowed(QStringLiteral("locale-reading")) && f.kind != Kind::Text && m_edit.afterTyping.contains(widget) &&
+                m_edit.afterTyping.value(widget) != typed &&
+                differsFromMeaning(f.kind, m_edit.afterTyping.value(widget), stored, DeskSettingNamed(QStringLiteral("en_US"))).isEmpty())
+                problem.clear();
+            // The expense's account number shows 0 as an empty field, which keeps no number.
+            if (!problem.isEmpty() && f.format == FieldFormat::PlainNumberOrEmpty && isNull(stored) &&
+                meaningIn(f.kind, typed, m_desk).numbers.contains(0.0))
+                problem.clear();
             if (!problem.isEmpty() && widget == QLatin1String("txtYearNew") && smallYear &&
                 differsFromMeaning(f.kind, m_edit.afterTyping.value(widget), stored, m_desk).isEmpty())
                 problem.clear();

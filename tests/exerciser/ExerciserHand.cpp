@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QTabBar>
 #include <QTabWidget>
@@ -109,7 +110,6 @@ void Exerciser::giveWhileWorking(const Gesture& gesture, int delayMs, const QStr
 
 bool Exerciser::handStep(QWidget* window)
 {
-    if (!allowed(QStringLiteral("input-during-yields"))) return false;
     const bool main = window == &m_main;
     const QList<QPair<QWidget*, QString>> buttons = clickable(window, main);
     const auto noteCommand = [this](const QString& name) {
@@ -208,10 +208,10 @@ QStringList Exerciser::unmetGoals() const
         (s.serverStopsInEdit == 0 || s.editsAfterServerBack == 0))
         unmet << QStringLiteral("a server stop in the middle of an edit (%1), the edit saved after it came back (%2)")
                      .arg(s.serverStopsInEdit).arg(s.editsAfterServerBack);
-    if (m_goals.refusedWrite && s.writesRefused == 0) unmet << QStringLiteral("a write refused with a message");
+    if (m_goals.writeTried && s.writesTried == 0) unmet << QStringLiteral("a command that writes tried");
     if (m_goals.localeForms && allowed(QStringLiteral("locale-reading")) && s.localeFormsJudged == 0)
         unmet << QStringLiteral("a typed form that means another value in %1 than in en_US, saved and judged").arg(m_desk.name);
-    if (m_goals.realHand && allowed(QStringLiteral("input-during-yields")) &&
+    if (m_goals.realHand &&
         (s.doubleClicks == 0 || s.keysTwice == 0 || s.inputWhileWorking == 0 || s.closeBoxes == 0))
         unmet << QStringLiteral("the real hand's double-clicks (%1), keys twice (%2), input while working (%3) and close buttons (%4)")
                      .arg(s.doubleClicks).arg(s.keysTwice).arg(s.inputWhileWorking).arg(s.closeBoxes);

@@ -18,8 +18,10 @@
 #include "platform/forms/Toolbar.h"
 #include "platform/vb/VBError.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -143,21 +145,57 @@ bool Exerciser::stepMainWindow()
         if (editing && m_stoppedInEdit && m_serverDownSteps == 0 && chance(50))
             return trigger(w.Toolbar1->button(QStringLiteral("save")), QStringLiteral("toolbar key \"save\" (tab %1)").arg(tab));
     }
-    if (steering() && m_goals.savePerKind && !editing && chance(12)) {
-        QList<int> unsaved;
-        for (int k = 0; k < 4; ++k)
-            if (m_summary.savesByKind[k] == 0) unsaved << k;
-        if (!unsaved.isEmpty()) {
-            const int kind = unsaved[pick(unsaved.size())];
+    if (steering() && m_goals.savePerKind && !editing && chance(25)) {
+        int kind = 0;
+        while (kind < 4 && m_summary.savesByKind[kind] > 0) ++kind;
+        if (kind < 4) {
             if (kind == 3) return trigger(w.mnuAssociations, QStringLiteral("menu Associations (a save of an association wanted)"));
+            // Components and expense items belong to a Reserve Summary: an association without one is left.
+            QComboBox* list = w.cboAssociations;
+            if (gintRecordMode[0] == RecordModeEmpty && usable(list) && list->count() > 1) {
+                const int index = (list->currentIndex() + 1 + pick(list->count() - 1)) % list->count();
+                return runCommand(QStringLiteral("pick association \"%1\" (a save wanted)").arg(list->itemText(index)), [list, index] {
+                    list->setCurrentIndex(index);
+                    emit list->activated(index);
+                });
+            }
             if (tab != kind) {
                 QTabBar* bar = w.SSTab1->tabBar();
                 return runCommand(QStringLiteral("click tab %1 \"%2\" (a save of its kind wanted)").arg(kind).arg(bar->tabText(kind)),
                                   [bar, kind] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(kind).center()); });
             }
-            const QString key = chance(50) ? QStringLiteral("new") : QStringLiteral("modify");
+            const QString key = kind != 0 && chance(50) ? QStringLiteral("new") : QStringLiteral("modify");
             return trigger(w.Toolbar1->button(key), QStringLiteral("toolbar key \"%1\" (tab %2, a save of its kind wanted)").arg(key).arg(tab));
         }
+    }
+    // A save of this kind wanted: a plain value that every setting reads alike into a field, then Save.
+    if (steering() && m_goals.savePerKind && editing && m_summary.savesByKind[tab] == 0 && chance(50)) {
+        static const QMap<QString, QString> plain = {
+            {QStringLiteral("txtInflationRate"), QStringLiteral("3")},    {QStringLiteral("txtInterestRate"), QStringLiteral("2")},
+            {QStringLiteral("txtReserveBalance"), QStringLiteral("25000")}, {QStringLiteral("txtAnnualProvision"), QStringLiteral("12000")},
+            {QStringLiteral("txtMonthlyDues"), QStringLiteral("250")},     {QStringLiteral("txtUnits"), QStringLiteral("24")},
+            {QStringLiteral("txtEstReplacementCost"), QStringLiteral("18000")}, {QStringLiteral("txtComponent"), QStringLiteral("Roof")},
+            {QStringLiteral("txtEstUsefulYears"), QStringLiteral("20")},   {QStringLiteral("txtExpenseItem"), QStringLiteral("Pool Service")},
+            {QStringLiteral("txtExpenseAmount"), QStringLiteral("400")},
+        };
+        QList<QLineEdit*> boxes;
+        for (QLineEdit* box : typingFields(w.SSTab1->currentWidget()))
+            if (plain.contains(box->objectName())) boxes.append(box);
+        if (!boxes.isEmpty() && chance(60)) {
+            QLineEdit* box = boxes[pick(boxes.size())];
+            const QString text = plain.value(box->objectName());
+            runCommand(QStringLiteral("type \"%1\" into %2, then Tab (a save of its kind wanted)").arg(text, box->objectName()), [box, text] {
+                box->setFocus(Qt::MouseFocusReason);
+                QCoreApplication::processEvents();
+                box->selectAll();
+                QTest::keyClick(box, Qt::Key_Backspace);
+                QTest::keyClicks(box, text);
+                QTest::keyClick(box, Qt::Key_Tab);
+            });
+            m_typedThisStep[box->objectName()] = text;
+            return true;
+        }
+        return trigger(w.Toolbar1->button(QStringLiteral("save")), QStringLiteral("toolbar key \"save\" (tab %1, a save of its kind wanted)").arg(tab));
     }
     // While a record is edited the user mostly types and saves.
     if (editing && chance(60)) {
@@ -450,7 +488,24 @@ void Exerciser::watchWindows()
 
 bool Exerciser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Hide)
+    // The user's input must not reach the program's windows while a command yields in its middle (it waits until
+    // the command is over), except the controls that exist to interrupt it.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress || type == QEvent::Close) &&
+        event->spontaneous() && programYields() && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        const bool interrupts = button && (button->text().contains(QLatin1String("Cancel")) || button->text().contains(QLatin1String("Stop")));
+        if (!interrupts && (type == QEvent::Close ? widget->isWindow() : true)) {
+            ++m_summary.inputDuringYields;
+            const QString what = QStringLiteral("%1 reached %2 \"%3\" of \"%4\" while the program yields in the middle of a command")
+                                     .arg(type == QEvent::Close ? QStringLiteral("the close button") : type == QEvent::KeyPress ? QStringLiteral("a key") : QStringLiteral("a click"),
+                                          QLatin1String(widget->metaObject()->className()), widget->objectName(), widget->window()->windowTitle());
+            journal(QStringLiteral("    (") + what + QLatin1Char(')'));
+            if (allowed(QStringLiteral("input-during-yields"))) fail(what);
+        }
+    }
+    if (type == QEvent::Hide)
         for (qsizetype i = m_seenAlive.size() - 1; i >= 0; --i)
             if (m_seenAlive[i].window == watched) {
                 watched->removeEventFilter(this);
@@ -462,14 +517,23 @@ bool Exerciser::eventFilter(QObject* watched, QEvent* event)
 void Exerciser::driveWindow(QPointer<QWidget> window)
 {
     if (!window || !window->isVisible()) return;
-    // The program is inside one of its pauses: only the real hand's input comes in there.
-    if (programYields()) {
+    // The program is inside one of its pauses: only the real hand's input comes in there. A window that opened
+    // inside a pause (a handler run by input in the middle of another) waits for nothing else: it is driven.
+    if (programYields() && window->property("exerciserWaitsSince").toLongLong() == 0)
+        window->setProperty("exerciserWaitsSince", QDateTime::currentMSecsSinceEpoch());
+    const qint64 since = window->property("exerciserWaitsSince").toLongLong();
+    const bool insidePause = programYields() && since != 0 && QDateTime::currentMSecsSinceEpoch() - since > 2000;
+    if (programYields() && !insidePause) {
         QTimer::singleShot(20, this, [this, window] { driveWindow(window); });
         return;
     }
+    window->setProperty("exerciserWaitsSince", QVariant());
+    if (insidePause) journal(QStringLiteral("    (the window \"%1\" opened inside a pause of the program)").arg(window->windowTitle()));
     // A window driven is a step of its own for the watchdog.
     beat();
-    const bool hand = allowed(QStringLiteral("input-during-yields")) && chance(35);
+    const bool hand = !insidePause && chance(35);
+    // The Search window's options unload the window after their yields: a double-click there is a known fault.
+    const bool doubleClickUnloads = allowed(QStringLiteral("double-click-unload"));
     try {
         if (auto* search = qobject_cast<SearchScreen*>(window.data())) {
             QList<const TypedValue*> values;
@@ -490,7 +554,7 @@ void Exerciser::driveWindow(QPointer<QWidget> window)
                 } else {
                     search->close();
                 }
-            } else if (hand) {
+            } else if (hand && (doubleClickUnloads || buttons[choice] == search->cmdReturn)) {
                 // A double-click, as a hand does on a button that seems slow to answer; the modal loop takes it.
                 journal(QStringLiteral("    Search window: \"%1\", double-click %2").arg(shortText(text), buttons[choice]->accessibleName()));
                 ++m_summary.doubleClicks;
@@ -525,10 +589,15 @@ void Exerciser::driveReports(QPointer<QWidget> window, int commandsLeft)
 {
     auto* reports = qobject_cast<frmReports*>(window.data());
     if (!reports || !reports->isVisible()) return;
-    if (programYields()) {
+    if (programYields() && window->property("exerciserWaitsSince").toLongLong() == 0)
+        window->setProperty("exerciserWaitsSince", QDateTime::currentMSecsSinceEpoch());
+    const qint64 since = window->property("exerciserWaitsSince").toLongLong();
+    const bool insidePause = programYields() && since != 0 && QDateTime::currentMSecsSinceEpoch() - since > 2000;
+    if (programYields() && !insidePause) {
         QTimer::singleShot(20, this, [this, window, commandsLeft] { driveReports(window, commandsLeft); });
         return;
     }
+    window->setProperty("exerciserWaitsSince", QVariant());
     beat();
     if (commandsLeft == 0 || !m_summary.failure.isEmpty()) {
         journal(QStringLiteral("    Reports window: Return"));
@@ -555,7 +624,7 @@ void Exerciser::driveReports(QPointer<QWidget> window, int commandsLeft)
     journal(QStringLiteral("    Reports window: \"%1\", %2%3")
                 .arg(list->currentText(), command->text().remove(QLatin1Char('&')),
                      file.isEmpty() && command != reports->mnuView ? QStringLiteral(" (file chooser cancelled)") : QString()));
-    if (allowed(QStringLiteral("input-during-yields")) && chance(25)) {
+    if (!insidePause && chance(25)) {
         // The hand goes on while the report is made: the window's close button, or the command's key again.
         const int delay = pick(600);
         const bool close = chance(50);

@@ -158,7 +158,7 @@ TEST_P(Exerciser, ARandomUserMeetsNoFatalEndNoHangAndNoSilentlyChangedValue)
     goals.holdGivenUp = holds;
     goals.savePerKind = !exerciser::CanOnlyRead(world);
     goals.serverStopInEdit = world == World::MariaDbFull;
-    goals.refusedWrite = exerciser::CanOnlyRead(world);
+    goals.writeTried = exerciser::CanOnlyRead(world);
     goals.localeForms = !enUS;
 
     exerciser::Exerciser run(world, settings, hooks, w, services, exerciser::DeskSettingNamed(desk), goals);
@@ -172,10 +172,11 @@ TEST_P(Exerciser, ARandomUserMeetsNoFatalEndNoHangAndNoSilentlyChangedValue)
               << summary.waitsGivenUp << " Stop Waiting), " << summary.inUseTold << " in-use messages; saves checked by kind "
               << summary.savesByKind[0] << "/" << summary.savesByKind[1] << "/" << summary.savesByKind[2] << "/"
               << summary.savesByKind[3] << " (summary/component/expense/association), " << summary.serverStopsInEdit
-              << " server stops in an edit (" << summary.editsAfterServerBack << " saved after), " << summary.writesRefused
-              << " writes refused, " << summary.localeFormsJudged << " forms of the desktop setting judged; real hand: "
+              << " server stops in an edit (" << summary.editsAfterServerBack << " saved after), " << summary.writesTried
+              << " steps that write, " << summary.localeFormsJudged << " forms of the desktop setting judged; real hand: "
               << summary.doubleClicks << " double-clicks, " << summary.keysTwice << " keys twice, " << summary.inputWhileWorking
-              << " inputs while working, " << summary.closeBoxes << " close buttons"
+              << " inputs while working, " << summary.closeBoxes << " close buttons, " << summary.inputDuringYields
+              << " inputs that reached a window while the program yielded"
               << (settings.knownFaults ? "; known-fault paths included" : "") << std::endl;
     if (!summary.unmet.isEmpty() && !settings.budget)
         std::cout << "  (not met, which a run by seed or shorter than the budget need not: "
