@@ -76,6 +76,7 @@ bool ensureOpen()
         gstrLogPreamble.clear();
     }
     gintLogFile = std::move(file);
+    ArmSignalRecord(path);
     if (writeHeader) {
         QString head = headerLine() + CRLF + QStringLiteral("OS: ") + GetOSDescription() + CRLF;
         // Which folder holds the program's files, when it is not the program folder.
@@ -122,7 +123,12 @@ QString RemovePasswords(const QString& text)
     return db::MaskConnectionPasswords(text, QString());
 }
 
-void SealProgramLog() { g_sealed = true; }
+void SealProgramLog()
+{
+    g_sealed = true;
+    // The report is in the log already.
+    DisarmSignalRecord();
+}
 
 void StartNewLogRun()
 {
@@ -131,6 +137,7 @@ void StartNewLogRun()
     gstrLogPreamble.clear();
     g_examinedThisRun = false;
     g_sealed = false;
+    DisarmSignalRecord();
 }
 
 QString GetElapsedTime(const QTime& previous)

@@ -13,3 +13,9 @@ QString RemovePasswords(const QString& text);
 void SealProgramLog();
 // Forgets the open log and the run's log state, as a new start of the program would.
 void StartNewLogRun();
+// A run that ends by a fatal signal leaves the report of an unexpected error in the log, as the fatal-error
+// report does, so that the next start offers the trouble report. Installed once by the start-up.
+void RecordFatalSignals();
+// The log the signal's report goes to (made ready whenever the log is opened); disarmed, nothing is written.
+void ArmSignalRecord(const QString& logPath);
+void DisarmSignalRecord();

@@ -1,6 +1,7 @@
 // Start-up: the program-wide identity, the hand-over to a copy already running, the splash window and the main
 // window.
 #include "core/core.h"
+#include "core/ProgramLog.h"
 #include "core/modUpdate.h"
 #include "core/BuildInfo.h"
 #include "core/SplashScreen.h"
@@ -182,6 +183,8 @@ void Main()
     try {
         // However the program ends from here on, its databases and its log are closed first.
         vb::SetEndOfProgramRoutine(CloseForEndOfProgram);
+        // And an end by a fatal signal leaves its report in the log for the next start.
+        RecordFatalSignals();
         SetApplicationGlobals();
         gblnRegenerate = true;
 

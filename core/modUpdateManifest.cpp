@@ -3,12 +3,14 @@
 #include "core/core.h"
 #include "core/modUpdate.h"
 
+#include "platform/forms/ActionInput.h"
 #include "platform/os/Signature.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <optional>
 
 namespace update_check {
 namespace {
@@ -29,14 +31,22 @@ public:
         m_window->setAutoReset(false);
         m_window->setMinimumDuration(1000);
         m_window->setValue(0); // starts the second's wait before it shows
+        // The fetch waits in an event loop of its own: only the progress window's Cancel takes input meanwhile.
+        vb::SetInterruptsAction(m_window);
+        m_gate.emplace();
         QObject::connect(m_window.data(), &QProgressDialog::canceled, [] { g_cancelled = true; });
     }
-    ~FetchProgress() { delete m_window.data(); }
+    ~FetchProgress()
+    {
+        m_gate.reset();
+        delete m_window.data();
+    }
     FetchProgress(const FetchProgress&) = delete;
     FetchProgress& operator=(const FetchProgress&) = delete;
 
 private:
     QPointer<QProgressDialog> m_window;
+    std::optional<vb::ActionInputGate> m_gate;
 };
 
 os::HttpLimits limits(qint64 maxBytes, int deadlineMs)

@@ -15,6 +15,7 @@
 #include "shell/RecordModeSlots.h"
 #include "shell/shell.h"
 
+#include "platform/forms/ActionInput.h"
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
@@ -231,8 +232,8 @@ void MainMenu::cmdCalculateDues_Click()
     } catch (const vb::VBError&) {
         ReportUnexpectedError(objectName() + QStringLiteral(":cmdCalculateDues_Click"));
     }
-    // Clicks held back while the search ran arrive now, at the disabled button.
-    vb::DoEvents();
+    // Clicks held back while the search ran are dropped here, while the button is still shut.
+    vb::DiscardPendingInput();
     cmdCalculateDues->setEnabled(!DataDatabaseReadOnly());
     lblProgress->setVisible(false);
     ProgressBar1->setVisible(false);

@@ -1,4 +1,5 @@
 #include "platform/forms/Form.h"
+#include "platform/forms/ActionInput.h"
 
 #include <QKeySequence>
 
@@ -174,7 +175,10 @@ void Form::unload()
     m_unloadingByCode = true;
     const bool closed = close();
     m_unloadingByCode = false;
-    if (closed) deleteLater();
+    if (!closed) return;
+    // Input that waited while the unloading handler ran finds the window gone.
+    MarkUnloaded(this);
+    deleteLater();
 }
 
 QList<Form*> Form::loadedForms()

@@ -1,8 +1,8 @@
 #include "platform/forms/Services.h"
+#include "platform/forms/ActionInput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -57,12 +57,9 @@ public:
 class DesktopPauses final : public PauseService {
 public:
     void sleep(int milliseconds) override { if (milliseconds > 0) QThread::msleep(milliseconds); }
-    void doEvents() override { if (QCoreApplication::instance()) QCoreApplication::processEvents(); }
-    void repaintOnly() override
-    {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    // A yield runs inside an action: the user's input waits until the action is over (ActionInput.h).
+    void doEvents() override { YieldHoldingInput(); }
+    void repaintOnly() override { YieldHoldingInput(); }
 };
 
 class DesktopClock final : public ClockService {
@@ -143,7 +140,12 @@ DesktopService& desktop() { return installedOr<DesktopDefault>(g_desktop); }
 
 int MsgBox(const QString& prompt, int style, const QString& title) { return messageBoxes().show(prompt, style, title); }
 void Sleep(int milliseconds) { pauses().sleep(milliseconds); }
-void DoEvents() { pauses().doEvents(); }
+void DoEvents()
+{
+    // Whichever service yields, the program's windows take no input meanwhile.
+    ActionInputGate gate;
+    pauses().doEvents();
+}
 QDateTime Now() { return clock().now(); }
 QDate Date() { return clock().now().date(); }
 void Beep() { desktop().beep(); }

@@ -33,9 +33,9 @@ class PauseService {
 public:
     virtual ~PauseService() = default;
     virtual void sleep(int milliseconds) = 0;
-    // Lets pending window events run once.
+    // Lets pending window events run once; the user's input waits until the action is over.
     virtual void doEvents() = 0;
-    // Lets the windows repaint, but no user input in (used while a computation owns the data).
+    // Lets the windows repaint, no user input in (used while a computation owns the data).
     virtual void repaintOnly() = 0;
 };
 

@@ -2,6 +2,7 @@
 // the other windows repaint but get no input, and no timer runs (a timer's handler would use the database the
 // statement holds). Timers are only put off: they fire again once the wait is over.
 #include "platform/forms/WaitNotice.h"
+#include "platform/forms/ActionInput.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,6 +24,8 @@ public:
         setObjectName(QStringLiteral("frmWaiting"));
         setWindowTitle(QApplication::applicationName());
         setModal(true);
+        // It exists to interrupt the wait: it takes input while the action that waits yields.
+        SetInterruptsAction(this);
         auto* layout = new QVBoxLayout(this);
         m_text = new QLabel(this);
         m_text->setObjectName(QStringLiteral("lblWaiting"));

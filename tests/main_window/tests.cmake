@@ -21,3 +21,11 @@ add_test(NAME main_window.atspi_keyboard_xvfb
                  ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(main_window.atspi_keyboard_xvfb PROPERTIES LABELS main_window TIMEOUT 300
                      PASS_REGULAR_EXPRESSION "^PASSED|\nPASSED")
+# The real program double-clicked by real X input on the Search window's options.
+add_test(NAME main_window.double_click_xvfb
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1280x1024x24" dbus-run-session --
+                 /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/double_click_xvfb_test.py $<TARGET_FILE:ReserveStudy>)
+set_tests_properties(main_window.double_click_xvfb PROPERTIES LABELS main_window TIMEOUT 300
+                     PASS_REGULAR_EXPRESSION "^PASSED|\nPASSED")
+# The two AT-SPI runs of the real program, each with its desktop bus, do not run at the same time.
+set_tests_properties(main_window.double_click_xvfb main_window.atspi_keyboard_xvfb PROPERTIES RESOURCE_LOCK atspi_desktop)

@@ -45,6 +45,12 @@ add_test(NAME platform.keyboard_locks_xvfb
 set_tests_properties(platform.keyboard_locks_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS platform
                      TIMEOUT 120 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
 
+# Real X clicks (xdotool) while a handler yields, on a virtual X display.
+add_test(NAME platform.action_input_xvfb
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_platform> --gtest_filter=ActionInputXvfb.*)
+set_tests_properties(platform.action_input_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS platform
+                     TIMEOUT 120 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 2 tests\\.")
+
 # Another copy of the program on the same database, as a process of its own (tests/support/OtherCopy.h).
 add_executable(db_other_copy ${CMAKE_CURRENT_LIST_DIR}/other_copy_main.cpp)
 target_link_libraries(db_other_copy PRIVATE reservestudy)
