@@ -5,11 +5,12 @@
 
 #include "platform/forms/Form.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/TypedText.h"
 #include "platform/vb/VBError.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
+#include <optional>
 
 void SplitFields(const QString& text, QList<QString>& fields, short expectedCount, const QString& delimiter)
 {
@@ -46,37 +47,33 @@ QVariant UnformatNumber(const QVariant& value, bool nullFlag)
 {
     const QString text = value.isNull() ? QString() : value.toString();
     if (!value.isValid() || value.isNull() || text.isEmpty()) return nullFlag ? QVariant() : QVariant(short(0));
-    const QString trimmed = text.trimmed();
-    bool negative = trimmed.startsWith(QLatin1Char('(')) && trimmed.endsWith(QLatin1Char(')'));
-    QString number;
-    int points = 0;
-    for (const QChar c : trimmed) {
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-        } else if (c == QLatin1Char('.')) {
-            number += c;
-            ++points;
-        } else if (c == QLatin1Char('-') && number.isEmpty()) {
-            // A minus before the number ("-1250", "-$12.50", "$-12.50") makes it negative.
-            negative = true;
-        }
-    }
-    const bool hasDigit = std::any_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
-    if (points > 1 || !hasDigit) return QString();
-    return negative ? QLatin1Char('-') + number : number;
+    // A field's text is read as the user typed it, in the desktop's separators; a value that is a number
+    // already reads in the program's own form. A separator that could change the value ("3,5" where the
+    // decimal point is ".") makes the text no number rather than another one.
+    const bool typed = value.typeId() == QMetaType::QString;
+    const std::optional<vb::TypedNumber> number =
+        vb::ReadTypedNumber(typed ? text : vb::CStr(value), typed ? QLocale::system() : QLocale::c());
+    if (!number) return QString();
+    return number->plainText();
 }
 
 QVariant ValidateDate(QVariant& value)
 {
     try {
         const QString text = vb::IsNull(value) ? QString() : vb::CStr(value);
-        if (!text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char(','))) {
+        const bool typed = !vb::IsNull(value) && value.typeId() == QMetaType::QString;
+        if (typed ? !vb::HasDateSeparator(text) : vb::IsNull(value)) {
             value = QString(QLatin1String(""));
             SetStatusMessage(vb::Form::activeForm(), QStringLiteral("Invalid Date Entered.  Please try again."));
         }
-        if (vb::IsDate(value)) {
+        // A date value is a date; a text is read in the desktop's order of day and month, and the date is
+        // given back in the form the fields show, which reads back as the same date.
+        std::optional<QDate> date;
+        if (!typed && vb::IsDate(value)) date = vb::CDate(value).date();
+        else if (typed) date = vb::ReadTypedDate(vb::CStr(value));
+        if (date) {
             gintReturn = 0;
-            return vb::CDate(value).date().toString(QStringLiteral("MM/dd/yyyy"));
+            return vb::ShownDate(*date);
         }
     } catch (const vb::VBError&) {
         // A value that cannot be read as a date is simply no date.

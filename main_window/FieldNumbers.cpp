@@ -6,6 +6,7 @@
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/TypedText.h"
 #include "platform/vb/VBError.h"
 
 #include <QLineEdit>
@@ -15,7 +16,7 @@
 
 namespace {
 
-QString money(double amount) { return vb::Format(amount, QStringLiteral("$#,##0.00;($#,##0.00)")); }
+QString money(double amount) { return vb::ShownNumber(vb::Format(amount, QStringLiteral("$#,##0.00;($#,##0.00)"))); }
 
 } // namespace
 
@@ -29,13 +30,15 @@ const FieldNumberRange& MoneyRange()
 
 const FieldNumberRange& RateRange()
 {
-    static const FieldNumberRange range{0, 1, false, QStringLiteral("must be a rate from 0.00% to 100.00%.")};
+    static const FieldNumberRange range{0, 1, false, QStringLiteral("must be a rate from ") + vb::ShownNumber(QStringLiteral("0.00%")) +
+                                            QStringLiteral(" to ") + vb::ShownNumber(QStringLiteral("100.00%")) + QStringLiteral(".")};
     return range;
 }
 
 const FieldNumberRange& UnitsRange()
 {
-    static const FieldNumberRange range{1, 32767, true, QStringLiteral("must be a whole number from 1 to 32,767.")};
+    static const FieldNumberRange range{1, 32767, true, QStringLiteral("must be a whole number from 1 to ") + vb::ShownNumber(QStringLiteral("32,767")) +
+                                            QStringLiteral(".")};
     return range;
 }
 
@@ -63,19 +66,13 @@ FieldNumberRange ReplacementCostRange(double inflationRate)
     if (high >= field_limits::MoneyLimit) return MoneyRange();
     return {-high, high, false,
             QStringLiteral("must be an amount from ") + money(-high) + QStringLiteral(" to ") + money(high) +
-                QStringLiteral(": with the study's inflation of ") + vb::Format(inflationRate, QStringLiteral("#0.00%")) +
+                QStringLiteral(": with the study's inflation of ") + vb::ShownNumber(vb::Format(inflationRate, QStringLiteral("#0.00%"))) +
                 QStringLiteral(" a year, a larger cost grows beyond what the thirty years of the projection can carry.")};
 }
 
 FieldNumber ParseFieldNumber(const QString& text, FieldNumberKind kind)
 {
-    QString number = text.trimmed();
-    if (kind == FieldNumberKind::Rate && number.endsWith(QLatin1Char('%'))) {
-        number = number.chopped(1).trimmed();
-        // A sign with no number before it is no rate: only an empty field means 0.
-        if (number.isEmpty()) return {QVariant(), FieldNumberProblem::NotANumber};
-    }
-
+    const QString number = text.trimmed();
     if (number.isEmpty()) {
         switch (kind) {
         case FieldNumberKind::Money: return {QVariant::fromValue(vb::Currency()), FieldNumberProblem::None};
@@ -93,11 +90,12 @@ FieldNumber ParseFieldNumber(const QString& text, FieldNumberKind kind)
         if (!digits) return {QVariant(), FieldNumberProblem::NotAYear};
         return {QVariant(number.toInt()), FieldNumberProblem::None};
     }
-    // The run time's own reading of number texts: currency sign, thousands separators, enclosing
-    // parentheses or a sign for a negative value, one decimal point.
-    if (!vb::IsNumeric(QVariant(number))) return {QVariant(), FieldNumberProblem::NotANumber};
+    // The one reading of typed numbers: the desktop's separators, a currency sign, enclosing parentheses or a
+    // sign for a negative value; "%" only after a rate.
+    const std::optional<vb::TypedNumber> typed = vb::ReadTypedNumber(number);
+    if (!typed || (typed->percent && kind != FieldNumberKind::Rate)) return {QVariant(), FieldNumberProblem::NotANumber};
     try {
-        const QVariant textValue(number);
+        const QVariant textValue(typed->plainText());
         switch (kind) {
         case FieldNumberKind::Money: return {QVariant::fromValue(vb::CCur(textValue)), FieldNumberProblem::None};
         case FieldNumberKind::Rate: {
@@ -148,7 +146,8 @@ QString FieldNumberMessage(FieldNumberProblem problem, const QString& descriptio
     switch (problem) {
     case FieldNumberProblem::None: return {};
     case FieldNumberProblem::NotANumber:
-        return field + QStringLiteral(" is not a number.\r\nPlease enter a number, for example 1250.00.");
+        return field + QStringLiteral(" is not a number.\r\nPlease enter a number, for example ") + vb::NumberExample() +
+               QStringLiteral(".");
     case FieldNumberProblem::TooLarge:
         return field + QStringLiteral(" is too large for this field.\r\nPlease enter a smaller number.");
     case FieldNumberProblem::NotAYear:

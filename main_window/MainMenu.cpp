@@ -87,6 +87,7 @@ MainMenu::MainMenu(QWidget* parent) : vb::Form(QStringLiteral("MainMenu"), paren
     buildFrame();
     connectRecordCommands();
     connectFieldHandlers();
+    connectKeys();
 
     m_engineFields = std::make_unique<MainMenuEngineFields>(*this);
     SetEngineWindow(m_engineFields.get());

@@ -246,6 +246,7 @@ protected:
     void formActivate() override {}
     void queryUnload(bool& cancel, int unloadMode) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildMenus();
@@ -290,6 +291,13 @@ private:
 
     // ---- Field handlers (MainMenuFieldHandlers.cpp) and calculators ----
     void connectFieldHandlers();
+    // Tab while a record is entered, typing into read-only fields, Ctrl+Tab and the selector's search by
+    // typing (MainMenuKeys.cpp).
+    void connectKeys();
+    // Exit's key pressed inside a text field: true when it was taken as Cut, or the user answered No to
+    // ending the program; false when Exit is to go on.
+    bool exitKeyInTextField();
+    bool m_exitByKey = false;
     void markFieldChanged();
     void fieldGotFocus(const QString& name, bool selects, const QString& hint);
     void fieldLostFocus(const QString& name, main_window::FieldFormat format);

@@ -20,6 +20,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VBError.h"
+#include "platform/vb/TypedText.h"
 #include "platform/forms/WriteText.h"
 
 #include <QLabel>
@@ -47,14 +48,30 @@ QString quoted(const QString& caption, const QString& text)
     return caption + QStringLiteral(" '") + text + QLatin1Char('\'');
 }
 
+// How the calculator tells of a field it cannot compute with. Run by the Calculate button, it warns and puts
+// the focus into the field. Run on leaving a field, it warns only while the record is being entered, and leaves
+// the focus where the user moved it: taking it back would hold the user in a loop of fields.
+struct CalculatorWarnings {
+    bool asked;
+    bool entering;
+    bool tell(const QString& text, QLineEdit* field) const
+    {
+        if (!asked && !entering) return false;
+        warn(text);
+        if (asked) field->setFocus();
+        return false;
+    }
+};
+
 // The cleaned number of a field; empty reads 0. A text that is no number is named in a message.
-bool cleanedNumber(QLineEdit* field, const QString& caption, QVariant& number)
+bool cleanedNumber(const CalculatorWarnings& warnings, QLineEdit* field, const QString& caption, QVariant& number)
 {
     number = UnformatNumber(field->text(), false);
     if (vb::IsNumeric(number)) return true;
-    warn(quoted(caption, field->text()) + QStringLiteral(" is not a number.  The calculation was not performed."));
-    field->setFocus();
-    return false;
+    return warnings.tell(quoted(caption, field->text()) + QStringLiteral(" is not a number.  The calculation was not "
+                                                                         "performed.  Please enter a number, for example ") +
+                             vb::NumberExample() + QStringLiteral("."),
+                         field);
 }
 
 bool rangeWarning(const QString& caption, const QString& text)
@@ -67,13 +84,14 @@ bool rangeWarning(const QString& caption, const QString& text)
 
 bool MainMenu::showEnteredYearExpenses(bool asked)
 {
-    const QVariant ending(txtFYEndingDate->text());
-    const int year = vb::IsDate(ending) ? vb::Year(vb::CDate(ending)) : -1;
+    const std::optional<QDate> ending = vb::ReadTypedDate(txtFYEndingDate->text());
+    const int year = ending ? ending->year() : -1;
     const CodeWrites writing(*this);
     if (year >= 0 && year <= 9999 && getHOARecordCount(YearTableName(year, YearTable::ExpenseItems), glngAssociationID) > 0) {
         vb::WriteText(txtMonthlyExpenses,
-                      vb::Format(QVariant::fromValue(CalculateMonthlyExpense(vb::Format(year, QStringLiteral("0000")))),
-                                 MoneyFieldFormat));
+                      vb::ShownNumber(vb::Format(
+                          QVariant::fromValue(CalculateMonthlyExpense(vb::Format(year, QStringLiteral("0000")))),
+                          MoneyFieldFormat)));
         return true;
     }
     // Worked out without the year's expenses, the contribution would be offered far too high.
@@ -96,18 +114,19 @@ void MainMenu::CalculateAnnualContribution(bool asked)
     try {
         // A Reserve Summary being added shows no Monthly Expenses of its own yet.
         if (gintRecordMode[0] == RecordModeAdd && !showEnteredYearExpenses(asked)) return;
+        const std::int16_t mode = gintRecordMode[0];
+        const CalculatorWarnings warnings{asked, mode == RecordModeModify || mode == RecordModeAdd};
         QVariant units, dues, expenses;
-        if (!cleanedNumber(txtUnits, QStringLiteral("Number of Units in Complex:"), units)) return;
+        if (!cleanedNumber(warnings, txtUnits, QStringLiteral("Number of Units in Complex:"), units)) return;
         const double unitCount = vb::CDbl(units);
         if (unitCount <= 0.0) {
-            gstrMsgText = QStringLiteral("The number of Units in the complex must be entered before this ") +
-                          QStringLiteral("calculation can be performed");
-            gintReturn = static_cast<std::int16_t>(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));
-            txtUnits->setFocus();
+            warnings.tell(QStringLiteral("The number of Units in the complex must be entered before this ") +
+                              QStringLiteral("calculation can be performed"),
+                          txtUnits);
             return;
         }
-        if (!cleanedNumber(txtMonthlyDues, QStringLiteral("Monthly Dues/Unit:"), dues)) return;
-        if (!cleanedNumber(txtMonthlyExpenses, QStringLiteral("Monthly Expenses:"), expenses)) return;
+        if (!cleanedNumber(warnings, txtMonthlyDues, QStringLiteral("Monthly Dues/Unit:"), dues)) return;
+        if (!cleanedNumber(warnings, txtMonthlyExpenses, QStringLiteral("Monthly Expenses:"), expenses)) return;
 
         vb::Currency monthly, annual;
         try {
@@ -125,9 +144,9 @@ void MainMenu::CalculateAnnualContribution(bool asked)
             rangeWarning(QStringLiteral("Monthly Expenses:"), txtMonthlyExpenses->text());
             return;
         }
-        txtMOReserveContribution->setText(vb::Format(monthly, MoneyFieldFormat));
+        txtMOReserveContribution->setText(vb::ShownNumber(vb::Format(monthly, MoneyFieldFormat)));
         // Its Change is the offer to copy the figure into the annual provision.
-        txtReserveContribution->setText(vb::Format(annual, MoneyFieldFormat));
+        txtReserveContribution->setText(vb::ShownNumber(vb::Format(annual, MoneyFieldFormat)));
     } catch (const vb::VBError&) {
         ReportUnexpectedError(objectName() + QStringLiteral(":CalculateAnnualContribution"));
     }
@@ -181,13 +200,13 @@ void MainMenu::txtYearNew_LostFocus()
         }
         // A small number is the years remaining: it becomes the year the item was new.
         if (years <= 100) {
-            const QVariant ending(txtFYEndingDate->text());
-            if (!vb::IsDate(ending)) {
+            const std::optional<QDate> ending = vb::ReadTypedDate(txtFYEndingDate->text());
+            if (!ending) {
                 warn(quoted(QStringLiteral("Fiscal Year Ending Date:"), txtFYEndingDate->text()) +
                      QStringLiteral(" is not a date, so the Year Item was New cannot be worked out."));
                 return;
             }
-            const double year = vb::Year(vb::CDate(ending)) + years - vb::Val(txtEstUsefulYears->text());
+            const double year = ending->year() + years - vb::Val(txtEstUsefulYears->text());
             txtYearNew->setText(vb::CStr(year));
         }
         CalculateRemainingYears();

@@ -3,6 +3,7 @@
 #include "main_window/MainMenu.h"
 #include "main_window/main_window.h"
 #include "platform/forms/WriteText.h"
+#include "platform/vb/TypedText.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -27,15 +28,22 @@ QLineEdit* box(const MainMenu& w, MainWindowField field)
 
 } // namespace
 
+// The engine speaks the program's own forms ("12/31/2010", "$1,234.50"); the fields show the desktop's.
 QString MainMenuEngineFields::fieldText(MainWindowField field) const
 {
     QLineEdit* edit = box(m_window, field);
-    return edit ? edit->text() : QString();
+    if (!edit) return QString();
+    if (field == MainWindowField::FYEndingDate)
+        if (const std::optional<QDate> date = vb::ReadTypedDate(edit->text()))
+            return date->toString(QStringLiteral("MM/dd/yyyy"));
+    // Numbers are read by the engine through UnformatNumber, which reads the desktop's separators itself.
+    return edit->text();
 }
 
 void MainMenuEngineFields::setFieldText(MainWindowField field, const QString& text)
 {
-    if (QLineEdit* edit = box(m_window, field)) vb::WriteText(edit, text);
+    const bool number = vb::ReadTypedNumber(text, QLocale::c()).has_value();
+    if (QLineEdit* edit = box(m_window, field)) vb::WriteText(edit, number ? vb::ShownNumber(text) : text);
     if (field == MainWindowField::EstMoDues) estimateWritten = true;
 }
 

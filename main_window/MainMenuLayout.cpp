@@ -54,7 +54,11 @@ void MainMenu::buildMenus()
     mnuExit = addMenuItem(menu, "mnuExit", QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+X")));
     // Exit and the toolbar's keys can end the program: as event handlers, that end never crosses the
     // toolkit's dispatch (it is not exception-safe, and skips its own clean-up).
-    connect(mnuExit, &QAction::triggered, this, [this] { vb::RunEventHandler([this] { mnuExit_Click(); }); });
+    connect(mnuExit, &QAction::triggered, this, [this] {
+        vb::RunEventHandler([this] {
+            if (!exitKeyInTextField()) mnuExit_Click();
+        });
+    });
 
     mnuNavigation = topMenu(*this, bar, "mnuNavigation", QStringLiteral("&Records"), &menu);
     AddRecordMenuItems(*this, menu, mnuNavigateRecord, &mnusearch, &mnuFindNext);

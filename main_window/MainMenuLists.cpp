@@ -10,6 +10,7 @@
 #include "shell/modFormControls.h"
 
 #include "platform/vb/Format.h"
+#include "platform/vb/TypedText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -195,5 +196,6 @@ void MainMenu::showAnotherAssociationIfGone()
 void MainMenu::DisplayMonthlyExpense(std::int16_t tab)
 {
     if (tab != 0) return;
-    txtMonthlyExpenses->setText(vb::Format(QVariant::fromValue(CalculateMonthlyExpense(mstrReserveYear)), MoneyFormat));
+    txtMonthlyExpenses->setText(
+        vb::ShownNumber(vb::Format(QVariant::fromValue(CalculateMonthlyExpense(mstrReserveYear)), MoneyFormat)));
 }

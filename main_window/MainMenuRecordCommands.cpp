@@ -18,6 +18,7 @@
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/TypedText.h"
 #include "platform/forms/WriteText.h"
 
 #include <QAction>
@@ -281,7 +282,7 @@ void MainMenu::reattachReserveSummary()
         db::Recordset& rs = grsReserveParameters;
         glngRecordCount[0] = rs.RecordCount();
         if (rs.eof()) return;
-        const QDate shownDate = vb::IsDate(QVariant(shown)) ? vb::CDate(QVariant(shown)).date() : QDate();
+        const QDate shownDate = vb::ReadTypedDate(shown).value_or(QDate());
         rs.MoveLast();
         for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
             if (shownDate.isValid() && vb::CDate(rs.value(QStringLiteral("FYEndingDate"))).date() == shownDate) break;

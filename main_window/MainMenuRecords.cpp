@@ -12,6 +12,7 @@
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/TypedText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -180,9 +181,10 @@ void MainMenu::displayRecord(std::int16_t tab)
         put(txtLastUpdate0, rs, "LastUpdate", DateFormat);
         // Without an ending date to show there is no study year: the year tables of another record are not
         // taken for this one's.
-        mstrReserveYear = txtFYEndingDate->text().isEmpty()
-                              ? QString()
-                              : vb::Format(vb::Year(vb::CDate(txtFYEndingDate->text())), QStringLiteral("0000"));
+        if (const std::optional<QDate> ending = vb::ReadTypedDate(txtFYEndingDate->text()))
+            mstrReserveYear = vb::Format(ending->year(), QStringLiteral("0000"));
+        else
+            mstrReserveYear.clear();
         DisplayMonthlyExpense(tab);
         putMoney(txtMonthlyDues, rs, "MonthlyDues");
         break;

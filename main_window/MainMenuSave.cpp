@@ -16,6 +16,7 @@
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/TypedText.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -63,11 +64,12 @@ std::optional<SummaryValues> readSummary(MainMenu& w, bool adding)
     const QVariant date = ValidateDate(typed);
     if (!date.isValid()) {
         warn(QStringLiteral("The Fiscal Year Ending Date entered (") + w.txtFYEndingDate->text().trimmed() +
-                 QStringLiteral(") is not a valid date.\r\nPlease enter the date as MM/DD/YYYY."),
+                 QStringLiteral(") is not a valid date.\r\nPlease enter the date as ") + vb::DateFormText() +
+                 QStringLiteral("."),
              w.txtFYEndingDate);
         return std::nullopt;
     }
-    if (adding) v.fiscalYearEnd = vb::CDate(date);
+    if (adding) v.fiscalYearEnd = QDateTime(*vb::ReadTypedDate(vb::CStr(date)), QTime(0, 0));
     using K = FieldNumberKind;
     READ(v.inflationRate, w.txtInflationRate, K::Rate, QStringLiteral("Estimated Inflation Rate"), RateRange());
     READ(v.inflationDues, w.txtInflationDues, K::Rate, QStringLiteral("Monthly Dues Increase Rate"), RateRange());

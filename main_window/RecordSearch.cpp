@@ -4,6 +4,7 @@
 
 #include "platform/db/Criteria.h"
 #include "platform/db/Recordset.h"
+#include "platform/vb/TypedText.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -78,8 +79,11 @@ std::optional<SearchCriterion> MakeSearchCriterion(const QString& field, SearchC
 {
     SearchCriterion criterion{field, kind, searchText};
     if (kind == SearchCriterion::Kind::EqualsNumber) {
+        // Typed like any number of a field: in the desktop's separators.
+        const std::optional<vb::TypedNumber> typed = vb::ReadTypedNumber(searchText);
+        if (!typed || typed->percent) return std::nullopt;
         bool ok = false;
-        const double number = QLocale::c().toDouble(searchText.trimmed(), &ok);
+        const double number = QLocale::c().toDouble(typed->plainText(), &ok);
         if (!ok) return std::nullopt;
         criterion.value = number;
     }

@@ -12,6 +12,7 @@
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VBError.h"
+#include "platform/vb/TypedText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,14 +108,14 @@ void MainMenu::mnuExport_Click()
     if (!DataConnectionReady()) return;
     try {
         // Without a Reserve Summary on show there is no study year to export.
-        const QString fiscalYear = txtFYEndingDate->text().trimmed();
-        if (!vb::IsDate(fiscalYear)) {
+        const std::optional<QDate> shownEnd = vb::ReadTypedDate(txtFYEndingDate->text());
+        if (!shownEnd) {
             gstrMsgText = QStringLiteral("Please select a Reserve Summary with a Fiscal Year Ending Date before ") +
                           QStringLiteral("exporting reserve data.");
             vb::MsgBox(gstrMsgText, vb::vbInformation | vb::vbOKOnly, gstrMsgTitle);
             return;
         }
-        const QDate fiscalYearEnd = vb::CDate(fiscalYear).date();
+        const QDate fiscalYearEnd = *shownEnd;
         const int year = fiscalYearEnd.year();
 
         const QString path = chooseExportFile(this);

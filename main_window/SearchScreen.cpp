@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,6 +147,24 @@ bool SearchScreen::eventFilter(QObject* watched, QEvent* event)
     // button's release run first, and the click would be lost. It is shown once the press is handled.
     if (show) QTimer::singleShot(0, this, [this, text] { SetStatusMessage(this, text); });
     return vb::Form::eventFilter(watched, event);
+}
+
+void SearchScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cmdReturn_Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // An option button does not take Return by itself outside a dialog.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isVisible() && button->isEnabled()) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
+    vb::Form::keyPressEvent(event);
 }
 
 void SearchScreen::cmdOption_Click(int index)

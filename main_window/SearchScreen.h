@@ -52,6 +52,8 @@ protected:
     void formActivate() override;
     void queryUnload(bool& cancel, int unloadMode) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape is Cancel Search; Return carries out the option button that has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();

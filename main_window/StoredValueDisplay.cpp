@@ -8,6 +8,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/TypedText.h"
 #include "platform/vb/VBError.h"
 #include "platform/forms/WriteText.h"
 
@@ -124,7 +125,10 @@ void StoredValueDisplay::put(QLineEdit* field, const db::Recordset& rs, const QS
         if (!InColumnRange(value, type)) return refuse(field, type != db::ColumnType::DateTime);
         QString text;
         try {
-            text = pattern.isEmpty() ? vb::CStr(value) : vb::Format(value, pattern);
+            // Dates and numbers in the desktop's notation, so that what is shown reads back as the stored value.
+            if (type == db::ColumnType::DateTime) text = vb::ShownDate(vb::CDate(value).date());
+            else if (value.typeId() == QMetaType::QString) text = pattern.isEmpty() ? vb::CStr(value) : vb::Format(value, pattern);
+            else text = vb::ShownNumber(pattern.isEmpty() ? vb::CStr(value) : vb::Format(value, pattern));
         } catch (const vb::VBError& e) {
             if (!isUnshowableError(e)) throw;
             return refuse(field, type != db::ColumnType::DateTime);
@@ -148,7 +152,7 @@ void StoredValueDisplay::putMoney(QLineEdit* field, const db::Recordset& rs, con
             if (!isUnshowableError(e)) throw;
             return refuse(field, true);
         }
-        vb::WriteText(field, vb::Format(QVariant::fromValue(money), MoneyFormat));
+        vb::WriteText(field, vb::ShownNumber(vb::Format(QVariant::fromValue(money), MoneyFormat)));
         RememberShownValue(field, QVariant::fromValue(money));
     } catch (const vb::VBError& e) {
         if (!isSkippedFieldError(e)) throw;

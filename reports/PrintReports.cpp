@@ -15,6 +15,7 @@
 #include "platform/forms/Services.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/TypedText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -195,8 +196,10 @@ void PrintReports(short reportNumber, const QString& reportTitle)
         QWidget* window = statusWindow();
 
         // Without a study year there is nothing to report on: say so rather than end the program.
-        const QString fyText = main->txtFYEndingDate->text().trimmed();
-        if (fyText.isEmpty() || !vb::IsDate(fyText)) {
+        // The field shows the date in the desktop's notation; the projection takes it in the program's own.
+        const std::optional<QDate> shownEnd = vb::ReadTypedDate(main->txtFYEndingDate->text());
+        const QString fyText = shownEnd ? shownEnd->toString(QStringLiteral("MM/dd/yyyy")) : QString();
+        if (!shownEnd) {
             gstrMsgText = QStringLiteral("Reports need the Fiscal Year Ending Date of a Reserve Summary.  "
                                          "Please select or enter a Reserve Summary with a valid date first.");
             gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));

@@ -16,10 +16,11 @@ if [ "$mode" = test ]; then
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     tdsodbc
     mariadb-server mariadb-client
-    xvfb xauth xdotool libxtst-dev locales imagemagick poppler-utils desktop-file-utils util-linux
+    xvfb xauth xdotool libxtst-dev imagemagick poppler-utils desktop-file-utils util-linux
     at-spi2-core python3-pyatspi dbus-daemon
     dpkg-dev fakeroot lintian appstream
     cups cups-client cups-filters printer-driver-cups-pdf
+    locales
   )
 elif [ "$mode" != run ]; then
   echo "usage: $0 run|test" >&2
@@ -31,20 +32,21 @@ for p in "${PKGS[@]}"; do
 done
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
-# The desktop settings the suite's random user runs in: generated once where they are missing.
+# The tests of typed numbers and dates run the program in these desktop locales.
 if [ "$mode" = test ]; then
+  TEST_LOCALES=(en_US.UTF-8 en_GB.UTF-8 de_DE.UTF-8 fr_FR.UTF-8)
   wanted=()
-  for name in en_US de_DE en_GB; do
-    locale -a 2>/dev/null | grep -qix "$name.utf-\?8" || wanted+=("$name")
+  for l in "${TEST_LOCALES[@]}"; do
+    locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}" || wanted+=("$l")
   done
   if [ ${#wanted[@]} -gt 0 ]; then
-    for name in "${wanted[@]}"; do
-      grep -qx "$name.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || echo "$name.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    for l in "${wanted[@]}"; do
+      grep -q "^$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
     done
     $SUDO locale-gen >/dev/null
   fi

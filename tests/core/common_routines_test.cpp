@@ -62,7 +62,9 @@ TEST(UnformatNumber, KeepsDigitsThePointAndTheSign)
         {QStringLiteral("$12.50"), false, QStringLiteral("12.50")},
         {QStringLiteral("1,250"), false, QStringLiteral("1250")},
         {QStringLiteral("  1 250  "), false, QStringLiteral("1250")},
-        {QStringLiteral("12-5"), false, QStringLiteral("125")},       // only a minus before the number counts
+        {QStringLiteral("12-5"), false, QStringLiteral("")},          // a minus inside makes no number
+        {QStringLiteral("3,5"), false, QStringLiteral("")},           // a comma only between groups of three
+        {QStringLiteral("250,00"), false, QStringLiteral("")},
         {QStringLiteral(".5"), false, QStringLiteral(".5")},
         {QStringLiteral("abc"), false, QStringLiteral("")},
         {QStringLiteral("1.2.3"), false, QStringLiteral("")},          // no number

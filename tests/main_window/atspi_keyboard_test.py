@@ -237,9 +237,14 @@ def keyboard_steps(proc):
     keys("ctrl+r")
     wait("the main window again", lambda: main.getState().contains(pyatspi.STATE_SHOWING))
 
-    # Exit from a text field: Ctrl+X ends the program.
+    # Exit from a text field that takes no input: Ctrl+X asks first (No is the default), and Yes ends the program.
     focus_x_window("Reserve Study - Main Menu")
     keys("Tab", "Tab", "ctrl+x")
+    question = wait("the exit question", lambda: next(
+        (w for w in top_levels() if w.getRole() == pyatspi.ROLE_ALERT), None))
+    if not any("Exit Reserve Study?" in (a.name or "") for a in walk(question)):
+        fail("Ctrl+X in a field asks something else than whether to exit")
+    keys("Left", "Return")
     try:
         code = proc.wait(DEADLINE)
         if code != 0:

@@ -97,16 +97,26 @@ TEST_F(CalculatorsTest, NoUnitsOrATextThatIsNoNumberIsRefusedAndTheResultsStay)
         QApplication::processEvents();
         EXPECT_TRUE(w.txtUnits->hasFocus());
     }
-    // Leaving the dues with two points names the field; the program goes on.
+    const QStringList noUnits(2, QStringLiteral("The number of Units in the complex must be entered before this "
+                                                "calculation can be performed"));
+    EXPECT_EQ(prompts(), noUnits);
+    // Leaving the dues while the record is only browsed: nothing is being entered, so nothing is said, and the
+    // focus goes where the user moved it (an association without units is no loop of fields).
+    w.txtUnits->setText(QString());
+    leave(w.txtMonthlyDues, w.txtMonthlyExpenses);
     w.txtUnits->setText(QStringLiteral("40"));
     w.txtMonthlyDues->setText(QStringLiteral("1.2.3"));
     leave(w.txtMonthlyDues, w.txtUnits);
-    EXPECT_EQ(prompts(), QStringList({QStringLiteral("The number of Units in the complex must be entered before this "
-                                                     "calculation can be performed"),
-                                      QStringLiteral("The number of Units in the complex must be entered before this "
-                                                     "calculation can be performed"),
-                                      QStringLiteral("Monthly Dues/Unit: '1.2.3' is not a number.  The calculation was "
-                                                     "not performed.")}));
+    EXPECT_EQ(prompts(), noUnits);
+    // While the record is entered, leaving the dues with two points names the field and the form expected; the
+    // focus stays where the user moved it.
+    gintRecordMode[0] = RecordModeModify;
+    leave(w.txtMonthlyDues, w.txtUnits);
+    gintRecordMode[0] = RecordModeBrowse;
+    EXPECT_EQ(prompts(), noUnits + QStringList{QStringLiteral("Monthly Dues/Unit: '1.2.3' is not a number.  The calculation "
+                                                              "was not performed.  Please enter a number, for example "
+                                                              "1250.00.")});
+    EXPECT_TRUE(w.txtUnits->hasFocus());
     EXPECT_EQ(services.messages.shown.last().style, vb::vbExclamation | vb::vbOKOnly);
     EXPECT_EQ(w.txtMonthlyDues->text(), QStringLiteral("1.2.3"));
     EXPECT_EQ(w.txtMOReserveContribution->text(), QStringLiteral("$1.00"));

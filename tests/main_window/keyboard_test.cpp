@@ -214,9 +214,16 @@ TEST_F(KeyboardTest, EveryCommandOfTheMainWindowByKeyboardAlone)
     qputenv("PATH", path);
     EXPECT_EQ(clicked, (QStringList{"findnext", "calc"})) << "F3 and F4 are the toolbar's Find Next and Calculator";
 
-    // Ctrl+X in a text field is Exit: with nothing pending the program ends at once.
+    // Ctrl+X in a text field that takes no input is Exit, which asks first there: No keeps the program, Yes ends it.
     w.txtComponent->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), w.txtComponent);
+    services.messages.script({vb::vbNo});
+    const qsizetype before = services.messages.shown.size();
+    EXPECT_NO_THROW(press(&w, Qt::Key_X, Qt::ControlModifier));
+    ASSERT_EQ(services.messages.shown.size(), before + 1);
+    EXPECT_EQ(services.messages.shown.last().prompt, QStringLiteral("Exit ") + gstrTitle + QStringLiteral("?"));
+    EXPECT_EQ(services.messages.shown.last().style, vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2);
+    services.messages.script({vb::vbYes});
     EXPECT_THROW(press(&w, Qt::Key_X, Qt::ControlModifier), vb::ProgramEnded);
 }
 
