@@ -56,8 +56,12 @@ start)
     --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
     { cat "$dir/install.log"; exit 1; }
   port=""
+  # Below the kernel's range of ephemeral ports: a port there may be free to a connect test yet held by one of
+  # the many local connections the parallel tests make, and the server's bind then fails.
+  ephemeral=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
+  [ "$ephemeral" -gt 21000 ] 2>/dev/null || ephemeral=32768
   for _ in $(seq 1 50); do
-    p=$((20000 + RANDOM % 30000))
+    p=$((20000 + RANDOM % (ephemeral - 20000)))
     if port_free "$p"; then port=$p; break; fi
   done
   [ -n "$port" ] || { echo "no free port" >&2; exit 1; }

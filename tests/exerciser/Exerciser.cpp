@@ -368,7 +368,6 @@ RunSummary Exerciser::run()
     g_watching = true;
     m_probe = m_hooks.probe();
     m_watch.start();
-    qApp->installEventFilter(this);
 
     journal(QStringLiteral("start: %1 associations, tab %2").arg(m_main.cboAssociations->count()).arg(gintTabNumber));
     for (m_step = 1; m_step <= m_settings.steps && m_summary.failure.isEmpty(); ++m_step) {
@@ -412,7 +411,6 @@ RunSummary Exerciser::run()
     vb::SetBusyPointer(false);
 
     m_watch.stop();
-    qApp->removeEventFilter(this);
     g_watching = false;
     stopWatchdog = true;
     dog.join();

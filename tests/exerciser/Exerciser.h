@@ -227,6 +227,11 @@ private:
     bool m_inUseToldThisStep = false;
     // What the user typed this step, by field name (the whole text, whatever the field kept of it).
     QMap<QString, QString> m_typedThisStep;
+    // What the user typed into a record being entered while its rows could not be read (the server away): the
+    // edit's model begins with it once they can.
+    QMap<QString, QString> m_typedBeforeEdit;
+    QString m_steeredDate;          // the fiscal year's date the budget's steering typed last
+    int m_steeredSavesRefused = 0;  // the steering's saves of this edit not yet checked
     QTimer m_watch;
     // The other windows met and still open, with the watch's ticks since they were last driven.
     struct SeenWindow {

@@ -253,11 +253,13 @@ void Exerciser::afterStep()
             endEdit();
         }
     } else if (m_main.isVisible()) {
-        for (std::int16_t tab = 0; tab <= 2; ++tab)
+        bool editing = false;
+        for (std::int16_t tab = 0; tab <= 2 && !editing; ++tab)
             if (gintRecordMode[tab] == RecordModeAdd || gintRecordMode[tab] == RecordModeModify) {
+                editing = true;
                 beginEdit(tab);
-                break;
             }
+        if (!editing) m_typedBeforeEdit.clear();
     }
     if (m_edit.active)
         for (const FieldSpec& f : specsOf(m_edit.tab))
@@ -283,12 +285,19 @@ void Exerciser::beginEdit(std::int16_t tab)
             e.key = keyOf(tab, current);
         }
     } catch (const vb::VBError& error) {
-        journal(QStringLiteral("    (the edit's rows cannot be read: %1; not checked)").arg(error.description()));
+        journal(QStringLiteral("    (the edit's rows cannot be read: %1; tried again next step)").arg(error.description()));
+        for (auto it = m_typedThisStep.cbegin(); it != m_typedThisStep.cend(); ++it) m_typedBeforeEdit[it.key()] = it.value();
+        try {
+            m_probe = m_hooks.probe();
+        } catch (const vb::VBError&) {
+        }
         return;
     }
     for (const FieldSpec& f : specsOf(tab))
         if (auto* box = m_main.findChild<QLineEdit*>(QLatin1String(f.widget))) e.shownAtStart[QLatin1String(f.widget)] = box->text();
-    e.typed = m_typedThisStep;
+    e.typed = m_typedBeforeEdit;
+    for (auto it = m_typedThisStep.cbegin(); it != m_typedThisStep.cend(); ++it) e.typed[it.key()] = it.value();
+    m_typedBeforeEdit.clear();
     // A question on the way into the edit (the calculated contribution offered for the provision) may have
     // changed fields with the user's consent.
     e.toldAtStart = m_messagesThisStep > 0;
@@ -323,6 +332,7 @@ void Exerciser::endEdit()
     }
     ++m_summary.savesChecked;
     ++m_summary.savesByKind[e.tab];
+    m_steeredSavesRefused = 0;
     m_edit = e; // for checkSavedRow
     if (e.mode == RecordModeModify) {
         const QVariantMap* before = rowWithKey(e.tab, e.rowsBefore, e.key);
@@ -458,6 +468,10 @@ void Exerciser::checkShownAssociation()
             if (shownDates.contains(row.value(QStringLiteral("FYEndingDate")).toDateTime().date())) return;
     } catch (const vb::VBError& error) {
         journal(QStringLiteral("    (the Reserve Summaries cannot be read: %1; not checked)").arg(error.description()));
+        try {
+            m_probe = m_hooks.probe();
+        } catch (const vb::VBError&) {
+        }
         return;
     }
     fail(QStringLiteral("the Reserve Summary shows the fiscal year ending %1, which \"%2\" (%3) does not have")

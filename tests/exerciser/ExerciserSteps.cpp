@@ -145,6 +145,42 @@ bool Exerciser::stepMainWindow()
         if (editing && m_stoppedInEdit && m_serverDownSteps == 0 && chance(50))
             return trigger(w.Toolbar1->button(QStringLiteral("save")), QStringLiteral("toolbar key \"save\" (tab %1)").arg(tab));
     }
+    // A fiscal year's ending date typed in the setting's order of day and month wanted: a new Reserve Summary.
+    const bool dateWanted = steering() && m_goals.localeForms && m_desk.dayFirst && m_summary.localeFormsJudged == 0 &&
+                            allowed(QStringLiteral("locale-reading"));
+    const bool steeredSave = steering() && ((m_goals.savePerKind && m_summary.savesByKind[tab] == 0) || (dateWanted && tab == 0));
+    if ((dateWanted || steeredSave) && editing && tab == 0 && gintRecordMode[0] == RecordModeAdd &&
+        m_edit.typed.value(QStringLiteral("txtFYEndingDate")) != m_steeredDate && usable(w.txtFYEndingDate)) {
+        // A fiscal year no association has yet, its day and month in the setting's order (ones that read the
+        // other way in en_US).
+        const int day = 1 + pick(12);
+        const int month = 1 + (day + pick(11)) % 12;
+        const QString text = QStringLiteral("%1%4%2%4%3")
+                                 .arg(m_desk.dayFirst ? day : month, 2, 10, QLatin1Char('0'))
+                                 .arg(m_desk.dayFirst ? month : day, 2, 10, QLatin1Char('0'))
+                                 .arg(2031 + pick(60))
+                                 .arg(m_desk.dateSeparator);
+        QLineEdit* box = w.txtFYEndingDate;
+        runCommand(QStringLiteral("type \"%1\" into txtFYEndingDate, then Tab (a date of the setting wanted)").arg(text), [box, text] {
+            box->setFocus(Qt::MouseFocusReason);
+            QCoreApplication::processEvents();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+        });
+        m_typedThisStep[QStringLiteral("txtFYEndingDate")] = text;
+        m_steeredDate = text;
+        return true;
+    }
+    if (dateWanted && !editing && chance(25)) {
+        if (tab != 0) {
+            QTabBar* bar = w.SSTab1->tabBar();
+            return runCommand(QStringLiteral("click tab 0 \"%1\" (a date of the setting wanted)").arg(bar->tabText(0)),
+                              [bar] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center()); });
+        }
+        return trigger(w.Toolbar1->button(QStringLiteral("new")), QStringLiteral("toolbar key \"new\" (tab 0, a date of the setting wanted)"));
+    }
     if (steering() && m_goals.savePerKind && !editing && chance(25)) {
         int kind = 0;
         while (kind < 4 && m_summary.savesByKind[kind] > 0) ++kind;
@@ -169,22 +205,30 @@ bool Exerciser::stepMainWindow()
         }
     }
     // A save of this kind wanted: a plain value that every setting reads alike into a field, then Save.
-    if (steering() && m_goals.savePerKind && editing && m_summary.savesByKind[tab] == 0 && chance(50)) {
+    if (steeredSave && editing && m_steeredSavesRefused >= 3) {
+        // Refused again and again for what the steering does not type: the edit is given up.
+        m_steeredSavesRefused = 0;
+        return trigger(w.Toolbar1->button(QStringLiteral("cancel")), QStringLiteral("toolbar key \"cancel\" (tab %1, the steered save refused)").arg(tab));
+    }
+    if (steeredSave && editing && chance(70)) {
         static const QMap<QString, QString> plain = {
             {QStringLiteral("txtInflationRate"), QStringLiteral("3")},    {QStringLiteral("txtInterestRate"), QStringLiteral("2")},
+            {QStringLiteral("txtInflationDues"), QStringLiteral("2")},    {QStringLiteral("txtTaxRate"), QStringLiteral("10")},
             {QStringLiteral("txtReserveBalance"), QStringLiteral("25000")}, {QStringLiteral("txtAnnualProvision"), QStringLiteral("12000")},
             {QStringLiteral("txtMonthlyDues"), QStringLiteral("250")},     {QStringLiteral("txtUnits"), QStringLiteral("24")},
             {QStringLiteral("txtEstReplacementCost"), QStringLiteral("18000")}, {QStringLiteral("txtComponent"), QStringLiteral("Roof")},
-            {QStringLiteral("txtEstUsefulYears"), QStringLiteral("20")},   {QStringLiteral("txtExpenseItem"), QStringLiteral("Pool Service")},
-            {QStringLiteral("txtExpenseAmount"), QStringLiteral("400")},
+            {QStringLiteral("txtYearNew"), QStringLiteral("2005")},       {QStringLiteral("txtEstUsefulYears"), QStringLiteral("20")},
+            {QStringLiteral("txtSequence"), QStringLiteral("7")},         {QStringLiteral("txtAccountNumber"), QStringLiteral("5020")},
+            {QStringLiteral("txtExpenseItem"), QStringLiteral("Pool Service")}, {QStringLiteral("txtExpenseAmount"), QStringLiteral("400")},
+            {QStringLiteral("txtAccountNumberExpense"), QStringLiteral("6010")},
         };
-        QList<QLineEdit*> boxes;
-        for (QLineEdit* box : typingFields(w.SSTab1->currentWidget()))
-            if (plain.contains(box->objectName())) boxes.append(box);
-        if (!boxes.isEmpty() && chance(60)) {
-            QLineEdit* box = boxes[pick(boxes.size())];
-            const QString text = plain.value(box->objectName());
-            runCommand(QStringLiteral("type \"%1\" into %2, then Tab (a save of its kind wanted)").arg(text, box->objectName()), [box, text] {
+        // A save of this kind wanted: every field a plain value that every setting reads alike, a choice in every
+        // list, then Save.
+        for (QLineEdit* box : typingFields(w.SSTab1->currentWidget())) {
+            const QString name = box->objectName();
+            if (!plain.contains(name) || m_edit.typed.value(name) == plain.value(name)) continue;
+            const QString text = plain.value(name);
+            runCommand(QStringLiteral("type \"%1\" into %2, then Tab (a save of its kind wanted)").arg(text, name), [box, text] {
                 box->setFocus(Qt::MouseFocusReason);
                 QCoreApplication::processEvents();
                 box->selectAll();
@@ -192,9 +236,20 @@ bool Exerciser::stepMainWindow()
                 QTest::keyClicks(box, text);
                 QTest::keyClick(box, Qt::Key_Tab);
             });
-            m_typedThisStep[box->objectName()] = text;
+            m_typedThisStep[name] = text;
             return true;
         }
+        for (QComboBox* list : w.SSTab1->currentWidget()->findChildren<QComboBox*>())
+            if (usable(list) && list->count() > 0 && list->currentIndex() < 0) {
+                const int index = pick(list->count());
+                return runCommand(QStringLiteral("choose \"%1\" in %2 (a save of its kind wanted)").arg(list->itemText(index), list->objectName()),
+                                  [list, index] {
+                                      list->setFocus(Qt::MouseFocusReason);
+                                      list->setCurrentIndex(index);
+                                      emit list->activated(index);
+                                  });
+            }
+        ++m_steeredSavesRefused; // until the save is checked
         return trigger(w.Toolbar1->button(QStringLiteral("save")), QStringLiteral("toolbar key \"save\" (tab %1, a save of its kind wanted)").arg(tab));
     }
     // While a record is edited the user mostly types and saves.
@@ -464,6 +519,13 @@ void Exerciser::watchWindows()
             QTimer::singleShot(0, this, [this, window] { driveWindow(window); });
         }
     }
+    // The user's input is watched where it reaches a window's controls (after the program's own hold of it).
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->property("exerciserWatchesInput").toBool()) continue;
+        w->setProperty("exerciserWatchesInput", true);
+        w->installEventFilter(this);
+        for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
+    }
     QStringList open;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
@@ -479,7 +541,6 @@ void Exerciser::watchWindows()
         if (seen) continue;
         m_seenAlive.append({w, 0});
         // A window hidden and shown again between two watches (a Search window used twice) is met anew.
-        w->installEventFilter(this);
         ++m_summary.windowsDriven;
         QPointer<QWidget> window(w);
         QTimer::singleShot(0, this, [this, window] { driveWindow(window); });
@@ -507,10 +568,7 @@ bool Exerciser::eventFilter(QObject* watched, QEvent* event)
     }
     if (type == QEvent::Hide)
         for (qsizetype i = m_seenAlive.size() - 1; i >= 0; --i)
-            if (m_seenAlive[i].window == watched) {
-                watched->removeEventFilter(this);
-                m_seenAlive.removeAt(i);
-            }
+            if (m_seenAlive[i].window == watched) m_seenAlive.removeAt(i);
     return QObject::eventFilter(watched, event);
 }
 
