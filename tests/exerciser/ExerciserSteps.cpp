@@ -155,11 +155,9 @@ bool Exerciser::stepMainWindow()
         // other way in en_US).
         const int day = 1 + pick(12);
         const int month = 1 + (day + pick(11)) % 12;
-        const QString text = QStringLiteral("%1%4%2%4%3")
-                                 .arg(m_desk.dayFirst ? day : month, 2, 10, QLatin1Char('0'))
-                                 .arg(m_desk.dayFirst ? month : day, 2, 10, QLatin1Char('0'))
-                                 .arg(2031 + pick(60))
-                                 .arg(m_desk.dateSeparator);
+        const auto two = [](int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
+        const QString text = two(m_desk.dayFirst ? day : month) + m_desk.dateSeparator + two(m_desk.dayFirst ? month : day) +
+                             m_desk.dateSeparator + QString::number(2031 + pick(60));
         QLineEdit* box = w.txtFYEndingDate;
         runCommand(QStringLiteral("type \"%1\" into txtFYEndingDate, then Tab (a date of the setting wanted)").arg(text), [box, text] {
             box->setFocus(Qt::MouseFocusReason);
@@ -213,7 +211,7 @@ bool Exerciser::stepMainWindow()
     if (steeredSave && editing && chance(70)) {
         static const QMap<QString, QString> plain = {
             {QStringLiteral("txtInflationRate"), QStringLiteral("3")},    {QStringLiteral("txtInterestRate"), QStringLiteral("2")},
-            {QStringLiteral("txtInflationDues"), QStringLiteral("2")},    {QStringLiteral("txtTaxRate"), QStringLiteral("10")},
+            {QStringLiteral("txtInflationDues"), QStringLiteral("3")},    {QStringLiteral("txtTaxRate"), QStringLiteral("10")},
             {QStringLiteral("txtReserveBalance"), QStringLiteral("25000")}, {QStringLiteral("txtAnnualProvision"), QStringLiteral("12000")},
             {QStringLiteral("txtMonthlyDues"), QStringLiteral("250")},     {QStringLiteral("txtUnits"), QStringLiteral("24")},
             {QStringLiteral("txtEstReplacementCost"), QStringLiteral("18000")}, {QStringLiteral("txtComponent"), QStringLiteral("Roof")},
@@ -224,10 +222,18 @@ bool Exerciser::stepMainWindow()
         };
         // A save of this kind wanted: every field a plain value that every setting reads alike, a choice in every
         // list, then Save.
+        // Where the setting groups digits with a point, amounts in that form (which en_US reads as other values)
+        // until one was judged.
+        const bool grouped = m_goals.localeForms && m_desk.group == u'.' && m_summary.localeFormsJudged == 0 && allowed(QStringLiteral("locale-reading"));
+        const auto plainText = [&](const QString& name) {
+            const QString text = plain.value(name);
+            if (grouped && text.size() == 5 && text.endsWith(QLatin1String("000"))) return text.left(2) + u'.' + text.mid(2);
+            return text;
+        };
         for (QLineEdit* box : typingFields(w.SSTab1->currentWidget())) {
             const QString name = box->objectName();
-            if (!plain.contains(name) || m_edit.typed.value(name) == plain.value(name)) continue;
-            const QString text = plain.value(name);
+            if (!plain.contains(name) || m_edit.typed.value(name) == plainText(name)) continue;
+            const QString text = plainText(name);
             runCommand(QStringLiteral("type \"%1\" into %2, then Tab (a save of its kind wanted)").arg(text, name), [box, text] {
                 box->setFocus(Qt::MouseFocusReason);
                 QCoreApplication::processEvents();
@@ -336,6 +342,9 @@ bool Exerciser::stepAssociations(frmAssociations& w)
                                w.mnuContents, w.mnuAbout},
                               offered, prefix, QString());
     if (roll < 95) return pressKey(&w);
+    // Closed while another program holds the file, the window's close gives up its wait without a word (a known
+    // fault, KnownFaults.h).
+    if (m_hold.shell && !allowed(QStringLiteral("association-close-under-hold"))) return false;
     QPointer<frmAssociations> window(&w);
     return runCommand(QStringLiteral("association window: close box"), [window] {
         if (window) window->close();
