@@ -260,6 +260,7 @@ private:
     void ShowLoadingMessage(const QString& screenName);
     // The steps of LoadFields for one tab: its rows read (a missing expense table made first), or the tab empty.
     bool loadTab(std::int16_t tab);
+    bool loadTabRows(std::int16_t tab);
     void showTabEmpty(std::int16_t tab);
     void displayRecord(std::int16_t tab);
     void createYearItems(std::int16_t year, bool income);
@@ -337,6 +338,16 @@ private:
     // Reads the tab's rows again and stands on the row that was current (the first when it is gone); false
     // when the database cannot be read, which leaves the rows as they were.
     bool rereadTab(std::int16_t tab);
+    // rereadTab's steps; a failed read raises its error.
+    void readTabStandingOnCurrent(std::int16_t tab);
+    // The tabs whose rows could not be read when they were last loaded (the server had gone away, another
+    // program held the database): the recordset such a tab holds may be another association's or year's, or
+    // the one the projection read to its end, and is no ground for a command on the tab's record.
+    std::array<bool, 3> m_tabNotRead{};
+    // A command on the record of such a tab reads its rows again first and shows them, standing on the row that
+    // was current when it is still there. True when the tab holds its rows (read now or before); false, with the
+    // user told, while they cannot be read: the command does not run.
+    bool readTabIfNotRead(std::int16_t tab);
     std::array<bool, 3> m_rereadOnCancel{};
     // The Reserve Summary recordset this window opened last (see reattachReserveSummary).
     db::Recordset m_summaryRecordset;

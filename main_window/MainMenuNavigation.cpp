@@ -23,7 +23,7 @@ void MainMenu::RecordData(std::int16_t action)
     try {
         vb::SetBusyPointer(false);
         if (!ConfirmAbandonChanges(*this, gintTabNumber)) return;
-        if (!DataConnectionReady()) return;
+        if (!DataConnectionReady() || !readTabIfNotRead(gintTabNumber)) return;
         QString text;
         switch (gintTabNumber) {
         case 0: text = DataControl(action, grsReserveParameters, 0); break;

@@ -75,6 +75,8 @@ void MainMenu::mnuNew_Click()
             return;
         }
         if (!ConfirmAbandonChanges(*this, gintTabNumber)) return;
+        // A tab whose rows could not be read holds another year's list perhaps: the new row goes into its own.
+        if (!readTabIfNotRead(gintTabNumber)) return;
         ClearFormFields(*this, gintTabNumber);
         // A new record has no stored values: whatever is typed is read as typed.
         for (QLineEdit* box : findChildren<QLineEdit*>()) ForgetShownValue(box);
@@ -90,6 +92,9 @@ void MainMenu::mnuModify_Click()
     try {
         if (gintTabNumber > 2 || gintRecordMode[gintTabNumber] == RecordModeEmpty) return;
         if (!ConfirmAbandonChanges(*this, gintTabNumber)) return;
+        // The record changed is the one read for the association and year on show; read again, the tab may
+        // have none.
+        if (!readTabIfNotRead(gintTabNumber) || gintRecordMode[gintTabNumber] == RecordModeEmpty) return;
         gintRecordMode[gintTabNumber] = RecordModeModify;
         beginEditing(RecordModeModify);
     } catch (const vb::VBError&) {
@@ -183,6 +188,7 @@ void MainMenu::mnuDelete_Click()
         const std::int16_t tab = gintTabNumber;
         // Only a row on show can be deleted; an empty tab offers nothing to delete.
         if (tab > 2 || gintRecordMode[tab] != RecordModeBrowse) return;
+        if (!readTabIfNotRead(tab) || gintRecordMode[tab] != RecordModeBrowse) return;
         db::Recordset& rs = *recordsetOf(tab);
         if (rs.isNothing() || rs.eof() || rs.bof()) return;
 

@@ -29,19 +29,47 @@ const QString CountFormat = QStringLiteral("#,##0;-#,##0");
 
 void MainMenu::LoadFields()
 {
-    WriteLog(QStringLiteral("LoadFields: TabNumber: ") + QString::number(gintTabNumber));
-    if (!DataConnectionReady()) return;
+    const std::int16_t tab = gintTabNumber;
+    WriteLog(QStringLiteral("LoadFields: TabNumber: ") + QString::number(tab));
+    // Not read now: the tab shows what it showed before, and its record is read again before a command uses it.
+    const auto notRead = [this, tab] {
+        if (tab >= 0 && tab < int(m_tabNotRead.size())) m_tabNotRead[tab] = true;
+    };
+    if (!DataConnectionReady()) return notRead();
     try {
-        if (!loadTab(gintTabNumber)) return;
+        if (!loadTab(tab)) return;
     } catch (const vb::VBError&) {
-        // Not read now: the tab shows what it showed before.
+        notRead();
         ReportReadError(objectName() + QStringLiteral(":LoadFields"));
         return;
     }
-    DisplayFields(gintTabNumber);
+    DisplayFields(tab);
+}
+
+bool MainMenu::readTabIfNotRead(std::int16_t tab)
+{
+    if (tab < 0 || tab >= int(m_tabNotRead.size()) || !m_tabNotRead[tab]) return true;
+    if (!DataConnectionReady()) return false;
+    try {
+        readTabStandingOnCurrent(tab);
+    } catch (const vb::VBError&) {
+        ReportReadError(objectName() + QStringLiteral(":LoadFields"));
+        return false;
+    }
+    DisplayFields(tab);
+    ShowRecordPosition(*this, tab);
+    return !m_tabNotRead[tab];
 }
 
 bool MainMenu::loadTab(std::int16_t tab)
+{
+    const bool read = loadTabRows(tab);
+    // Whatever the tab holds now was read for the association and study year on show.
+    if (tab >= 0 && tab < int(m_tabNotRead.size())) m_tabNotRead[tab] = false;
+    return read;
+}
+
+bool MainMenu::loadTabRows(std::int16_t tab)
 {
     switch (tab) {
     case 0: {
@@ -89,7 +117,7 @@ bool MainMenu::loadTab(std::int16_t tab)
                     bool& flag;
                     ~Done() { flag = false; }
                 } done{m_recoveringYearTable};
-                if (MakeMissingYearTables(objectName(), static_cast<std::int16_t>(year), false, WriteKind::YearItems)) return loadTab(tab);
+                if (MakeMissingYearTables(objectName(), static_cast<std::int16_t>(year), false, WriteKind::YearItems)) return loadTabRows(tab);
             }
             showTabEmpty(tab);
             return true;

@@ -135,6 +135,19 @@ db::Recordset& recordsetOf(std::int16_t tab)
     return tab == 0 ? grsReserveParameters : tab == 1 ? grsReserveStudy : grsExpenseItems;
 }
 
+// Whether the recordset stands on a row of the association on show.
+bool rowOfAssociation(const db::Recordset& rs)
+{
+    try {
+        if (rs.isNothing() || rs.eof() || rs.bof()) return false;
+        const QVariant owner = rs.value(QStringLiteral("AssociationID"));
+        return !vb::IsNull(owner) && vb::CLng(owner) == glngAssociationID;
+    } catch (const vb::VBError& e) {
+        if (e.number() != vb::errNoCurrentRecord) throw;
+        return false;
+    }
+}
+
 } // namespace
 
 void MainMenu::mnuSave_Click()
@@ -221,6 +234,17 @@ void MainMenu::UpdateFields()
                      QStringLiteral("\r\n") +
                      QStringLiteral("Cancel the changes, then choose a listed association or add this one again in "
                                     "the association window."),
+                 nullptr);
+            return;
+        }
+        // A changed row is written where it was read: a recordset that has lost its current row, or holds
+        // another association's, would take the values into no row or into that association's.
+        if (!adding && !rowOfAssociation(recordsetOf(tab))) {
+            WriteLog(QStringLiteral("UpdateFields: not saved: the row being changed is not current"));
+            if (tab >= 0 && tab < int(m_rereadOnCancel.size())) m_rereadOnCancel[tab] = true;
+            warn(QStringLiteral("The record being changed could not be read again, so your changes were not saved.") +
+                     QStringLiteral("\r\n") +
+                     QStringLiteral("Cancel shows the record as it is stored now; then make your changes again."),
                  nullptr);
             return;
         }

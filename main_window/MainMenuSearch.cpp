@@ -64,7 +64,7 @@ void MainMenu::FindRecords()
 {
     try {
         if (!ConfirmAbandonChanges(*this, gintTabNumber)) return;
-        if (!DataConnectionReady()) return;
+        if (!DataConnectionReady() || !readTabIfNotRead(gintTabNumber)) return;
         if (gintTabNumber == ReserveDetailTab) {
             ShowSearchScreen(QStringLiteral("Search for Sequence #"), QStringLiteral("Search for Account #"),
                              QStringLiteral("Search for Component"));
@@ -100,6 +100,7 @@ void MainMenu::FindNextRecord()
     try {
         if (gintTabNumber == ReserveDetailTab && glastComponentSearch) {
             if (!ConfirmAbandonChanges(*this, gintTabNumber)) return;
+            if (!readTabIfNotRead(gintTabNumber)) return;
             const QVariant before = currentBookmark();
             gvarBookmark[ReserveDetailTab] = before;
             if (!before.isValid() || !FindRecordForward(grsReserveStudy, *glastComponentSearch, false)) {

@@ -37,24 +37,9 @@ void MainMenu::keepEditAfterWriteFailure(std::int16_t tab, const vb::VBError& e,
 bool MainMenu::rereadTab(std::int16_t tab)
 {
     if (tab < 0 || tab > 2) return false;
-    db::Recordset& rs = recordsetOf(tab);
-    QVariant identity;
-    try {
-        if (!rs.isNothing() && !rs.eof() && !rs.bof()) identity = rs.value(identityColumn(tab));
-    } catch (const vb::VBError&) {
-        // No current row: the first one is shown.
-    }
     try {
         ReopenLostDataConnection();
-        if (!loadTab(tab)) return true;
-        if (rs.isNothing() || rs.eof()) return true;
-        if (!identity.isValid()) return true;
-        for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
-            if (rs.value(identityColumn(tab)) == identity) break;
-        // A row that another user deleted is gone: the first row stands in for it.
-        if (rs.eof()) rs.MoveFirst();
-        glngRecordPosition[tab] = static_cast<std::int32_t>(rs.AbsolutePosition());
-        gvarBookmark[tab] = rs.Bookmark();
+        readTabStandingOnCurrent(tab);
         return true;
     } catch (const vb::VBError& e) {
         // The database cannot be read just now: the tab shows the rows as read before.
@@ -62,4 +47,24 @@ bool MainMenu::rereadTab(std::int16_t tab)
                  e.description());
         return false;
     }
+}
+
+void MainMenu::readTabStandingOnCurrent(std::int16_t tab)
+{
+    db::Recordset& rs = recordsetOf(tab);
+    QVariant identity;
+    try {
+        if (!rs.isNothing() && !rs.eof() && !rs.bof()) identity = rs.value(identityColumn(tab));
+    } catch (const vb::VBError&) {
+        // No current row: the first one is shown.
+    }
+    if (!loadTab(tab)) return;
+    if (rs.isNothing() || rs.eof()) return;
+    if (!identity.isValid()) return;
+    for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
+        if (rs.value(identityColumn(tab)) == identity) break;
+    // A row that another user deleted is gone: the first row stands in for it.
+    if (rs.eof()) rs.MoveFirst();
+    glngRecordPosition[tab] = static_cast<std::int32_t>(rs.AbsolutePosition());
+    gvarBookmark[tab] = rs.Bookmark();
 }

@@ -19,6 +19,7 @@
 #include "platform/forms/Toolbar.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -235,6 +236,41 @@ TEST_F(WriteFailureTest, AFullDiskDuringTheDuesEstimateIsToldAndLeavesTheBoxes)
     EXPECT_EQ(services.desktop.ends, 0);
 }
 
+// The last guard of a changed row: the projection, which report preparation runs, replaces the components'
+// recordset and reads it to its end. A save then finds no row to write the changes to: it is refused, the
+// edit stays, and Cancel shows the component as stored; nothing is written elsewhere and nothing ends.
+TEST_F(WriteFailureTest, AChangedRowTheWindowNoLongerStandsOnIsNotWritten)
+{
+    exec(QStringLiteral("UPDATE [2011ReserveStudy] SET EstRemainYears = 2 WHERE EstRemainYears IS NULL"));
+    gintInterestPeriods = 12;
+    MainMenu& w = loadAndShow();
+    w.SSTab1->setCurrentIndex(1);
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtEstReplacementCost, QStringLiteral("$27,500.00"));
+    ASSERT_TRUE(rtnGenerate(w.txtFYEndingDate->text(), nullptr, false, false));
+    ASSERT_TRUE(grsReserveStudy.eof());
+
+    pressToolbarKey(QStringLiteral("save"));
+    expectNothingEnded();
+    EXPECT_EQ(lastMessage(), QStringLiteral("The record being changed could not be read again, so your changes were not "
+                                            "saved.\r\nCancel shows the record as it is stored now; then make your "
+                                            "changes again."));
+    EXPECT_EQ(gintRecordMode[1], RecordModeModify);
+    EXPECT_EQ(w.txtEstReplacementCost->text(), QStringLiteral("$27,500.00"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE EstReplacementCost = 27500")).toInt(), 0);
+
+    services.messages.script({vb::vbYes});
+    pressToolbarKey(QStringLiteral("cancel"));
+    EXPECT_EQ(gintRecordMode[1], RecordModeBrowse);
+    EXPECT_EQ(w.txtComponent->text(), QStringLiteral("Roof"));
+    EXPECT_EQ(w.txtEstReplacementCost->text(), QStringLiteral("$25,000.00"));
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtEstReplacementCost, QStringLiteral("$27,500.00"));
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_EQ(gintRecordMode[1], RecordModeBrowse);
+    EXPECT_EQ(roof("EstReplacementCost").toDouble(), 27500.0);
+}
+
 // A MariaDB server of the test's own, stopped and started again while a component is being edited.
 using LostServer = OnOwnMariaDbServer<WriteFailureTest>;
 
@@ -263,6 +299,111 @@ TEST_F(LostServer, AnEditIsSavedOnTheNextTryAfterTheServerCameBack)
     EXPECT_EQ(reopenData().ExecuteScalar(QStringLiteral("SELECT EstReplacementCost FROM [2011ReserveStudy] WHERE ID = 1")).toDouble(),
               27500.0);
     EXPECT_EQ(w.txtEstReplacementCost->text(), QStringLiteral("$27,500.00"));
+}
+
+// What the Reserve Detail held when its rows could not be read (the server had gone away as the tab was shown)
+// was not the component on show any more: the dues estimate's projection had read the list to its end, or
+// another association had been picked since. Once the server is back, Modify reads the tab again and edits the
+// component it then shows; the save stores that component and no other.
+enum class Between { DuesEstimate, OtherAssociation };
+
+class LostServerBetween : public LostServer, public ::testing::WithParamInterface<Between> {
+protected:
+    // Each component of the 2011 table: its association and cost.
+    QMap<int, QPair<int, double>> components()
+    {
+        QMap<int, QPair<int, double>> all;
+        db::Recordset rs = reopenData().OpenRecordset(QStringLiteral("SELECT * FROM [2011ReserveStudy]"));
+        for (; !rs.eof(); rs.MoveNext())
+            all.insert(rs.value(QStringLiteral("ID")).toInt(),
+                       {rs.value(QStringLiteral("AssociationID")).toInt(), rs.value(QStringLiteral("EstReplacementCost")).toDouble()});
+        return all;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LostServerBetween, ::testing::Values(Between::DuesEstimate, Between::OtherAssociation),
+                         [](const auto& info) {
+                             return info.param == Between::DuesEstimate ? "TheDuesEstimateReadTheComponents"
+                                                                        : "AnotherAssociationWasPicked";
+                         });
+
+TEST_P(LostServerBetween, AModifyOnATabThatCouldNotBeReadReadsItAgainFirst)
+{
+    exec(QStringLiteral("UPDATE [2011ReserveStudy] SET EstRemainYears = 2 WHERE EstRemainYears IS NULL"));
+    gintInterestPeriods = 12; // as start-up sets it
+    MainMenu& w = loadAndShow();
+    w.SSTab1->setCurrentIndex(1);
+    ASSERT_EQ(w.txtComponent->text(), QStringLiteral("Roof"));
+    // The first component of the association on show when the tab is read again: Roof (1) of Harbor Point, or
+    // Pool (3) of Sample Data.
+    int id = 1;
+    QString component = QStringLiteral("Roof");
+    if (GetParam() == Between::DuesEstimate) {
+        w.SSTab1->setCurrentIndex(3);
+        w.txtMinReserveBalance->setText(QStringLiteral("$10,000.00"));
+        w.cmdCalculateDues->click();
+        ASSERT_TRUE(suggested(lastMessage())) << lastMessage().toStdString();
+    } else {
+        w.SSTab1->setCurrentIndex(0);
+        pickAssociation(0);
+        id = 3;
+        component = QStringLiteral("Pool");
+    }
+    QMap<int, QPair<int, double>> expected = components();
+    expected[id].second = 16500.0;
+
+    ASSERT_TRUE(own->halt());
+    services.messages.shown.clear();
+    w.SSTab1->setCurrentIndex(1);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The connection to the database server was lost"))) << lastMessage().toStdString();
+    ASSERT_TRUE(own->resume());
+
+    services.messages.shown.clear();
+    pressToolbarKey(QStringLiteral("modify"));
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
+    ASSERT_EQ(gintRecordMode[1], RecordModeModify);
+    EXPECT_EQ(w.txtComponent->text(), component);
+    type(w.txtEstReplacementCost, QStringLiteral("$16,500.00"));
+    pressToolbarKey(QStringLiteral("save"));
+    expectNothingEnded();
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
+    EXPECT_EQ(gintRecordMode[1], RecordModeBrowse);
+    EXPECT_EQ(w.txtComponent->text(), component);
+    EXPECT_EQ(components(), expected);
+}
+
+// A component added on a tab that could not be read goes into the study year of the Reserve Summary on show,
+// not into the year whose list the tab held before.
+TEST_F(LostServer, ANewComponentOnATabThatCouldNotBeReadGoesIntoTheYearOnShow)
+{
+    MainMenu& w = loadAndShow();
+    w.SSTab1->setCurrentIndex(1);
+    w.SSTab1->setCurrentIndex(0);
+    pressToolbarKey(QStringLiteral("movefirst"));
+    ASSERT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2009"));
+
+    ASSERT_TRUE(own->halt());
+    w.SSTab1->setCurrentIndex(1);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The connection to the database server was lost"))) << lastMessage().toStdString();
+    ASSERT_TRUE(own->resume());
+
+    services.messages.shown.clear();
+    pressToolbarKey(QStringLiteral("new"));
+    ASSERT_EQ(gintRecordMode[1], RecordModeAdd);
+    EXPECT_EQ(w.txtReserveYear->text(), QStringLiteral("2009"));
+    type(w.txtComponent, QStringLiteral("Gate"));
+    type(w.txtEstReplacementCost, QStringLiteral("$1,250.50"));
+    type(w.txtYearNew, QStringLiteral("2005"));
+    type(w.txtEstUsefulYears, QStringLiteral("20"));
+    pressToolbarKey(QStringLiteral("save"));
+    expectNothingEnded();
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
+    EXPECT_EQ(gintRecordMode[1], RecordModeBrowse);
+    db::Connection check = reopenData();
+    EXPECT_EQ(check.ExecuteScalar(QStringLiteral("SELECT COUNT(*) FROM [2011ReserveStudy]")).toInt(), 3);
+    EXPECT_EQ(check.ExecuteScalar(QStringLiteral("SELECT Component FROM [2009ReserveStudy] WHERE AssociationID = 7")).toString(),
+              QStringLiteral("Gate"));
+    EXPECT_EQ(w.txtComponent->text(), QStringLiteral("Gate"));
 }
 
 // The window the engine works with, passed through to the main window's own; the server goes away when the
