@@ -29,3 +29,13 @@ set_tests_properties(main_window.double_click_xvfb PROPERTIES LABELS main_window
                      PASS_REGULAR_EXPRESSION "^PASSED|\nPASSED")
 # The two AT-SPI runs of the real program, each with its desktop bus, do not run at the same time.
 set_tests_properties(main_window.double_click_xvfb main_window.atspi_keyboard_xvfb PROPERTIES RESOURCE_LOCK atspi_desktop)
+# A whole study typed by X key presses on desktops set to de_DE and en_GB, read back from the database and
+# its projection compared with the engine tests' model.
+foreach(locale de_DE en_GB)
+  add_test(NAME main_window.locale_keyboard_${locale}_xvfb
+           COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1920x1200x24" dbus-run-session --
+                   /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/locale_keyboard_test.py $<TARGET_FILE:ReserveStudy>
+                   ${CMAKE_BINARY_DIR}/screenshots ${locale}.UTF-8)
+  set_tests_properties(main_window.locale_keyboard_${locale}_xvfb PROPERTIES LABELS main_window TIMEOUT 300
+                       PASS_REGULAR_EXPRESSION "^PASSED|\nPASSED")
+endforeach()
