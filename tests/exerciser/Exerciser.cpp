@@ -27,6 +27,8 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -75,6 +77,13 @@ void watchdog(std::atomic<bool>* stop)
         if (g_watching.load() && monotonicMs() - g_lastBeat.load() > HangMs) {
             std::lock_guard<std::mutex> lock(g_textMutex);
             writeLastWords("\n*** EXERCISER: a step hangs (no return within 30 s) ***\n");
+            // Where the program's thread is, where a debugger is at hand (RS_EXERCISER_HANG_TRACE=0: not looked for).
+            if (qEnvironmentVariable("RS_EXERCISER_HANG_TRACE") != QLatin1String("0") && QFile::exists(QStringLiteral("/usr/bin/gdb"))) {
+                const std::string command = "/usr/bin/gdb -batch -nx -p " + std::to_string(::getpid()) +
+                                            " -ex 'thread apply all bt 40' 2>/dev/null | grep -E '^#|^Thread' 1>&2";
+                const int traced = std::system(command.c_str());
+                (void)traced;
+            }
             std::_Exit(124);
         }
     }
@@ -116,7 +125,7 @@ public:
     void sleep(int milliseconds) override
     {
         Yielding in;
-        m_desktop.sleep(std::min(milliseconds, 20));
+        m_desktop.sleep(std::min(milliseconds, 5));
     }
     void doEvents() override
     {
