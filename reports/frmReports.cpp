@@ -156,7 +156,11 @@ void frmReports::buildFrame()
     addControl(cboReportNames, QStringLiteral("cboReportNames"));
     connect(cboReportNames, &QComboBox::activated, this, [this] { cboReportNames_Click(); });
     vb::OnKeyPress(cboReportNames, [this](int& keyAscii) {
+        const int before = cboReportNames->currentIndex();
         HandleComboKeyPress(vb::Control::of(cboReportNames), keyAscii);
+        // The entry found by typing is picked as a click picks it (the list's activation is a pick by the
+        // mouse or the arrow keys only): without it the commands stayed off for a report chosen by its name.
+        if (cboReportNames->currentIndex() != before) cboReportNames_Click();
     });
 
     Frame1 = new QGroupBox(QStringLiteral("Report Data Date Range"), client);

@@ -223,6 +223,44 @@ TEST_F(ReportsWindow, TabFollowsWhatIsShownAndReachesEveryCommand)
     EXPECT_EQ(requests[0].number, 2);
 }
 
+// A report picked by the keyboard alone is selected as a click selects it: the commands come on, the calendars
+// follow, and View asks for that report (letters typed in the list gave an entry that nothing could be done with).
+TEST_F(ReportsWindow, AReportPickedByTheKeyboardIsSelected)
+{
+    setReportRows({{2, "MainMenu", "Reserve Funding Summary", true, 0, false, false},
+                   {1, "MainMenu", "Yearly Reserve Summary (30 Years)", true, 0, false, false},
+                   {12, "MainMenu", "Both Dates", true, 20, true, true}});
+    const struct {
+        const char* keys;
+        Qt::Key key;
+        short number;
+        bool calendars;
+    } picks[] = {{"Yearly", Qt::Key_unknown, 1, false}, {"res", Qt::Key_unknown, 2, false},
+                 {"B", Qt::Key_unknown, 12, true}, {"", Qt::Key_Down, 12, true}};
+    for (const auto& pick : picks) {
+        frmReports& w = openReports();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.cboReportNames->setFocus();
+        ASSERT_FALSE(commandsEnabled(w));
+        services.clock.advanceMs(5000);  // a new type-ahead search
+        if (*pick.keys) QTest::keyClicks(w.cboReportNames, QString::fromLatin1(pick.keys));
+        else QTest::keyClick(w.cboReportNames, pick.key);
+        EXPECT_EQ(w.SelectedReportNumber, pick.number) << pick.keys;
+        EXPECT_TRUE(commandsEnabled(w)) << pick.keys;
+        EXPECT_EQ(!w.calStartDate->isHidden(), pick.calendars) << pick.keys;
+        requests.clear();
+        QTest::keyClick(w.cboReportNames, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(requests.size(), 1) << pick.keys;
+        EXPECT_EQ(requests[0].number, pick.number) << pick.keys;
+        EXPECT_EQ(requests[0].outputMode, OutputModeView);
+        w.mnuReturn->trigger();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+}
+
 TEST_F(ReportsWindow, CalendarsFollowTheSelectedReportsModeAndPreset)
 {
     services.clock.current = QDateTime(QDate(2012, 12, 15), QTime(9, 0)); // a Saturday
