@@ -1,13 +1,20 @@
 #pragma once
 // A seeded random user of the real windows: the main window, the association window, the Search window and
 // the Reports window, driven through the commands a user has (menus, toolbar keys, keys, tab switches,
-// typing into fields, the association selector), with values from TypedValues.h and random answers to every
-// message box (and to the wait notice of a database file another program holds: waiting on or Stop Waiting).
+// typing into fields, the association selector), with values from TypedValues.h and TypedMeanings.h and random
+// answers to every message box (and to the wait notice of a database file another program holds: waiting on or
+// Stop Waiting). A real hand (RealHand.h) gives X input besides: double-clicks, keys twice, clicks and keys while
+// a command works and the close button of windows at work; the program's pauses and busy pointer are the
+// desktop's, so that such input meets them as it would there, and input that reaches a window while the program
+// yields is a fault.
 // After every step it looks for the faults a user must never meet: the fatal-error report or any
 // other end of the program, a step that hangs (a watchdog, 30 s), a database that fails its integrity check,
 // the fields of one association beside another's name, and a stored value that differs from what was saved
-// without a message (a model of each edit compared with the database after the save). A crash or a hang prints
-// the seed and the last steps before the process goes; any other failure ends the run with them.
+// without a message (a model of each edit compared with the database after the save, judged by what the typed
+// text means in the desktop's setting). A crash or a hang prints the seed and the last steps before the process
+// goes (a hang also where each thread is, when gdb is installed; RS_EXERCISER_HANG_TRACE=0 leaves that out); any
+// other failure ends the run with them. A run of the CI budget on its world's seed fails when it did not meet
+// what its world is for (Goals).
 #include "RealHand.h"
 #include "TypedMeanings.h"
 
