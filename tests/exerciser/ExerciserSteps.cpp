@@ -561,6 +561,16 @@ bool Exerciser::eventFilter(QObject* watched, QEvent* event)
     // The user's input must not reach the program's windows while a command yields in its middle (it waits until
     // the command is over), except the controls that exist to interrupt it.
     const QEvent::Type type = event->type();
+    // The hand keeps off Exit: a click given later lands where the button it aimed at was, and the toolbar of
+    // another tab may have put Exit there meanwhile.
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) &&
+        watched->isWidgetType()) {
+        auto* toolbar = qobject_cast<vb::Toolbar*>(static_cast<QWidget*>(watched)->parentWidget());
+        if (toolbar && toolbar->button(QStringLiteral("exit")) && toolbar->widgetForAction(toolbar->button(QStringLiteral("exit"))) == watched) {
+            if (type == QEvent::MouseButtonPress) journal(QStringLiteral("    (a click on Exit kept off)"));
+            return true;
+        }
+    }
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress || type == QEvent::Close) &&
         event->spontaneous() && programYields() && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
