@@ -56,6 +56,12 @@ set(RS_PACKAGE_FILES ${CMAKE_BINARY_DIR}/package)
 set(RS_APPSTREAM_ID "example.orvix_software.${RS_LAUNCHER_NAME}")
 execute_process(COMMAND date -u -R -d "${RS_RELEASE_DATE} 12:00:00"
                 OUTPUT_VARIABLE RS_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+# The user's files the manual page names: the downloaded updates only where the program looks for them itself.
+if(RS_AUTOMATIC_UPDATES)
+  set(RS_MAN_USER_FILES ".IR ReserveStudy.log ,\nthe crash log and the downloaded updates")
+else()
+  set(RS_MAN_USER_FILES ".I ReserveStudy.log\nand the crash log")
+endif()
 foreach(name reservestudy.1 changelog.Debian reservestudy.metainfo.xml)
   configure_file(${CMAKE_SOURCE_DIR}/resources/package/${name} ${RS_PACKAGE_FILES}/${name} @ONLY)
 endforeach()

@@ -84,5 +84,9 @@ void LoadINIFileArrays();
 // Direction 0 scrambles, 1 unscrambles, any other returns the text unchanged; tables 0, 1 and 3.
 QString ScrambleText(const QString& text, std::int16_t direction, std::int16_t table);
 bool IntToBoolean(std::int16_t value);
-// Writes one group of gINI back into the settings row in the form it was read; 0 when done.
+// Writes one group of gINI back into the settings row in the form it was read; 0 when done. A settings file
+// that cannot be written now (read-only, full, held by another program) returns 1 with the group unsaved: the
+// first such failure of a run is told, later ones are logged (a start stores several groups).
 std::int16_t rtnSaveINIData(std::int16_t group, std::int16_t item);
+// A setting the user changes by a command of his own: its next failed save is told, even after one of the run.
+void TellNextSettingsSaveFailure();

@@ -176,7 +176,9 @@ void TestForTermination(const QString& logPath)
     QFile file(logPath);
     // A link in the log's place is no log of this program: neither read nor copied (it is replaced on opening).
     if (!file.exists() || os::IsSymbolicLink(logPath)) return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Nor is a FIFO or a device, which would hold the start while it waited for a writer.
+    if (!os::IsRegularFile(logPath)) return;
+    if (!os::OpenRegularForReading(file)) {
         gstrLogPreamble += kExaminationFailed;
         return;
     }

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QWidget>
 
@@ -115,6 +116,10 @@ void SetApplicationGlobals()
     // The settings folder is named after the program, not after the name it was started by (the installed
     // launcher link is "reservestudy"): one folder for a user however the program starts.
     QCoreApplication::setApplicationName(gstrExeName);
+    // The desktop matches the windows to the installed entry (reservestudy.desktop), its launcher and icon: on
+    // Wayland by this name, the windows' application id; on X by the windows' class, the application name, which
+    // the entry names as its StartupWMClass. Set before the first window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(RS_LAUNCHER_NAME));
     gstrTitle = QStringLiteral(RS_TITLE);
     const QFileInfo programFile(gstrAppDir + gstrExeName);
     gstrExeDate = programFile.exists() ? programFile.lastModified().date().toString(QStringLiteral("MM/dd/yyyy"))

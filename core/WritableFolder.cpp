@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -18,6 +19,9 @@ struct Choice {
     QString programFolder; // the gstrAppDir it was made for
     QString folder;        // "/"-terminated
     QString problem;       // why neither folder can take the program's files; empty when one can
+    QString notice;        // what the user learns at the start: the files moved from one folder to the other
+    QString movedFrom;     // the program folder whose files the user's data folder holds from now on
+    bool movedBack = false; // the program folder holds them again
 };
 
 Choice& choice()
@@ -39,18 +43,42 @@ QString problemText(const QString& folder, const QString& reason)
            gstrTitle + QStringLiteral(" again.");
 }
 
+// The user's data folder names the program folder whose files it holds in its place, so that a move of the
+// files either way is told once: to the user's data folder when that program folder could not be written, and
+// back when it can be written again.
+QString movedFromMarker(const QString& folder) { return folder + QStringLiteral(".program-folder"); }
+
+QString readMarker(const QString& folder)
+{
+    QFile f(movedFromMarker(folder));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+QString canonicalFolder(const QString& folder) { return withSlash(QFileInfo(folder).canonicalFilePath()); }
+
 void decide()
 {
     Choice& c = choice();
-    c = Choice{gstrAppDir, gstrAppDir, QString()};
+    c = Choice{gstrAppDir, gstrAppDir, QString(), QString(), QString(), false};
     QString reason;
     // An installed folder is not the user's to change even when the user may (root): never probed, never written.
-    const os::FolderAccess access =
-        IsInstalledProgramFolder(gstrAppDir)
-            ? os::FolderAccess::NotPermitted
-            : os::ProbeFolder(gstrAppDir, &reason, gstrAppDir + gstrExeName + QStringLiteral(".CFG"));
+    // Any other folder keeps the program's files while it can be written, whatever the mode of a file in it: a
+    // control database or data file that may only be read is opened where it is, and what cannot be saved in
+    // it is told when it is saved.
+    const bool installed = IsInstalledProgramFolder(gstrAppDir);
+    const os::FolderAccess access = installed ? os::FolderAccess::NotPermitted : os::ProbeFolder(gstrAppDir, &reason);
+    const QString userFolder = withSlash(UserDataFolder());
     switch (access) {
     case os::FolderAccess::Writable:
+        if (readMarker(userFolder) == canonicalFolder(gstrAppDir) && QFileInfo::exists(userFolder)) {
+            c.movedBack = true;
+            c.notice = gstrTitle + QStringLiteral(" keeps its files in the program folder '") + gstrAppDir +
+                       QStringLiteral("' again, now that it can be written.\r\nThe settings and data saved while it "
+                                      "could not be written stay in '") +
+                       userFolder + QStringLiteral("': copy ") + gstrExeName + QStringLiteral(".CFG and ReserveDB.mdb "
+                                      "from there into the program folder (with ") + gstrTitle +
+                       QStringLiteral(" closed) to go on with them.");
+        }
         return;
     case os::FolderAccess::Full:
         c.problem = problemText(gstrAppDir, reason);
@@ -58,12 +86,25 @@ void decide()
     case os::FolderAccess::NotPermitted:
         break;
     }
-    c.folder = withSlash(UserDataFolder());
+    c.folder = userFolder;
     if (!os::MakeFolders(c.folder)) {
         c.problem = problemText(c.folder, QStringLiteral("the folder cannot be made"));
         return;
     }
-    if (os::ProbeFolder(c.folder, &reason) != os::FolderAccess::Writable) c.problem = problemText(c.folder, reason);
+    if (QString why; os::ProbeFolder(c.folder, &why) != os::FolderAccess::Writable) {
+        c.problem = problemText(c.folder, why);
+        return;
+    }
+    // An installation always keeps its files there: nothing moves.
+    if (!installed && readMarker(c.folder) != canonicalFolder(gstrAppDir)) {
+        c.movedFrom = canonicalFolder(gstrAppDir);
+        c.notice = QStringLiteral("The program folder '") + gstrAppDir + QStringLiteral("' cannot be written (") +
+                   reason + QStringLiteral("), so ") + gstrTitle + QStringLiteral(" keeps its files in '") + c.folder +
+                   QStringLiteral("' from now on.\r\nThe settings and data there are those saved there before, or "
+                                  "else copies of the program folder's ") +
+                   gstrExeName + QStringLiteral(".CFG and ReserveDB.mdb; changes saved from now on go there, not into "
+                                                "the program folder.");
+    }
 }
 
 const Choice& current()
@@ -104,9 +145,25 @@ void ForgetWritableFolder() { choice() = Choice{}; }
 
 void CheckWritableFolder()
 {
-    const QString problem = current().problem;
-    if (problem.isEmpty()) return;
-    ReportUnwritableFolder(problem);
+    const Choice& c = current();
+    if (!c.problem.isEmpty()) ReportUnwritableFolder(c.problem);
+    if (c.notice.isEmpty()) return;
+    // Told once per move: the user's data folder remembers which program folder it stands in for.
+    const QString marker = movedFromMarker(c.movedBack ? withSlash(UserDataFolder()) : c.folder);
+    if (c.movedBack) {
+        QFile::remove(marker);
+    } else {
+        QSaveFile f(marker);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(c.movedFrom.toUtf8());
+            f.commit();
+        }
+    }
+    // Told before the log starts (the log's header names the folder in use), so the log is not written here.
+    const QString notice = c.notice;
+    choice().notice.clear();
+    vb::SetBusyPointer(false);
+    vb::MsgBox(notice, vb::vbInformation | vb::vbOKOnly, gstrTitle);
 }
 
 void ReportUnwritableFolder(const QString& message)

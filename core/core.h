@@ -110,6 +110,10 @@ constexpr short TerminateProgram = 2;
 void CloseForEndOfProgram();
 
 // ---- Start-up ----
+// The launcher's two options, answered before the program needs a display: "--help" and "--version" each print
+// one line on standard output. Returns the exit status when an argument was one of them, else -1 (every other
+// argument is the toolkit's).
+int AnswerCommandLine(int argc, const char* const* argv);
 // The program's entry procedure; returns when the program is driven by window events.
 void Main();
 void SetApplicationGlobals();

@@ -6,6 +6,7 @@
 #include "data/data.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/os/FileSafety.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +23,8 @@ QString installationSetting(const QString& key)
     const QString path = gstrAppDir + gstrExeName + QStringLiteral(".ini");
     // Unread, the file would give an empty password, and the user a misleading "Not a valid password".
     QFile file(path);
-    if (file.exists() && !file.open(QIODevice::ReadOnly))
+    // A FIFO or device there would hold the start in the settings reader.
+    if (file.exists() && (!os::IsRegularFile(path) || !os::OpenRegularForReading(file)))
         vb::Raise(75, QStringLiteral("The installation settings file '%1' cannot be read (%2); it must be "
                                      "readable by every user of the program.")
                           .arg(path, file.errorString()));

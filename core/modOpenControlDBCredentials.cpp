@@ -7,6 +7,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/os/Registry.h"
 #include "platform/vb/VBError.h"
+#include "platform/os/FileSafety.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +71,7 @@ ConnectionIdentity identityOf(int provider, const QString& connectionString)
 QJsonArray readEntries()
 {
     QFile file(ConnectionCredentialsFile());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!os::OpenRegularForReading(file))
         return {};
     return QJsonDocument::fromJson(file.readAll()).array();
 }

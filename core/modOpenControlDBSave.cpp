@@ -2,8 +2,10 @@
 #include "core/core.h"
 #include "core/modOpenControlDBCredentials.h"
 #include "core/modOpenControlDBKeys.h"
+#include "data/data.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/Services.h"
 
 #include <QList>
 
@@ -34,7 +36,12 @@ QList<int> groupPositions(std::int16_t group, std::int16_t item)
     }
 }
 
+// A failed save was told in this run: the rest of the run's automatic saves fail the same way, and are logged.
+bool g_saveFailureTold = false;
+
 } // namespace
+
+void TellNextSettingsSaveFailure() { g_saveFailureTold = false; }
 
 std::int16_t rtnSaveINIData(std::int16_t group, std::int16_t item)
 {
@@ -84,6 +91,19 @@ std::int16_t rtnSaveINIData(std::int16_t group, std::int16_t item)
         rs.Close();
         return 0;
     } catch (const vb::VBError& e) {
+        // A control database that cannot be written now (a full disk, a file or folder that may only be read,
+        // another program holding it) is no fault of the program: the user is told, the setting stays as
+        // stored, and what the user was doing goes on.
+        if (const QString failure = WriteFailureMessage(e, WriteKind::Settings); !failure.isEmpty()) {
+            WriteLog(QStringLiteral("modOpenControlDB:rtnSaveINIData: settings not saved: ") + e.description());
+            if (!g_saveFailureTold) {
+                g_saveFailureTold = true;
+                vb::SetBusyPointer(false);
+                gintReturn = short(vb::MsgBox(failure, vb::vbExclamation | vb::vbOKOnly,
+                                              gstrMsgTitle.isEmpty() ? gstrTitle : gstrMsgTitle));
+            }
+            return 1;
+        }
         ReportUnexpectedError(QStringLiteral("modOpenControlDB:rtnSaveINIData"), e);
     } catch (const std::exception&) {
         ReportUnexpectedError(QStringLiteral("modOpenControlDB:rtnSaveINIData"));

@@ -47,14 +47,22 @@ bool rtnSetAutoUpdates(QWidget* window, QAction* menuItem)
     try {
         if (!menuItem) vb::Raise(vb::errObjectNotSet);
         // The caption names what the next click does: "&Disable" while the checks are on.
-        if (menuItem->text().mid(1, 1) == QLatin1String("D")) {
+        const QString caption = menuItem->text();
+        const bool stored = gINI.Opt3;
+        if (caption.mid(1, 1) == QLatin1String("D")) {
             menuItem->setText(Enable + Caption);
             gINI.Opt3 = false;
         } else {
             menuItem->setText(Disable + Caption);
             gINI.Opt3 = true;
         }
-        rtnSaveINIData(INISaveOption, 3);
+        // A save that failed (told by the save) leaves the setting, and the menu that shows it, as stored.
+        TellNextSettingsSaveFailure();
+        if (rtnSaveINIData(INISaveOption, 3) != 0) {
+            gINI.Opt3 = stored;
+            menuItem->setText(caption);
+            return gINI.Opt3;
+        }
         if (gINI.Opt3) rtnCheckForAutoUpdates(menuItem);
         return gINI.Opt3;
     } catch (const vb::VBError& e) {

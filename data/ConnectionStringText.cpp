@@ -20,7 +20,8 @@ QString UnquoteConnectionValue(const QString& value)
 }
 
 QString ConnectionStringFor(long providerCode, const QString& dataSource, const QString& password,
-                            const QString& server, const QString& loginID, const QString& driverName)
+                            const QString& server, const QString& loginID, const QString& driverName,
+                            const ServerCertificateCheck& check)
 {
     // A typed value must not add or end pairs: one holding ";", a brace or a quote is quoted in the string's
     // own form (braces for ODBC, double quotes for the OLE DB providers), which reads back as one value.
@@ -50,10 +51,22 @@ QString ConnectionStringFor(long providerCode, const QString& dataSource, const 
     case ProviderMySQL:
         return QStringLiteral("DRIVER=") + driverName + QStringLiteral(";SERVER=") + srv +
                QStringLiteral(";DATABASE=") + source + QStringLiteral(";UID=") + uid + QStringLiteral(";PWD=") +
-               pwd + QStringLiteral(";OPTION=165932");
+               pwd + QStringLiteral(";OPTION=165932") +
+               (check.verify || !check.authorityFile.isEmpty() ? QStringLiteral(";SSLVERIFY=1") : QString()) +
+               (check.authorityFile.isEmpty() ? QString()
+                                              : QStringLiteral(";SSLCA=") + db::QuoteConnectionValue(check.authorityFile, true));
     default:
         return {};
     }
+}
+
+ServerCertificateCheck CertificateCheckOf(const QString& connectionString)
+{
+    ServerCertificateCheck check;
+    // Whole keys only: a password or a path holding "SSLCA=" is no key.
+    check.authorityFile = db::ConnectionStringValue(connectionString, QStringLiteral("SSLCA"));
+    check.verify = db::ConnectionStringFlag(connectionString, QStringLiteral("SSLVERIFY")) || !check.authorityFile.isEmpty();
+    return check;
 }
 
 QString ParseDBConnect(const QString& connectionString, const QString& key)

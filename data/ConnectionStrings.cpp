@@ -10,12 +10,12 @@
 #include <QFileInfo>
 
 long BuildConnectionString(long providerCode, QString& dataSource, const QString& password, const QString& server,
-                           const QString& loginID, bool noSave)
+                           const QString& loginID, bool noSave, const ServerCertificateCheck& check)
 {
     // A read-only installation's default database is the user's copy of it.
     if (providerCode == ProviderJet351 || providerCode == ProviderJet40) dataSource = RedirectShippedFile(dataSource);
     const QString driver = providerCode == ProviderMySQL ? GetProviderName(ProviderMySQL) : QString();
-    gstrConnectionString = ConnectionStringFor(providerCode, dataSource, password, server, loginID, driver);
+    gstrConnectionString = ConnectionStringFor(providerCode, dataSource, password, server, loginID, driver, check);
     if (providerCode == ProviderOracle) dataSource = server;
     const long result = OpenDataConnection();
     // Stored only once it has opened: a failed attempt must not become the next start's connection.

@@ -20,9 +20,9 @@ struct FailureText {
     QString retryHint;
 };
 
-std::optional<FailureText> failureText(const vb::VBError& e)
+std::optional<FailureText> failureText(const vb::VBError& e, bool dataConnection = true)
 {
-    if (gcnData && gcnData.isConnectionLost())
+    if (dataConnection && gcnData && gcnData.isConnectionLost())
         return FailureText{QStringLiteral("The connection to the database server was lost"),
                            QStringLiteral("Save again once the server is available (the connection is opened again "
                                           "then), or Cancel the changes."),
@@ -62,7 +62,7 @@ std::optional<FailureText> failureText(const vb::VBError& e)
 
 QString WriteFailureMessage(const vb::VBError& e, WriteKind kind)
 {
-    const std::optional<FailureText> t = failureText(e);
+    const std::optional<FailureText> t = failureText(e, kind != WriteKind::Settings);
     if (!t) return {};
     const QString crLf = QStringLiteral("\r\n");
     const auto retry = [&t](const QString& again) {
@@ -82,6 +82,17 @@ QString WriteFailureMessage(const vb::VBError& e, WriteKind kind)
     case WriteKind::YearItems:
         return t->what + QStringLiteral(", so the expense items of the study year could not be made and none are shown.") +
                crLf + retry(QStringLiteral("Show the Expense Items tab again"));
+    case WriteKind::Settings: {
+        // The settings live in the control database: the message says so where it speaks of the database,
+        // naming its file once.
+        const auto settingsFile = [](QString text, const QString& name) {
+            return text.replace(QStringLiteral("The database"), QStringLiteral("The settings file") + name)
+                .replace(QStringLiteral("the database"), QStringLiteral("the settings file") + name);
+        };
+        return settingsFile(t->what, QStringLiteral(" '") + gstrControlDBFile + QLatin1Char('\'')) +
+               QStringLiteral(", so the setting was not saved and stays as it was.") + crLf +
+               settingsFile(retry(QStringLiteral("Change the setting again")), QString());
+    }
     case WriteKind::Save: break;
     }
     return t->what + QStringLiteral(", so your changes were not saved.") + crLf + t->saveHint;

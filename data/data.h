@@ -26,11 +26,22 @@ enum ProviderID : long {
 // with it. Returns 0 when it is open, else the number of the error that stopped the opening (the user has
 // then answered OK to try again). Unless noSave, a string that opened is stored in the settings record.
 // For Oracle, dataSource comes back holding the server name.
+// How a MySQL connection checks its server's certificate, stored with the connection as SSLVERIFY=1 and
+// SSLCA=<file> (an authority file asks for the check too). Without a check the program still speaks TLS
+// whenever the server offers it, but never sends the password in clear text.
+struct ServerCertificateCheck {
+    bool verify = false;
+    QString authorityFile; // empty: the system's authorities
+};
 long BuildConnectionString(long providerCode, QString& dataSource, const QString& password, const QString& server,
-                           const QString& loginID, bool noSave);
-// The connection string text alone. driverName is the DRIVER value of a MySQL string.
+                           const QString& loginID, bool noSave, const ServerCertificateCheck& check = {});
+// The connection string text alone. driverName is the DRIVER value of a MySQL string; the check is added to
+// MySQL strings only, after their OPTION pair.
 QString ConnectionStringFor(long providerCode, const QString& dataSource, const QString& password,
-                            const QString& server, const QString& loginID, const QString& driverName);
+                            const QString& server, const QString& loginID, const QString& driverName,
+                            const ServerCertificateCheck& check = {});
+// The check a stored connection string asks for.
+ServerCertificateCheck CertificateCheckOf(const QString& connectionString);
 // A stored local-file connection string, made to follow the program folder: one whose "Data Source=" names
 // another program folder's own ReserveDB.mdb (this folder is a copy of that one) names this folder's; one naming a
 // file of the program folder while the program writes in the user's data folder names the user's copy of that
@@ -156,8 +167,9 @@ void TestDatabaseStatus();
 
 // Save and Delete: a record of a data-entry window. ReportData: the projection's tables that report preparation
 // rebuilds. DuesEstimate: the projections of the estimated monthly dues search. YearItems: the expense items
-// that showing a study year makes where its table is missing.
-enum class WriteKind { Save, Delete, ReportData, DuesEstimate, YearItems };
+// that showing a study year makes where its table is missing. Settings: a setting stored in the control
+// database (a file database of its own, so the data connection's state says nothing about it).
+enum class WriteKind { Save, Delete, ReportData, DuesEstimate, YearItems, Settings };
 // The message for a write that failed because another user changed or deleted the row, the server connection
 // was lost, the disk is full, or the database can only be read or is held by another program: what happened
 // and what the user can do. Empty for any other error (a fault of the program itself).

@@ -12,6 +12,7 @@
 #include "platform/os/Launcher.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +34,13 @@ short s_providerCode = 0;
 QString s_savedConnectionString;
 
 const QString kWindowName = QStringLiteral("frmDatabase");
+
+// The designed client area (the window less its border and menu bar), and the band in twips that the
+// certificate check of a server connection adds above the buttons.
+constexpr int kClientWidth = 5385 - 90;
+constexpr int kClientHeight = 3840 - 420;
+constexpr int kCertificateBand = 840;
+constexpr int kButtonTop = 3000;
 
 QColor fromBgr(unsigned colour)
 {
@@ -122,7 +130,7 @@ frmDatabase::frmDatabase(QWidget* parent) : vb::Form(kWindowName, parent)
     // The designed client area below the menu bar; controls sit at their designed places in twips.
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(vb::TwipsToPixels(5385 - 90), vb::TwipsToPixels(3840 - 420));
+    client->setFixedSize(vb::TwipsToPixels(kClientWidth), vb::TwipsToPixels(kClientHeight));
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -144,9 +152,15 @@ frmDatabase::frmDatabase(QWidget* parent) : vb::Form(kWindowName, parent)
     lblServer->setVisible(false);
     txtServer = place<QLineEdit>(client, "txtServer", 120, 2520, 5175, 285);
     txtServer->setVisible(false);
-    cmdBuildConnection = place<QPushButton>(client, "cmdBuildConnection", 2040, 3000, 1455, 375);
+    chkVerifyServer = place<QCheckBox>(client, "chkVerifyServer", 120, 2880, 5175, 255);
+    chkVerifyServer->setText(QStringLiteral("Verify the server's certificate"));
+    lblAuthority = caption(client, "lblAuthority", QStringLiteral("Certificate Authority File (empty: the system's):"),
+                           120, 3180, 5175, 255);
+    txtAuthority = place<QLineEdit>(client, "txtAuthority", 120, 3420, 5175, 285);
+    for (QWidget* w : std::initializer_list<QWidget*>{chkVerifyServer, lblAuthority, txtAuthority}) w->setVisible(false);
+    cmdBuildConnection = place<QPushButton>(client, "cmdBuildConnection", 2040, kButtonTop, 1455, 375);
     cmdBuildConnection->setText(QStringLiteral("Make Connection"));
-    cmdReturn = place<QPushButton>(client, "cmdReturn", 3840, 3000, 1455, 375);
+    cmdReturn = place<QPushButton>(client, "cmdReturn", 3840, kButtonTop, 1455, 375);
     cmdReturn->setText(QStringLiteral("CANCEL"));
     cmdReturn->setToolTip(QStringLiteral("Return without changing Database Location"));
 
@@ -156,6 +170,7 @@ frmDatabase::frmDatabase(QWidget* parent) : vb::Form(kWindowName, parent)
     lblLoginID->setBuddy(txtLoginID);
     lblPassword->setBuddy(txtPassword);
     lblServer->setBuddy(txtServer);
+    lblAuthority->setBuddy(txtAuthority);
     setFieldColour(txtLoginID, 0xC0FFFF);
     setFieldColour(txtPassword, 0xC0FFFF);
     setFieldColour(txtServer, 0xFFFFFF);
@@ -171,6 +186,8 @@ frmDatabase::frmDatabase(QWidget* parent) : vb::Form(kWindowName, parent)
         {txtLoginID, "Enter the User Login ID, if any"},
         {txtPassword, "Enter the User Password, if any"},
         {txtServer, "Enter the Server Name"},
+        {chkVerifyServer, "Check to connect only to a server whose certificate is valid for its name"},
+        {txtAuthority, "Enter the file of the authority that signed the server's certificate, if not one of the system's"},
     };
     for (const auto& [field, hint] : hints) {
         field->setStatusTip(QString::fromLatin1(hint));
@@ -181,10 +198,15 @@ frmDatabase::frmDatabase(QWidget* parent) : vb::Form(kWindowName, parent)
     setTabOrder(cmdBrowse, txtLoginID);
     setTabOrder(txtLoginID, txtPassword);
     setTabOrder(txtPassword, txtServer);
-    setTabOrder(txtServer, cmdBuildConnection);
+    setTabOrder(txtServer, chkVerifyServer);
+    setTabOrder(chkVerifyServer, txtAuthority);
+    setTabOrder(txtAuthority, cmdBuildConnection);
     setTabOrder(cmdBuildConnection, cmdReturn);
 
     connect(cboDataProvider, &QComboBox::currentIndexChanged, this, [this] { cboDataProvider_Click(); });
+    // An authority file means the check: it is typed only with the check on.
+    txtAuthority->setEnabled(false);
+    connect(chkVerifyServer, &QCheckBox::toggled, this, [this](bool on) { txtAuthority->setEnabled(on); });
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
     connect(cmdBuildConnection, &QPushButton::clicked, this, [this] { cmdBuildConnection_Click(); });
     connect(cmdReturn, &QPushButton::clicked, this, [this] { ReturnToCaller(); });
@@ -248,6 +270,9 @@ void frmDatabase::LoadFields()
         txtDataSource->setText(gstrDataDir);
         txtServer->setText(UnquoteConnectionValue(ParseDBConnect(shown, QStringLiteral("Server="))));
         txtLoginID->setText(UnquoteConnectionValue(ParseDBConnect(shown, QStringLiteral("UID="))));
+        const ServerCertificateCheck check = CertificateCheckOf(shown);
+        chkVerifyServer->setChecked(check.verify);
+        txtAuthority->setText(check.authorityFile);
 
         const bool single = cboDataProvider->count() == 1;
         if (single) selectEntry(0);
@@ -274,6 +299,8 @@ void frmDatabase::cboDataProvider_Click()
         txtLoginID->clear();
         txtPassword->clear();
         txtServer->clear();
+        chkVerifyServer->setChecked(false);
+        txtAuthority->clear();
     }
     s_providerCode = code;
     bool dataSource = true, server = true, browse = false;
@@ -304,6 +331,16 @@ void frmDatabase::cboDataProvider_Click()
     lblServer->setVisible(server);
     txtServer->setVisible(server);
     cmdBrowse->setVisible(browse);
+    showCertificateCheck(code == ProviderMySQL);
+}
+
+void frmDatabase::showCertificateCheck(bool shown)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{chkVerifyServer, lblAuthority, txtAuthority}) w->setVisible(shown);
+    const int band = shown ? kCertificateBand : 0;
+    centralWidget()->setFixedSize(vb::TwipsToPixels(kClientWidth), vb::TwipsToPixels(kClientHeight + band));
+    for (QPushButton* b : {cmdBuildConnection, cmdReturn})
+        b->move(b->x(), vb::TwipsToPixels(kButtonTop + band));
 }
 
 void frmDatabase::cmdBrowse_Click()
@@ -363,8 +400,13 @@ void frmDatabase::cmdBuildConnection_Click()
     }
     s_savedConnectionString = gstrConnectionString;
     QString dataSource = txtDataSource->text();
+    ServerCertificateCheck check;
+    if (code == ProviderMySQL && chkVerifyServer->isChecked()) {
+        check.verify = true;
+        check.authorityFile = txtAuthority->text().trimmed();
+    }
     const long r = BuildConnectionString(code, dataSource, txtPassword->text(), txtServer->text(),
-                                         txtLoginID->text(), false);
+                                         txtLoginID->text(), false, check);
     if (r != 0) {
         gstrConnectionString = s_savedConnectionString;
         focusListOrDataSource();

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,10 @@ public:
     QLineEdit* txtPassword = nullptr;
     QLabel* lblServer = nullptr;
     QLineEdit* txtServer = nullptr;
+    // A MySQL server's certificate check (shown for that provider only, in a band the window grows by).
+    QCheckBox* chkVerifyServer = nullptr;
+    QLabel* lblAuthority = nullptr;
+    QLineEdit* txtAuthority = nullptr;
     QPushButton* cmdBuildConnection = nullptr;
     QPushButton* cmdReturn = nullptr;
 
@@ -73,6 +78,7 @@ private:
     void focusListOrDataSource();
     void selectEntry(int index);
     void setFieldColour(QLineEdit* field, unsigned colour);
+    void showCertificateCheck(bool shown);
 
     bool m_closingFromCode = false;
 };

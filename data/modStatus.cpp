@@ -112,6 +112,16 @@ bool notAvailableError(long number)
     }
 }
 
+// The check makes sure of the Updates folder only where the program looks for updates by itself. With the
+// automatic check off (as a distribution ships it) no start makes the folder; an update asked for makes it when
+// it downloads.
+void makeSureOfUpdatesFolder()
+{
+    if (!gINI.Opt3) return;
+    QString folder;
+    GetUpdateFolder(folder);
+}
+
 void localDatabasePath()
 {
     ShowConfigureDatabase();
@@ -240,8 +250,7 @@ void TestDatabaseStatus()
                 break;
             }
             case UpdateFolder: {
-                QString folder;
-                GetUpdateFolder(folder);
+                makeSureOfUpdatesFolder();
                 rs.Close();
                 break;
             }
@@ -294,8 +303,7 @@ void TestDatabaseStatus()
             if (!inUseError(number) && !notAvailableError(number) &&
                 text.contains(QLatin1String("INIFile"), Qt::CaseInsensitive)) {
                 gstrUpdateAppDir.clear();
-                QString folder;
-                GetUpdateFolder(folder);
+                makeSureOfUpdatesFolder();
                 return;
             }
             if (step == Query && onlyThisProgram && text.contains(QLatin1String("ProgramName"), Qt::CaseInsensitive)) {

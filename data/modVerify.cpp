@@ -97,16 +97,18 @@ public:
         m_schema.AddRateColumns();
 
         stage = 6;
-        if (!m_schema.hasColumn(kAssociations, QStringLiteral("AssociationPicture"))) {
-            const QList<db::ColumnDef> pictureColumns = {
-                column(QStringLiteral("AssociationPicture"), db::ColumnType::Text, 255),
-                column(QStringLiteral("FYEndingDate"), db::ColumnType::Integer16),
-                column(QStringLiteral("Units"), db::ColumnType::Integer16),
-                column(QStringLiteral("UpdateDate"), db::ColumnType::DateTime)};
-            for (const db::ColumnDef& c : pictureColumns)
-                if (!m_schema.hasColumn(kAssociations, c.name))
-                    m_schema.AddColumn(kAssociations, c);
-            m_schema.RequireColumn(kAssociations, QStringLiteral("AssociationPicture"));
+        // Each column on its own: an upgrade cut off between them (or a back end whose table changes commit
+        // one by one) leaves some added and some not, and the next opening adds the rest.
+        const QList<db::ColumnDef> pictureColumns = {
+            column(QStringLiteral("AssociationPicture"), db::ColumnType::Text, 255),
+            column(QStringLiteral("FYEndingDate"), db::ColumnType::Integer16),
+            column(QStringLiteral("Units"), db::ColumnType::Integer16),
+            column(QStringLiteral("UpdateDate"), db::ColumnType::DateTime)};
+        for (const db::ColumnDef& c : pictureColumns) {
+            if (m_schema.hasColumn(kAssociations, c.name))
+                continue;
+            m_schema.AddColumn(kAssociations, c);
+            m_schema.RequireColumn(kAssociations, c.name);
         }
         completeAssociations();
 

@@ -14,23 +14,59 @@
 
 namespace {
 
-// The columns the program reads by name in each table (per-year tables by the end of their name) that the
-// upgrade does not add itself: a file without one cannot be repaired.
+// The columns the program reads or writes by name in each table that the upgrade does not add itself: a file
+// without one cannot be repaired, and would end the program at the first query that names it. The upgrade
+// adds AssociationID to every table it verifies, ID to the component tables, MonthlyDues and the three rate
+// columns to ReserveParameters, LastAssociationID to INIFile, and AssociationPicture, FYEndingDate, Units and
+// UpdateDate to Associations, each on its own.
 struct Needed {
+    enum Tables { Exact, WithYears }; // the table alone, or the template and each year's table too
     QString table;
-    bool suffix;
+    Tables tables;
     QStringList columns;
+    QString onlyWith; // needed only when the table has this column (else the upgrade adds them all)
 };
 const QList<Needed>& neededColumns()
 {
     static const QList<Needed> needed = {
-        {QStringLiteral("Associations"), false, {QStringLiteral("AssociationName")}},
-        {QStringLiteral("ReserveParameters"), false, {QStringLiteral("FYEndingDate")}},
-        {QStringLiteral("INIFile"), false, {QStringLiteral("Version")}},
-        {QStringLiteral("Units"), false, {QStringLiteral("ID"), QStringLiteral("UnitName")}},
-        {QStringLiteral("ReserveStudy"), true, {QStringLiteral("Sequence")}},
+        {QStringLiteral("Associations"), Needed::Exact, {QStringLiteral("AssociationName")}, {}},
+        {QStringLiteral("ReserveParameters"), Needed::Exact,
+         {QStringLiteral("FYEndingDate"), QStringLiteral("InflationRate"), QStringLiteral("InterestRate"),
+          QStringLiteral("ReserveBalance"), QStringLiteral("AnnualProvision"), QStringLiteral("Units"),
+          QStringLiteral("LastUpdate")},
+         {}},
+        {QStringLiteral("INIFile"), Needed::Exact,
+         {QStringLiteral("ProgramName"), QStringLiteral("Version"), QStringLiteral("UpdateAppDir"),
+          QStringLiteral("FYStartMonth")},
+         {}},
+        {QStringLiteral("Units"), Needed::Exact, {QStringLiteral("ID"), QStringLiteral("UnitName")}, {}},
+        {QStringLiteral("Types"), Needed::Exact, {QStringLiteral("Type"), QStringLiteral("Description")}, {}},
+        {QStringLiteral("ReserveStudy"), Needed::WithYears,
+         {QStringLiteral("Sequence"), QStringLiteral("AccountNumber"), QStringLiteral("Component"),
+          QStringLiteral("EstReplacementCost"), QStringLiteral("YearNew"), QStringLiteral("EstUsefulYears"),
+          QStringLiteral("EstRemainYears"), QStringLiteral("LastUpdate")},
+         {}},
+        {QStringLiteral("ExpenseItems"), Needed::WithYears,
+         {QStringLiteral("AccountNumber"), QStringLiteral("ExpenseItem"), QStringLiteral("ExpenseAmount"),
+          QStringLiteral("Unit"), QStringLiteral("LastUpdate")},
+         {}},
+        {QStringLiteral("IncomeItems"), Needed::WithYears,
+         {QStringLiteral("AccountNumber"), QStringLiteral("IncomeItem"), QStringLiteral("IncomeAmount"),
+          QStringLiteral("Unit"), QStringLiteral("LastUpdate")},
+         {}},
+        // The upgrade gives the key to the year tables of income items, not to their template, which the
+        // rollover copies it from.
+        {QStringLiteral("IncomeItems"), Needed::Exact, {QStringLiteral("AssociationID")}, {}},
     };
     return needed;
+}
+
+// Whether the check names the table: its own name, or (for per-year tables) a year's table of that kind.
+bool names(const Needed& n, const QString& table)
+{
+    if (table == n.table) return true;
+    return n.tables == Needed::WithYears && table.size() > n.table.size() && table.endsWith(n.table) &&
+           table.left(table.size() - n.table.size()).toInt() > 0;
 }
 
 // A release number whose parts each fit the 16 bits the status check compares them in.
@@ -88,8 +124,8 @@ void CheckDataFileColumns(const QStringList& tables)
     const db::Catalog catalog = gcnData.catalog();
     for (const Needed& n : neededColumns())
         for (const QString& table : tables) {
-            const bool named = n.suffix ? table.endsWith(n.table) && table != n.table : table == n.table;
-            if (!named) continue;
+            if (!names(n, table)) continue;
+            if (!n.onlyWith.isEmpty() && !catalog.hasColumn(table, n.onlyWith)) continue;
             for (const QString& column : n.columns)
                 if (!catalog.hasColumn(table, column))
                     RefuseDataFile(QStringLiteral("the column ") + column + QStringLiteral(" of the table ") + table +

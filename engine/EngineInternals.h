@@ -34,8 +34,10 @@ void RecreateGeneratedTable(const db::TableDef& def, short& stage, short dropSta
 // once so that the loops over every row and year make no names of their own.
 const std::array<QString, kProjectionYears + 1>& YearColumnNames();
 
-// Money as a bound parameter: a plain double, exact to four places for every amount the system handles.
-inline QVariant MoneyParam(vb::Currency value) { return QVariant(value.toDouble()); }
+// Money as a bound parameter of the projection's tables, which the reports print: the exact amount (the back
+// end keeps what it can of it). A figure beyond the largest the reports print to the cent raises Overflow,
+// which the routines' handler tells as a projection too large.
+QVariant MoneyParam(vb::Currency value);
 
 // The handler of the routines that write the projection's tables or read the study for them: an error with a
 // reason outside the program (one WriteFailureMessage has words for) is raised again as ProjectionWriteFailure;

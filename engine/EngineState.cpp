@@ -5,6 +5,7 @@
 #include "data/data.h"
 #include "platform/db/Catalog.h"
 #include "platform/forms/Services.h"
+#include "platform/vb/Format.h"
 #include "platform/vb/VBError.h"
 
 engine::ProjectionArray gcurProjection{};
@@ -15,6 +16,12 @@ EngineWindow* g_window = nullptr;
 }
 
 void SetEngineWindow(EngineWindow* window) { g_window = window; }
+
+QString LargestFigureText()
+{
+    return vb::Format(QVariant::fromValue(vb::Currency::fromTicks(kLargestFigureDollars * vb::Currency::kScale)),
+                      QStringLiteral("$#,##0.00"));
+}
 
 EngineWindow& engineWindow()
 {
@@ -135,10 +142,20 @@ void RecreateGeneratedTable(const db::TableDef& def, short& stage, short dropSta
     gcnData.catalog().CreateTable(def, true);
 }
 
+QVariant MoneyParam(vb::Currency value)
+{
+    constexpr std::int64_t largest = kLargestFigureDollars * vb::Currency::kScale;
+    if (value.ticks() > largest || value.ticks() < -largest)
+        vb::Raise(vb::errOverflow, QStringLiteral("the figure ") + value.toString() +
+                                       QStringLiteral(" is beyond the largest the reports print to the cent"));
+    return QVariant::fromValue(value);
+}
+
 void TellProjectionTooLarge()
 {
-    gstrMsgText = QStringLiteral("The figures of this study grow beyond what the projection can carry "
-                                 "($922,337,203,685,477.58) within its thirty years, so the Reserve Study data has not "
+    gstrMsgText = QStringLiteral("The figures of this study grow beyond what the projection can carry (") +
+                  LargestFigureText() +
+                  QStringLiteral(") within its thirty years, so the Reserve Study data has not "
                                  "been generated.\r\nCheck the Estimated Replacement Costs on the 'Reserve Detail' tab "
                                  "and the amounts and rates on the 'Reserve Summary' tab.");
     gintReturn = short(vb::MsgBox(gstrMsgText, vb::vbExclamation | vb::vbOKOnly, gstrMsgTitle));

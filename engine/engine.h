@@ -81,7 +81,14 @@ struct ProjectionWriteFailure {
     vb::VBError error;
 };
 
-// A figure of the projection grew beyond what money holds ($922,337,203,685,477.58): the study's amounts and
+// The largest figure the projection writes for its reports, either way: what every back end keeps to the last of
+// its four places, so that every report prints it to the cent. SQLite holds money as a double, whose spacing
+// passes a ten-thousandth at 2^38 ($274,877,906,944); MariaDB keeps any amount of money exactly.
+constexpr std::int64_t kLargestFigureDollars = 250'000'000'000;
+// Its text in the messages and limits that name it.
+QString LargestFigureText();
+
+// A figure of the projection grew beyond the largest figure (kLargestFigureDollars): the study's amounts and
 // rates are too large for thirty years. Raised like ProjectionWriteFailure by the routines' handler once the
 // user was told what to look at; the request that asked for the projection stops, and nothing ends.
 struct ProjectionTooLarge {};

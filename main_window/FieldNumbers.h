@@ -3,6 +3,8 @@
 // ("$1,250.00", "($1,250.00)", "3.50%", "1,200"); the user may type it that way or as a plain number. A text
 // that is no number, or one too large for its column, is refused with a message naming the field, so the
 // edit stays open with what was typed.
+#include "engine/engine.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -33,12 +35,12 @@ struct FieldNumberRange {
 // The limits of the main window's number fields, checked where values enter: by the save's reading of the
 // fields and by the formatting of a field the user leaves.
 namespace field_limits {
-// Money as every back end keeps it to the last of its four places (SQLite holds it as a double): at most
-// 900,000,000,000 either way.
-constexpr double MoneyLimit = 900'000'000'000.0;
-// The largest figure the thirty years of the projection may reach: below the money type's own end
-// (922,337,203,685,477.5807), with room for the sums of the years.
-constexpr double ProjectionLimit = 900'000'000'000'000.0;
+// The largest figure the thirty years of the projection may reach, either way: the largest that every back end
+// keeps to the last of its four places, so that every report prints it to the cent (the engine refuses a
+// projection that grows beyond it).
+constexpr double ProjectionLimit = double(kLargestFigureDollars);
+// An amount a field takes: no more than a figure of the projection, which starts from it.
+constexpr double MoneyLimit = ProjectionLimit;
 constexpr int ProjectionYears = 30;
 // The earliest year a component can have been new, and how far after the study year a planned one can be.
 constexpr int EarliestYearNew = 1800;

@@ -19,11 +19,14 @@ report::LayoutDescription SummaryRows::describe(const QString& name, int printWi
     for (int n = 1; n <= columns; ++n) {
         const int left = kCaptionWidth + kColumnWidth * (n - 1);
         const QString column = QStringLiteral("SumOfYear%1").arg(n);
+        // The sums of the projection's money: printed from their exact amounts.
         detail.push_back(field(QStringLiteral("txtY%1").arg(n), left, 0, kColumnWidth, 180, column, 8)
+                             .asMoney()
                              .format(QStringLiteral("#,##0"))
                              .right());
         footer.push_back(field(QStringLiteral("txtTot%1").arg(n), left, 0, kColumnWidth, 180, column, 8)
                              .grandTotal()
+                             .asMoney()
                              .format(QStringLiteral("#,##0"))
                              .right());
     }

@@ -140,8 +140,12 @@ void frmReports::buildFrame()
     setCentralWidget(client);
     const auto below = [](int top) { return top - 630; };
 
+    // The frames stand 120 twips in from the window's left edge, as the search window's does (their right edges
+    // stay): this style draws a frame's caption at its left edge, which the designed left of 0 put on the
+    // window's edge.
+    constexpr int inset = 120;
     Frame2 = new QGroupBox(QStringLiteral("Report Selection"), client);
-    Frame2->setGeometry(vb::TwipsRect(0, below(720), 6675, 900));
+    Frame2->setGeometry(vb::TwipsRect(inset, below(720), 6675 - inset, 900));
     addControl(Frame2, QStringLiteral("Frame2"));
     Label1 = blueLabel(Frame2, QStringLiteral("Select Report:"));
     Label1->setGeometry(vb::TwipsRect(120, 360, 1095, 255));
@@ -164,7 +168,7 @@ void frmReports::buildFrame()
     });
 
     Frame1 = new QGroupBox(QStringLiteral("Report Data Date Range"), client);
-    Frame1->setGeometry(vb::TwipsRect(0, below(1680), 6690, 3705));
+    Frame1->setGeometry(vb::TwipsRect(inset, below(1680), 6690 - inset, 3705));
     addControl(Frame1, QStringLiteral("Frame1"));
     lblStartDate = blueLabel(Frame1, QStringLiteral("Begin Report On"));
     lblStartDate->setGeometry(vb::TwipsRect(360, 480, 1560 + 1200, 225));

@@ -12,4 +12,5 @@ if [ ! -f build-fuzz/build.ninja ]; then
 fi
 cmake --build build-fuzz --target "fuzz_${target}"
 mkdir -p "build-fuzz/fuzz-corpus/${target}"
-exec "build-fuzz/fuzz_${target}" -max_len=512 "$@" "build-fuzz/fuzz-corpus/${target}" "tests/fuzz/corpus/${target}"
+# The targets are built with the tests, in the build folder's tests/.
+exec "build-fuzz/tests/fuzz_${target}" -max_len=512 "$@" "build-fuzz/fuzz-corpus/${target}" "tests/fuzz/corpus/${target}"

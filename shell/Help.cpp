@@ -10,6 +10,7 @@
 #include "platform/forms/ShowModal.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/vb/VBError.h"
+#include "platform/os/FileSafety.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,7 +121,7 @@ QString HelpTopicPage(const QString& contentsPage, int helpContextID)
 {
     if (helpContextID <= 0) return {};
     QFile file(contentsPage);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!os::OpenRegularForReading(file)) return {};
     // The contents page names each topic's number as its link's anchor: <a name="context-N" href="page">.
     static const QRegularExpression entry(QStringLiteral("<a name=\"context-(\\d+)\" href=\"([^\"#]+)\">"));
     const QString text = QString::fromUtf8(file.readAll());

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "platform/forms/Services.h"
 #include "platform/vb/VBError.h"
+#include "platform/os/FileSafety.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ void deleteErrorLog()
 QString errorTextOfLog(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    if (!os::OpenRegularForReading(file, QIODevice::Text)) return {};
     QString text;
     bool inBlock = false;
     while (!file.atEnd()) {

@@ -9,6 +9,7 @@
 #include "platform/vb/VBError.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -17,12 +18,44 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
+// A text box that shows whole lines only: its designed height, in the window's font at any scale, would show the
+// last visible line cut through. What is left below the last whole line stays empty, inside the box's frame.
+class WholeLinesBox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QPlainTextEdit::showEvent(event);
+        fitLines();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange && isVisible()) fitLines();
+    }
+
+private:
+    void fitLines()
+    {
+        // The first line on show as the box lays it out (its top, below the document's margin; its height).
+        const QRect first = cursorRect(QTextCursor(firstVisibleBlock()));
+        const int room = height() - 2 * frameWidth() - first.top();
+        if (first.height() <= 0 || room < first.height()) return;
+        setViewportMargins(0, 0, 0, room % first.height());
+    }
+};
+
 QPlainTextEdit* infoBox(QWidget* parent, const QRect& geometry)
 {
-    auto* box = new QPlainTextEdit(parent);
+    auto* box = new WholeLinesBox(parent);
     box->setGeometry(geometry);
     // A multi-line text box with a vertical scroll bar wraps its lines at its width.
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -103,8 +136,10 @@ frmAbout::frmAbout(QWidget* parent) : vb::Form(QStringLiteral("frmAbout"), paren
     addControl(Picture1, QStringLiteral("Picture1"), -1, vb::ControlKind::PictureBox);
 
     txtAbout = infoBox(central, vb::TwipsRect(1200, 120, 4335, 495));
+    txtAbout->setAccessibleName(QStringLiteral("Program and Database"));
     addControl(txtAbout, QStringLiteral("txtAbout"));
     txtCopyright = infoBox(central, vb::TwipsRect(1200, 720, 4335, 975));
+    txtCopyright->setAccessibleName(QStringLiteral("Copyright and Address"));
     addControl(txtCopyright, QStringLiteral("txtCopyright"));
 
     auto* line = new QFrame(central);

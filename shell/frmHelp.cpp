@@ -3,13 +3,18 @@
 #include "shell/shell.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 frmHelp::frmHelp(const QString& contentsPage, QWidget* owner)
     // A dialogue of its owner (not a plain widget with the window flag), so that the desktop and assistive
@@ -21,7 +26,6 @@ frmHelp::frmHelp(const QString& contentsPage, QWidget* owner)
     setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(gstrTitle + QStringLiteral(" - Help"));
-    resize(760, 640);
 
     auto* contents = new QToolButton(this);
     contents->setText(QStringLiteral("&Contents"));
@@ -61,6 +65,31 @@ frmHelp::frmHelp(const QString& contentsPage, QWidget* owner)
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
+    fitScreen(owner);
+}
+
+void frmHelp::fitScreen(QWidget* owner)
+{
+    // Its designed size where the screen it opens on (its owner's) has the room, else as much as that screen
+    // gives it beside the desktop's panels, with room left for the window's frame and title bar.
+    const QSize designed(760, 640);
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(designed);
+        return;
+    }
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int titleBar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
+                                  2 * fontMetrics().height());
+    const QSize room = screen->availableGeometry().size() - QSize(2 * frame, titleBar + frame);
+    resize(designed.boundedTo(room).expandedTo(minimumSizeHint()));
+}
+
+void frmHelp::changeEvent(QEvent* event)
+{
+    // A page takes the colours of the scheme when it is read: a change of scheme reads it again.
+    if (event->type() == QEvent::PaletteChange && !m_browser->source().isEmpty()) m_browser->reload();
+    QDialog::changeEvent(event);
 }
 
 void frmHelp::showPage(const QString& page)

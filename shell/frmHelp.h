@@ -19,7 +19,11 @@ public:
     QString currentPage() const;
     QTextBrowser* browser() const { return m_browser; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitScreen(QWidget* owner);
     void openLink(const QUrl& link);
 
     QString m_contentsPage;

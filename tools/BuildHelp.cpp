@@ -153,12 +153,42 @@ QFont documentFont()
     return font;
 }
 
+// The Markdown reader colours every link with the palette of this tool (blue, for a light page). The pages carry
+// no colour of their own: the help window shows links and text in the colours of the running desktop's scheme.
+void leaveColoursToTheReader(QTextDocument& doc)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        // Read first, then changed: a change of format merges and splits the block's fragments.
+        struct Run {
+            int position;
+            int length;
+            QTextCharFormat format;
+        };
+        QList<Run> coloured;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat format = it.fragment().charFormat();
+            if (!format.hasProperty(QTextFormat::ForegroundBrush) && !format.hasProperty(QTextFormat::BackgroundBrush))
+                continue;
+            format.clearForeground();
+            format.clearBackground();
+            coloured.append({it.fragment().position(), it.fragment().length(), format});
+        }
+        for (const Run& run : coloured) {
+            QTextCursor cursor(&doc);
+            cursor.setPosition(run.position);
+            cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(run.format);
+        }
+    }
+}
+
 QString topicPage(const Topic& topic, const QString& contentsName, const QString& title)
 {
     QTextDocument doc;
     doc.setDefaultFont(documentFont());
     doc.setMarkdown(topic.markdown);
     nameHeadings(doc);
+    leaveColoursToTheReader(doc);
     QString body = pageLinks(doc.toHtml());
     // The topic's title names the page (the help window shows it), and a way back to the contents stands above
     // the topic on every page. Qt's HTML has a head without a title.

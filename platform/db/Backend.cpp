@@ -226,7 +226,8 @@ void raiseStatementError(ConnectionState& s, const QSqlError& error, const QStri
                                      "field is set to True. Enter a value in this field.") + detail);
     if (lower.contains(QLatin1String("database or disk is full")) || (maria && (native == "1021" || native == "1114")))
         RaiseDb(errDiskFull, QStringLiteral("Not enough space on disk.") + detail);
-    if (maria && (native == "2006" || native == "2013" || native == "2055" || native == "1927")) {
+    // Over TLS a connection the server dropped first reads as a TLS error (2026: unexpected end of file).
+    if (maria && (native == "2006" || native == "2013" || native == "2055" || native == "1927" || native == "2026")) {
         s.lost = true;
         RaiseDb(errProviderFailure, text);
     }

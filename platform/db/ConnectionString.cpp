@@ -92,6 +92,13 @@ QString ConnectionStringValue(const QString& connectionString, const QString& ke
     return {};
 }
 
+bool ConnectionStringFlag(const QString& connectionString, const QString& key)
+{
+    const QString v = ConnectionStringValue(connectionString, key).trimmed();
+    return v == QLatin1String("1") || v.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+           v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 bool HasConnectionStringKey(const QString& connectionString, const QString& key)
 {
     for (const auto& p : ParseConnectionString(connectionString))

@@ -20,6 +20,8 @@ QList<ConnectionStringPair> ParseConnectionString(const QString& connectionStrin
 // The value of a key (compared without regard to case, whole keys only); empty when absent.
 QString ConnectionStringValue(const QString& connectionString, const QString& key);
 bool HasConnectionStringKey(const QString& connectionString, const QString& key);
+// Whether a key's value turns something on: "1", "yes" or "true" (any case).
+bool ConnectionStringFlag(const QString& connectionString, const QString& key);
 
 // Where a value that starts at `from` ends: after its quoting ({...} or "..."), at the next ";", line break
 // or the end of the text. Text in a log line or a driver's message ends its values at a line break too.

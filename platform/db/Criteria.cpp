@@ -111,6 +111,8 @@ private:
             ++m_i;
             n->op = Criteria::Node::Like;
             n->value = literal();
+            // A pattern Jet refuses is refused with the criteria, not found to match nothing later.
+            if (n->value.isValid()) CheckLikePattern(n->value.toString());
             return n;
         }
         if (!m_t[m_i].is(Kind::Op)) invalid(m_text);
@@ -250,7 +252,44 @@ int CompareValues(const QVariant& a, const QVariant& b)
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }
 
-bool JetLike(const QString& text, const QString& pattern)
+namespace {
+
+[[noreturn]] void invalidPattern(const QString& pattern, const QString& why)
+{
+    RaiseDb(errSyntax, QStringLiteral("Invalid pattern string '%1': %2.").arg(pattern, why));
+}
+
+// A character class of Jet's pattern ("a-c", "!0-9", "-x") as a class of the regular expression; empty text
+// for the empty class "[]", which stands for no character at all.
+QString characterClass(const QString& pattern, QString body)
+{
+    if (body.isEmpty()) return {};
+    const bool negate = body.startsWith(u'!');
+    if (negate) body = body.mid(1);
+    // "[!]" excludes nothing: any one character.
+    if (body.isEmpty()) return QStringLiteral("(?s:.)");
+    QString out;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar first = body[i];
+        // A "-" at either end of the class is itself.
+        if (i + 2 < body.size() && body[i + 1] == u'-') {
+            const QChar last = body[i + 2];
+            // Letters compare without case, as the pattern matches.
+            const QString from = QString(first).toCaseFolded(), to = QString(last).toCaseFolded();
+            if (from > to)
+                invalidPattern(pattern, QStringLiteral("the range '%1-%2' runs from a higher to a lower character")
+                                            .arg(first)
+                                            .arg(last));
+            out += QRegularExpression::escape(from) + QLatin1Char('-') + QRegularExpression::escape(to);
+            i += 2;
+        } else {
+            out += QRegularExpression::escape(QString(first));
+        }
+    }
+    return QLatin1Char('[') + (negate ? QStringLiteral("^") : QString()) + out + QLatin1Char(']');
+}
+
+QRegularExpression likeExpression(const QString& pattern)
 {
     QString re = QStringLiteral("^");
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -261,20 +300,26 @@ bool JetLike(const QString& text, const QString& pattern)
         else if (c == u'[') {
             const qsizetype close = pattern.indexOf(u']', i + 1);
             if (close < 0) { re += QLatin1String("\\["); continue; }
-            QString cls = pattern.mid(i + 1, close - i - 1);
-            bool negate = cls.startsWith(u'!');
-            if (negate) cls = cls.mid(1);
-            QString body;
-            for (QChar k : cls) body += (k == u'-' ? QString(k) : QRegularExpression::escape(QString(k)));
-            re += QLatin1Char('[') + (negate ? QStringLiteral("^") : QString()) + body + QLatin1Char(']');
+            re += characterClass(pattern, pattern.mid(i + 1, close - i - 1));
             i = close;
         } else {
             re += QRegularExpression::escape(QString(c));
         }
     }
     re += QLatin1Char('$');
-    const QRegularExpression rx(re, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return rx.match(text).hasMatch();
+    QRegularExpression rx(re, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // Whatever is left that the expression engine refuses is told the same way, never matched as nothing.
+    if (!rx.isValid()) invalidPattern(pattern, rx.errorString());
+    return rx;
+}
+
+} // namespace
+
+void CheckLikePattern(const QString& pattern) { (void)likeExpression(pattern); }
+
+bool JetLike(const QString& text, const QString& pattern)
+{
+    return likeExpression(pattern).match(text).hasMatch();
 }
 
 } // namespace db

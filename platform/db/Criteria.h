@@ -2,7 +2,8 @@
 // The criteria of Recordset::Find and Recordset::Filter, evaluated in memory on a row:
 //   Field op value, with op = < > <= >= <> or LIKE; Field IS [NOT] NULL; joined by AND/OR/NOT and
 //   parentheses. Values: 'text' or "text", #date#, numbers, True/False, Null. Text compares without regard
-//   to case; LIKE is Jet's (* or % any run, ? or _ one character, # one digit, [a-c] [!a-c] classes).
+//   to case; LIKE is Jet's (* or % any run, ? or _ one character, # one digit, [a-c] [!a-c] classes); a
+//   pattern Jet refuses makes the criteria invalid.
 // A comparison with a Null field is false.
 #include <QString>
 #include <QVariant>
@@ -29,8 +30,11 @@ private:
     std::unique_ptr<Node> m_root;
 };
 
-// Jet's LIKE, case-insensitive.
+// Jet's LIKE, case-insensitive. "[]" stands for no character; a pattern Jet refuses (a range such as "[z-a]"
+// whose ends are in descending order) raises error 0x80040E14 "Invalid pattern string ...".
 bool JetLike(const QString& text, const QString& pattern);
+// Raises that error for a pattern JetLike refuses.
+void CheckLikePattern(const QString& pattern);
 // Compares two values as the criteria do: numbers as numbers, dates as dates, text without case;
 // returns <0, 0, >0.
 int CompareValues(const QVariant& a, const QVariant& b);

@@ -755,7 +755,7 @@ bool pingMariaDb(ConnectionState& s)
     if (!s.maria || mysql_ping(s.maria->handle()) == 0) return true;
     const unsigned code = mysql_errno(s.maria->handle());
     return code != CR_SERVER_GONE_ERROR && code != CR_SERVER_LOST && code != CR_CONN_HOST_ERROR &&
-           code != CR_CONNECTION_ERROR;
+           code != CR_CONNECTION_ERROR && code != CR_SSL_CONNECTION_ERROR;
 }
 
 void attachMariaDbStatements(ConnectionState& s)

@@ -2,6 +2,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Internal.h"
 #include "platform/db/MariaDbStatements.h"
+#include "platform/db/MariaDbTransport.h"
 
 #include <QAtomicInt>
 
@@ -22,7 +23,11 @@ QString nextServerConnectionName()
     const QSqlError e = query ? query->lastError() : db.lastError();
     if (query) *query = QSqlQuery();
     db = QSqlDatabase();
-    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (e.nativeErrorCode() == QString::number(kClientPluginNotAllowed))
+        text = QStringLiteral("The server asked for the password in clear text. It is sent that way only to a server "
+                              "whose certificate is verified (turn on the check of the server's certificate, "
+                              "SSLVERIFY=1). ") + text;
     closeDatabase(s);
     RaiseDb(errProviderFailure, text.isEmpty() ? QStringLiteral("The server refused the connection.") : text);
 }
@@ -68,7 +73,12 @@ void openMariaDb(ConnectionState& s)
         RaiseDb(errProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed. "
                                                    "The MariaDB client driver is not installed on this system."));
     }
-    db.setHostName(host.isEmpty() ? QStringLiteral("localhost") : host);
+    // TLS and the certificate check ride on the host name (MariaDbTransport.h); an authority file asks for
+    // the check too.
+    ServerTransport transport;
+    transport.verifyCertificate = ConnectionStringFlag(cs, QStringLiteral("SSLVERIFY"));
+    transport.authorityFile = ConnectionStringValue(cs, QStringLiteral("SSLCA"));
+    db.setHostName(GuardedHostName(host.isEmpty() ? QStringLiteral("localhost") : host));
     if (port > 0) db.setPort(port);
     db.setDatabaseName(s.databaseName);
     db.setUserName(ConnectionStringValue(cs, QStringLiteral("UID")));
@@ -78,7 +88,12 @@ void openMariaDb(ConnectionState& s)
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2;CLIENT_FOUND_ROWS")
                              .arg(t).arg(qMax(t, 60)));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!db.open()) raiseOpenFailure(s, db);
+    bool opened = false;
+    {
+        const TransportScope scope(transport);
+        opened = db.open();
+    }
+    if (!opened) raiseOpenFailure(s, db);
     QSqlQuery q(db);
     // Backslashes in Jet literals are plain characters; a table held by another connection fails after
     // the connection's time-out instead of waiting for ever.

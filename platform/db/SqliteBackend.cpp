@@ -163,6 +163,29 @@ int waitForLock(void* state, int count)
     return 1;
 }
 
+// A rollback journal that a kill cut off at its first write: its header still zeroed (or nothing in it yet),
+// so SQLite takes it for no transaction and leaves it beside the file, where it stays until the next write.
+// It is removed while this connection holds the write lock: then no other connection is writing a journal
+// of its own, and no transaction can begin and write one until the lock goes. A journal that may be hot (a
+// first byte set) is SQLite's to roll back; a file this connection may not write keeps whatever is there.
+void removeStaleJournal(sqlite3* handle)
+{
+    const char* main = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    if (!main || !*main || sqlite3_db_readonly(handle, "main") != 0) return;
+    const QString journal = QString::fromUtf8(main) + QStringLiteral("-journal");
+    const auto zeroed = [&journal] {
+        QFile file(journal);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        char first = 0;
+        return file.size() == 0 || (file.read(&first, 1) == 1 && first == 0);
+    };
+    if (!QFileInfo::exists(journal) || !zeroed()) return;
+    sqlite3_busy_timeout(handle, 0); // a writer at work holds the lock: its journal is left to it
+    if (sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (zeroed()) QFile::remove(journal);
+    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 // Another program's lock is waited for this long at the opening: long enough for another copy's save, short
 // enough that a user learns within seconds why the database does not open.
 constexpr int kOpeningWaitMs = 5000;
@@ -247,6 +270,7 @@ void openSqlite(ConnectionState& s, const QString& file, const QString& password
         closeDatabase(s);
         throw;
     }
+    if (first == FirstRead::Matches) removeStaleJournal(handle);
     // Later statements wait for a lock as long as the connection's time-out says, and say so while they do.
     if (handle) sqlite3_busy_handler(handle, waitForLock, &s);
     db = QSqlDatabase();

@@ -1,13 +1,19 @@
 #pragma once
 // A status bar of numbered panels (from 1), each with a kind and a width in twips. Text panels show what the
-// system writes; the date and time panels keep themselves current from the clock service; the key-state
-// panels show their key's name (the lock state of the keyboard is not readable through the toolkit).
+// system writes; the date and time panels keep themselves current from the clock service; the CAPS and NUM
+// panels show their key's name, dimmed while the key is off, and nothing where the display does not tell the
+// state of the keys (Wayland, offscreen). The bar reads the keys once a second, once for all its panels, and
+// not before it is first painted: the start of a window waits for no question to the display.
 #include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QStatusBar>
 
 class QTimer;
+
+namespace os {
+struct KeyboardLocks;
+}
 
 namespace vb {
 
@@ -23,6 +29,9 @@ public:
     void setWidthTwips(int twips);
     // Brings a date or time panel up to the clock, and a CAPS or NUM panel up to the keyboard.
     void refresh();
+    bool isLockPanel() const { return m_style == sbrCaps || m_style == sbrNum; }
+    // A CAPS or NUM panel shows the state given (none when it is not known).
+    void showLocks(const os::KeyboardLocks& locks);
 
 private:
     int m_style = sbrText;
@@ -43,9 +52,18 @@ public:
     int heightTwips() const;
     void setHeightTwips(int twips);
 
+    // True once the bar has been painted: its CAPS and NUM panels read the keyboard from then on.
+    bool painted() const { return m_painted; }
+    // Brings every panel up to the clock and the keyboard.
+    void refreshPanels();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QList<QPointer<StatusPanel>> m_panels;
     QTimer* m_clock = nullptr;
+    bool m_painted = false;
 };
 
 } // namespace vb

@@ -4,12 +4,13 @@
 namespace os {
 
 struct KeyboardLocks {
-    bool known = false; // false without a display that reports them (offscreen, another platform)
+    bool known = false; // false without a display that reports them (offscreen, Wayland, another platform)
     bool capsLock = false;
     bool numLock = false;
 };
 
-// The lock keys of the X display the program runs on.
+// The lock keys of the X display the program runs on: one request to the display server (the first call also
+// looks up which indicators the keys light).
 KeyboardLocks KeyboardLockState();
 
 } // namespace os

@@ -1,5 +1,6 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/os/FileModes.h"
+#include "platform/os/FileSafety.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -39,6 +40,11 @@ QString lockPath(const QString& folder, const QString& name)
 {
     return canonicalFolder(folder) + QLatin1Char('/') + name + QStringLiteral(".lock");
 }
+
+// The toolkit's lock file reads an existing file with an open that waits on a FIFO (and follows a link): a
+// name of that kind, put there by whoever can write the folder, is no lock of a copy and is removed first.
+// False when it is there and cannot be removed: the name is then not read at all.
+bool lockNameUsable(const QString& path) { return ReplaceForeignEntry(path); }
 
 // The user's own runtime folder: $XDG_RUNTIME_DIR when it is a folder of this user's that nobody else may
 // enter, else a folder of the temporary folder made for this user alone (0700). Empty when neither can be had:
@@ -141,12 +147,15 @@ bool removeStaleLock(QLockFile& lock)
 bool AnotherCopyRunning(const QString& programFolder, const QString& programName)
 {
     if (g_lock) return false; // this copy already holds it
+    // A name that cannot be made a lock is treated as a folder the lock cannot be made in.
+    if (!lockNameUsable(lockPath(programFolder, programName))) return false;
     auto lock = std::make_unique<QLockFile>(lockPath(programFolder, programName));
     lock->setStaleLockTime(0); // stale only when the holder is gone, however long it has run
     // The toolkit takes over a lock whose holder has ended; one that names no copy at all (empty, cut short,
     // unreadable) is stale too, once a copy that is writing it has had the time to finish.
     bool taken = lock->tryLock(0);
-    for (int look = 0; !taken && look <= kStaleLooks && lock->error() == QLockFile::LockFailedError && !namesACopy(*lock);
+    for (int look = 0; !taken && look <= kStaleLooks && lock->error() == QLockFile::LockFailedError &&
+                       lockNameUsable(lock->fileName()) && !namesACopy(*lock);
          ++look) {
         if (look == kStaleLooks) {
             if (!removeStaleLock(*lock)) break;
@@ -172,6 +181,7 @@ InstanceLockHolder LockHolder(const QString& programFolder, const QString& progr
 {
     InstanceLockHolder holder;
     holder.lockFile = lockPath(programFolder, programName);
+    if (!lockNameUsable(holder.lockFile)) return holder;
     QLockFile lock(holder.lockFile);
     if (lock.getLockInfo(&holder.processId, &holder.hostName, &holder.program))
         holder.otherHost = !holder.hostName.isEmpty() && holder.hostName != QSysInfo::machineHostName();
@@ -186,7 +196,7 @@ bool TakeOverUnheldLock(const QString& programFolder, const QString& programName
     const QByteArray name = QFile::encodeName(path);
     // A live holder keeps its lock file locked: a file that this copy can lock has none. Removed while locked,
     // so that a copy doing the same at this instant finds either this file locked or the new one taken.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // Its copy ended meanwhile: the lock is free to take.
         if (errno == ENOENT) return !AnotherCopyRunning(programFolder, programName) && g_lock;

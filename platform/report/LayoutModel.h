@@ -77,6 +77,8 @@ struct Control {
     SummaryKind summaryKind = SummaryKind::None;
     SummaryFunction summaryFunction = SummaryFunction::Sum;
     QString summaryGroup;            // sub-total: the group header whose group it covers
+    bool money = false;              // field: its column holds money whatever kind the query reports (a sum):
+                                     // printed and summed from the exact amount, not from a double's digits
 
     // Line: end points from the section's corner.
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -123,6 +125,7 @@ struct Control {
     Control& subTotal(const QString& groupHeader, SummaryFunction f = SummaryFunction::Sum)
     { summaryKind = SummaryKind::SubTotal; summaryFunction = f; summaryGroup = groupHeader; return *this; }
     Control& pageCount() { summaryKind = SummaryKind::PageCount; return *this; }
+    Control& asMoney() { money = true; return *this; }
     Control& withText(const QString& t) { setText(t); return *this; }
     Control& sized(SizeMode mode) { sizeMode = mode; return *this; }
     Control& inactive() { enabled = false; return *this; }

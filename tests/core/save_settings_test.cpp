@@ -3,6 +3,7 @@
 #include "ControlDatabaseFixture.h"
 #include "core/modOpenControlDBCredentials.h"
 #include "core/modOpenControlDBKeys.h"
+#include "support/DbScratch.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -241,6 +242,33 @@ TEST_F(SaveSettings, ASaveOfWhatIsStoredWritesNothing)
     resetState();
     openControl();
     EXPECT_EQ(gstrConnectionString, other);
+}
+
+// A settings file that can only be read: nothing is stored and nothing ends. The first failure of a run is told,
+// naming the file; the start's further saves are only logged; a change the user makes himself is told again.
+TEST_F(SaveSettings, ASettingsFileThatCanOnlyBeReadIsToldOnceARunAndAgainForTheUsersOwnChange)
+{
+    testing_support::UnwritableFile unwritable(cfgFile());
+    ASSERT_TRUE(unwritable.ok());
+    openControl();
+    const QString option = storedINI(11), lastDate = storedINI(18);
+    TellNextSettingsSaveFailure();
+    gINI.Opt3 = !gINI.Opt3;
+    EXPECT_EQ(rtnSaveINIData(INISaveOption, 3), 1);
+    gINI.LastDate = QDateTime(QDate(2012, 12, 15), QTime(0, 0));
+    EXPECT_EQ(rtnSaveINIData(INISaveUpdateCheck, 0), 1);
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_EQ(services.messages.shown.last().prompt,
+              QStringLiteral("The settings file '") + cfgFile() +
+                  QStringLiteral("' can only be read, so the setting was not saved and stays as it was.\r\n"
+                                 "Change the setting again once the settings file may be written."));
+
+    TellNextSettingsSaveFailure();
+    EXPECT_EQ(rtnSaveINIData(INISaveOption, 3), 1);
+    EXPECT_EQ(services.messages.shown.size(), 2);
+    closeControl();
+    EXPECT_EQ(storedINI(11), option);
+    EXPECT_EQ(storedINI(18), lastDate);
 }
 
 } // namespace

@@ -78,6 +78,8 @@ protected:
     QString log() const
     {
         QFile f(folder.filePath(QStringLiteral("ReserveStudy.log")));
+        // Only a file: reading a FIFO there would wait, and would be the writer a copy's open waits for.
+        if (!QFileInfo(f.fileName()).isFile()) return {};
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     bool waitForLog(const QString& text, int ms = 20000) const
@@ -335,6 +337,24 @@ TEST_F(SecondCopyTest, ALockThatNamesNoLiveCopyIsTakenOver)
         copy->kill();
         copy->waitForFinished(5000);
     }
+}
+
+// A FIFO in place of the log and of the lock, put there by whoever can write the program folder, holds nothing
+// up: the copy starts, and both names become files of its own.
+TEST_F(SecondCopyTest, FifosInPlaceOfTheLogAndTheLockDoNotHoldTheStart)
+{
+    const QStringList names = {QStringLiteral("ReserveStudy.log"), QStringLiteral("ReserveStudy.lock")};
+    for (const QString& name : names)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(name)).constData(), 0666), 0);
+    QProcess* copy = start();
+    EXPECT_TRUE(waitForLog(QStringLiteral("Form Loaded: MainMenu"))) << "the start is held";
+    EXPECT_EQ(copy->state(), QProcess::Running);
+    for (const QString& name : names) EXPECT_TRUE(QFileInfo(folder.filePath(name)).isFile()) << name.toStdString();
+    QLockFile held(folder.filePath(QStringLiteral("ReserveStudy.lock")));
+    qint64 pid = 0;
+    QString hostName, application;
+    EXPECT_TRUE(held.getLockInfo(&pid, &hostName, &application));
+    EXPECT_EQ(pid, copy->processId());
 }
 
 // A lock file that names no copy but belongs to another user, who left it unwritable to this one, is kept: it is

@@ -1,9 +1,10 @@
 // bench_startup: the program's start-up beside a bare Qt Widgets window (bench_bare_window), in one run.
 // Each round starts both, in turns, as real processes on the display the benchmark runs on (run it under
-// scripts/test-display.sh, or with QT_QPA_PLATFORM=offscreen) and times each from its start to the first
-// paint of its main window (a preloaded marker, tests/core/bench/StartupMarker.cpp, tells that moment and
-// the time the program's main thread slept in its pauses until then). The program runs from copies of the
-// program folder, as installed: each round times a first start of a fresh copy and a later start of it.
+// scripts/test-display.sh, or with QT_QPA_PLATFORM=offscreen) and times each from its start to the mapping
+// of its main window (a preloaded marker, tests/core/bench/StartupMarker.cpp, tells that moment and the time
+// the program's main thread slept in its pauses until then). The program runs from copies of the program
+// folder, as installed: each round times a first start of a fresh copy and a later start of it. Their update
+// host is a closed port of this computer, so that the first start's update check never waits for the network.
 // Prints the medians and spreads, and the program's time beyond its pauses and beyond the bare window,
 // with the verdict against the target.
 //   bench_startup [rounds]   (7 by default)
@@ -14,10 +15,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <ctime>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -33,7 +38,7 @@ long long monotonicNs()
 
 struct Start {
     bool ok = false;
-    double shownS = 0;  // from the start of the process to the first paint of its main window
+    double shownS = 0;  // from the start of the process to the mapping of its main window
     double pausedS = 0; // of that, the main thread's pauses
 };
 
@@ -86,8 +91,26 @@ void line(const char* what, const std::vector<double>& v)
     std::printf("%-58s %8.3f s  (%.3f-%.3f)\n", what, median(v), *lo, *hi);
 }
 
+// A port of this computer that refuses connections at once: bound, never listening, and kept so for the run.
+int closedLocalPort()
+{
+    static int port = [] {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return 0;
+        return int(ntohs(address.sin_port));
+    }();
+    return port;
+}
+
 // A copy of the program folder as installed: the program, its databases and documents, without the build's
-// log and lock; its main window opens on a Reserve Summary and asks nothing.
+// log and lock; its main window opens on a Reserve Summary and asks nothing, and its update host is the closed
+// port.
 bool copyProgramFolder(const QString& to)
 {
     const QDir source(QStringLiteral(RS_TEST_PROGRAM_DIR));
@@ -96,7 +119,12 @@ bool copyProgramFolder(const QString& to)
         if (!QFile::copy(file.absoluteFilePath(), to + QLatin1Char('/') + file.fileName())) return false;
     }
     testing_support::AddSampleReserveSummary(to + QStringLiteral("/ReserveDB.mdb"));
-    return true;
+    const int port = closedLocalPort();
+    if (port == 0) return false;
+    QSettings installation(to + QStringLiteral("/ReserveStudy.ini"), QSettings::IniFormat);
+    installation.setValue(QStringLiteral("WebLink2/Address"), QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    installation.sync();
+    return installation.status() == QSettings::NoError;
 }
 
 struct Series {
@@ -163,7 +191,7 @@ int main(int argc, char** argv)
         if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = load[1] = load[2] = 0;
         std::fclose(f);
     }
-    std::printf("start-up to the main window's first paint, %d interleaved rounds (median, spread); load %.2f %.2f %.2f; "
+    std::printf("start-up to the main window's mapping, %d interleaved rounds (median, spread); load %.2f %.2f %.2f; "
                 "platform %s\n",
                 rounds, load[0], load[1], load[2],
                 qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb")).toUtf8().constData());

@@ -236,3 +236,56 @@ TEST_F(WritableFolderTest, WhatAKilledStartLeftIsRemovedAtTheNextStart)
     EXPECT_FALSE(WritingInUserDataFolder());
     EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral(".write-probe-XyZ789")));
 }
+
+// A control database that may only be read in a folder that can be written: the files stay in the program
+// folder (the control database opened where it is), nothing is copied and nothing is told at the start.
+TEST_F(WritableFolderTest, AReadOnlyControlDatabaseInAWritableFolderStaysWhereItIs)
+{
+    ::chmod(QFile::encodeName(program).constData(), 0777);
+    ::chmod(QFile::encodeName(program + QStringLiteral("ReserveStudy.CFG")).constData(), 0444);
+    AsOtherUser nobody;
+    CheckWritableFolder();
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+    EXPECT_FALSE(WritingInUserDataFolder());
+    EXPECT_EQ(WritableFolder(), program);
+    EXPECT_EQ(WritableCopy(QStringLiteral("ReserveStudy.CFG")), program + QStringLiteral("ReserveStudy.CFG"));
+    EXPECT_EQ(RedirectShippedFile(program + QStringLiteral("ReserveDB.mdb")), program + QStringLiteral("ReserveDB.mdb"));
+    EXPECT_TRUE(QDir(userData).isEmpty());
+}
+
+// The files moving from a program folder that can no longer be written to the user's data folder, and back once
+// it can be written again, are each told once, naming both folders; the starts in between say nothing.
+TEST_F(WritableFolderTest, EachMoveOfTheFilesBetweenTheFoldersIsToldOnce)
+{
+    const QString mine = userData + QStringLiteral("/ReserveStudy/");
+    const auto start = [&] {
+        services.messages.shown.clear();
+        ForgetWritableFolder();
+        AsOtherUser nobody;
+        CheckWritableFolder();
+        const QString folderInUse = WritableFolder();
+        WritableCopy(QStringLiteral("ReserveStudy.CFG"));
+        CloseAllDatabases();
+        return std::make_pair(folderInUse, services.messages.shown.isEmpty() ? QString() : services.messages.shown.last().prompt);
+    };
+    ::chmod(QFile::encodeName(program).constData(), 0777);
+    EXPECT_EQ(start(), std::make_pair(program, QString()));
+
+    makeProgramFolderReadOnly();
+    auto [moved, told] = start();
+    EXPECT_EQ(moved, mine);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The program folder '") + program + QStringLiteral("' cannot be written (")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("keeps its files in '") + mine + QStringLiteral("' from now on"))) << told.toStdString();
+    write(mine + QStringLiteral("ReserveStudy.CFG"), "saved while the program folder could not be written");
+    EXPECT_EQ(start(), std::make_pair(mine, QString()));
+
+    ::chmod(QFile::encodeName(program).constData(), 0777);
+    std::tie(moved, told) = start();
+    EXPECT_EQ(moved, program);
+    EXPECT_TRUE(told.contains(QStringLiteral("keeps its files in the program folder '") + program + QStringLiteral("' again")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("stay in '") + mine + QStringLiteral("'"))) << told.toStdString();
+    EXPECT_EQ(start(), std::make_pair(program, QString()));
+    EXPECT_EQ(read(mine + QStringLiteral("ReserveStudy.CFG")), QByteArray("saved while the program folder could not be written"));
+}

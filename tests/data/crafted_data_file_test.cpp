@@ -6,6 +6,8 @@
 #include "data/data.h"
 #include "support/TestServices.h"
 
+#include "platform/db/Catalog.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -125,6 +127,58 @@ INSTANTIATE_TEST_SUITE_P(
                 "the column AssociationName of the table Associations is missing"},
         Crafted{"TooManyYearTables", kManyYearTables.c_str(), "it has more than 996 year tables"}),
     [](const ::testing::TestParamInfo<Crafted>& info) { return std::string(info.param.name); });
+
+// Every column of the shipped tables and of a year's tables, taken away one at a time: the opening either
+// puts it back (the upgrade adds it) or refuses the file naming it, so that no query of the program meets a
+// missing column later.
+TEST_F(CraftedFile, EveryMissingColumnIsRestoredOrRefusedAtTheOpening)
+{
+    craft("CREATE TABLE \"2011ReserveStudy\" AS SELECT * FROM ReserveStudy;"
+          "CREATE TABLE \"2011ExpenseItems\" AS SELECT * FROM ExpenseItems;"
+          "CREATE TABLE \"2011IncomeItems\" AS SELECT * FROM IncomeItems;");
+    QByteArray shipped;
+    {
+        QFile f(scratch.file());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        shipped = f.readAll();
+    }
+    QList<std::pair<QString, QString>> columns;
+    {
+        db::Connection cn(gstrConnectionString);
+        const db::Catalog catalog = cn.catalog();
+        for (const QString& table : catalog.Tables())
+            for (const db::ColumnDef& c : catalog.Columns(table)) columns.append({table, c.name});
+        cn.Close();
+    }
+    ASSERT_GT(columns.size(), 50);
+    int refused = 0;
+    for (const auto& [table, column] : columns) {
+        SCOPED_TRACE((table + u'.' + column).toStdString());
+        {
+            QFile f(scratch.file());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(shipped);
+        }
+        craft(QStringLiteral("ALTER TABLE \"%1\" RENAME COLUMN \"%2\" TO \"%2Gone\"").arg(table, column).toUtf8().constData());
+        services.messages.shown.clear();
+        services.messages.script({vb::vbOK});
+        const long result = OpenDataConnection();
+        if (result == 0) {
+            EXPECT_TRUE(services.messages.shown.isEmpty());
+            EXPECT_TRUE(gcnData.catalog().hasColumn(table, column)) << "opened without the column";
+        } else {
+            ++refused;
+            EXPECT_EQ(result, errUnusableDataFile);
+            ASSERT_EQ(services.messages.shown.size(), 1);
+            const QString prompt = services.messages.shown[0].prompt;
+            EXPECT_TRUE(prompt.contains(QStringLiteral("the column %1 of the table %2 is missing").arg(column, table)))
+                << prompt.toStdString();
+        }
+        EXPECT_EQ(services.desktop.ends, 0);
+        CloseDataConnection();
+    }
+    EXPECT_GT(refused, 30);
+}
 
 // A page of the file overwritten: the quick check finds it before any table is read or written.
 TEST_F(CraftedFile, ACorruptPageIsRefused)

@@ -220,6 +220,30 @@ TEST_F(StatusTest, WithoutTheProgramTableTheCheckEndsQuietlyWithTheUpdatesFolder
     EXPECT_EQ(logged.count(QStringLiteral("Testing Database Status...")), 2);
 }
 
+// With the automatic update check off (as a distribution ships it) no check makes the Updates folder, neither
+// on a current release nor without the program table; with it on, the check makes the folder.
+TEST_F(StatusTest, TheUpdatesFolderIsMadeOnlyWhereTheProgramLooksForUpdatesItself)
+{
+    const QString updates = programDir + QStringLiteral("Updates/");
+    const auto checked = [&](bool automatic, bool withProgramTable) {
+        EXPECT_TRUE(!QFileInfo::exists(updates) || QDir(updates).removeRecursively());
+        gINI.Opt3 = automatic;
+        if (!withProgramTable) {
+            db::Connection other(jetString(shared));
+            other.Execute(QStringLiteral("DROP TABLE INIFile"));
+            other.Close();
+        }
+        TestDatabaseStatus();
+        return QFileInfo(updates).isDir();
+    };
+    EXPECT_FALSE(checked(false, true));
+    EXPECT_TRUE(checked(true, true));
+    EXPECT_FALSE(checked(false, false));
+    EXPECT_TRUE(checked(true, true)) << "the table stays dropped: the quiet end";
+    EXPECT_TRUE(logoff.labels.isEmpty());
+    EXPECT_TRUE(services.messages.shown.isEmpty());
+}
+
 TEST_F(StatusTest, ADatabaseInUseOrGoneEndsTheProgramWithItsMessage)
 {
     // Another program holds the file locked: the check waits out the connection's time-out and gives up.

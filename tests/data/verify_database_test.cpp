@@ -186,12 +186,36 @@ TEST_P(VerifyDatabaseTest, UpgradeCutOffBetweenAddingAndFillingIsCompletedAtTheN
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE ID IS NULL").toInt(), 1);
 }
 
+// An upgrade cut off between the columns it adds to Associations (the picture and the fiscal year added, the
+// units and the update date not): the next opening adds the rest, and the one after it finds nothing to do.
+TEST_P(VerifyDatabaseTest, AssociationColumnsLeftOutByACutOffUpgradeAreAddedAtTheNextOpening)
+{
+    buildOldSchema(data());
+    data().catalog().CreateTable(table(QStringLiteral("Associations"),
+                                       {col("AssociationID", ColumnType::Integer32), col("AssociationName", ColumnType::Text, 255),
+                                        col("AssociationPicture", ColumnType::Text, 255),
+                                        col("FYEndingDate", ColumnType::Integer16)}));
+    data().Execute("INSERT INTO Associations (AssociationID, AssociationName) VALUES (0, 'Sample Data')");
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        VerifyDatabase();
+        EXPECT_TRUE(services.messages.shown.isEmpty()) << location().toStdString();
+        for (const char* name : {"AssociationPicture", "FYEndingDate", "Units", "UpdateDate"})
+            EXPECT_TRUE(data().catalog().hasColumn("Associations", name)) << name;
+    }
+    data().Execute("UPDATE Associations SET Units = 41, UpdateDate = #03/05/2009# WHERE AssociationID = 0");
+    EXPECT_EQ(scalar("SELECT Units FROM Associations WHERE AssociationID = 0").toInt(), 41);
+    EXPECT_EQ(scalar("SELECT UpdateDate FROM Associations WHERE AssociationID = 0").toDate(), QDate(2009, 3, 5));
+}
+
 // Rows that cannot move into the rebuilt table stay where they were, and the opening ends in the report.
 TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
 {
     struct Case {
         const char* what;
         std::function<void(db::Connection&)> spoil;
+        const char* refusal; // the column the opening's check names before the rebuild, else the rebuild fails
     };
     const QList<Case> cases = {
         {"a column of the copy is missing",
@@ -206,7 +230,8 @@ TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
              for (int year : {2010, 2011})
                  insert(cn, "ReserveParameters", {"FYEndingDate", "Units"},
                         {QDateTime(QDate(year, 12, 31), QTime()), 41});
-         }},
+         },
+         "the column LastUpdate of the table ReserveParameters is missing"},
         {"a keyless table holds one fiscal year twice",
          [](db::Connection& cn) {
              cn.catalog().DropTable("ReserveParameters");
@@ -220,7 +245,8 @@ TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
              for (int units : {41, 42})
                  insert(cn, "ReserveParameters", {"FYEndingDate", "Units"},
                         {QDateTime(QDate(2011, 12, 31), QTime()), units});
-         }},
+         },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,8 +256,14 @@ TEST_P(VerifyDatabaseTest, KeyRebuildThatCannotCopyLeavesTheTableAsItWas)
         c.spoil(data());
         services.messages.shown.clear();
 
-        EXPECT_THROW(VerifyDatabase(), vb::ProgramEnded);
-        EXPECT_EQ(location(), QString("Unexpected Error in modOpenDatabases:VerifyDatabase.  Rtn:2"));
+        if (c.refusal) {
+            QString text;
+            EXPECT_EQ(testing_support::errorOf([] { VerifyDatabase(); }, &text), errUnusableDataFile);
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.refusal))) << text.toStdString();
+        } else {
+            EXPECT_THROW(VerifyDatabase(), vb::ProgramEnded);
+            EXPECT_EQ(location(), QString("Unexpected Error in modOpenDatabases:VerifyDatabase.  Rtn:2"));
+        }
         db::Catalog catalog = data().catalog();
         EXPECT_FALSE(catalog.hasTable("ReserveParametersSAVE"));
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ReserveParameters").toInt(), 2);
@@ -346,13 +378,13 @@ TEST_P(VerifyDatabaseTest, GapsWithoutRepairEndTheOpeningWithTheirStage)
     struct Case {
         const char* what;
         std::function<void(db::Connection&)> spoil;
-        int stage;
+        int stage; // 0: refused by the opening's column check before any repair, as an unusable file
     };
     const QList<Case> cases = {
         {"no component template", [](db::Connection& cn) { cn.catalog().DropTable("ReserveStudy"); }, 1},
         {"an income template without its item column",
          [](db::Connection& cn) { cn.catalog().CreateTable(table("IncomeItems", {col("Other", ColumnType::Text)})); },
-         4},
+         0},
         {"no program row table", [](db::Connection& cn) { cn.catalog().DropTable("INIFile"); }, 7},
     };
     for (const Case& c : cases) {
@@ -363,6 +395,12 @@ TEST_P(VerifyDatabaseTest, GapsWithoutRepairEndTheOpeningWithTheirStage)
         c.spoil(data());
         services.messages.shown.clear();
 
+        if (c.stage == 0) {
+            QString text;
+            EXPECT_EQ(testing_support::errorOf([] { VerifyDatabase(); }, &text), errUnusableDataFile);
+            EXPECT_TRUE(text.contains(QStringLiteral("of the table IncomeItems is missing"))) << text.toStdString();
+            continue;
+        }
         EXPECT_THROW(VerifyDatabase(), vb::ProgramEnded);
         EXPECT_EQ(services.messages.shown.size(), 1);
         EXPECT_EQ(location(), QString("Unexpected Error in modOpenDatabases:VerifyDatabase.  Rtn:") +

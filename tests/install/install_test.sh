@@ -26,8 +26,11 @@ done
 leftovers=$(find "$prefix/lib/reservestudy" \( -name '*.log' -o -name '*.lock' -o -name Updates -o -name '.*' \) -print)
 [ -z "$leftovers" ] || fail "installed run-time files: $leftovers"
 [ "$(readlink "$prefix/bin/reservestudy")" = ../lib/reservestudy/ReserveStudy ] || fail "launcher link"
-desktop-file-validate "$prefix/share/applications/reservestudy.desktop" || fail "desktop entry"
-grep -qx 'Exec=reservestudy' "$prefix/share/applications/reservestudy.desktop" || fail "desktop entry Exec"
+entry=$prefix/share/applications/reservestudy.desktop
+desktop-file-validate "$entry" || fail "desktop entry"
+grep -qx 'Exec=reservestudy' "$entry" || fail "desktop entry Exec"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wm_class" ] || fail "the desktop entry names no window class"
 
 # The user's side: a home of their own; the prefix read-only and, as root, owned by root and run by nobody.
 home=$work/home
@@ -71,11 +74,31 @@ run_program() {  # run_program <steps> <log name> [program file, by default the 
     || fail "the installed program did not end by itself ($2; exit $?): $(tail -5 "$work/$2.out")"
 }
 
+# Without any display: --help and --version answer with a line each and end well, before any window.
+for option in --help --version; do
+  out=$(env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 "${as_user[@]}" "$prefix/bin/reservestudy" $option 2>&1) \
+    || fail "reservestudy $option without a display ended with status $?: $out"
+  [ "$(wc -l <<<"$out")" -eq 1 ] || fail "reservestudy $option printed more than a line: $out"
+done
+grep -q '^Usage: reservestudy ' <<<"$(env -i PATH=/usr/bin:/bin "$prefix/bin/reservestudy" --help)" || fail "--help"
+grep -Eq '^Reserve Study [0-9]+\.[0-9]{2}\.[0-9]{4}$' <<<"$(env -i PATH=/usr/bin:/bin "$prefix/bin/reservestudy" --version)" \
+  || fail "--version"
+
 data=$home/.local/share/ReserveStudy
+[ ! -e "$data" ] || fail "--help or --version made the user's data folder"
 summary="answer:no matching records=OK|menu:mnuNew|type:txtFYEndingDate=12/31/2031|type:txtInflationRate=3.00%|type:txtInflationDues=3.00%"
 summary+="|type:txtInterestRate=1.00%|type:txtTaxRate=20.00%|type:txtReserveBalance=10000|type:txtUnits=40"
 summary+="|type:txtAnnualProvision=5000|menu:mnuSave|answer:does not exist=OK|wait:2000|shot:$home/first.png|menu:mnuExit"
-run_program "$summary" first
+# Started by the launcher, as the desktop entry starts it: its windows carry the class the entry names, so that
+# the desktop matches them to the entry, its launcher and its icon.
+run_program "$summary" first &
+first_run=$!
+window=$(DISPLAY="$display" timeout 60 xdotool search --sync --name '^Reserve Study' | head -1) || true
+classes=$( [ -z "$window" ] || xprop -display "$display" -id "$window" WM_CLASS 2>&1) || true
+wait $first_run || exit 1
+[ -n "$window" ] || fail "no window of the program appeared"
+[ "$classes" = "WM_CLASS(STRING) = \"reservestudy\", \"$wm_class\"" ] \
+  || fail "the window's class is not the desktop entry's ($wm_class): $classes"
 [ -f "$data/ReserveStudy.CFG" ] || fail "no copy of the control database in $data"
 [ -f "$data/ReserveDB.mdb" ] || fail "no copy of the data database in $data"
 [ -f "$data/ReserveStudy.log" ] || fail "no log in $data"
@@ -97,6 +120,23 @@ run_program "expect:txtFYEndingDate=12/31/2031|shot:$home/second.png|menu:mnuExi
 [ "$(rows)" = 1 ] || fail "the Reserve Summary is gone after the restart"
 configs=$(cd "$home/.config" 2>/dev/null && ls -d -- * 2>/dev/null | tr '\n' ' ')
 [ -z "$configs" ] || [ "$configs" = "ReserveStudy " ] || fail "settings folders other than ReserveStudy: $configs"
+
+# On a Wayland compositor the windows' application id is the desktop entry's name.
+runtime=$work/wayland
+mkdir -p "$runtime"
+[ "$(id -u)" -ne 0 ] || chown 65534:65534 "$runtime"
+source "$(dirname "$0")/../../scripts/test-wayland.sh"
+start_test_compositor "$runtime" || fail "no Wayland compositor"
+compositor=$TEST_WAYLAND_PID
+trap 'kill $xvfb $compositor 2>/dev/null || true' EXIT
+env -i HOME="$home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$TEST_WAYLAND_DISPLAY" \
+    QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client LANG=C.UTF-8 RS_DRIVER_STEPS="expect:txtFYEndingDate=12/31/2031|menu:mnuExit" \
+    "${sanitizer_env[@]}" "${as_user[@]}" timeout 120 env LD_PRELOAD="$preload" "$prefix/bin/reservestudy" \
+    >"$work/wayland.out" 2>&1 || fail "the installed program did not end by itself on Wayland: $(grep -v '^\[' "$work/wayland.out" | tail -5)"
+kill "$compositor" 2>/dev/null || true
+app_ids=$(grep -o 'set_app_id("[^"]*")' "$work/wayland.out" | sort -u)
+[ "$app_ids" = "set_app_id(\"$(basename "$entry" .desktop)\")" ] \
+  || fail "the windows' application id is not the desktop entry's name: ${app_ids:-none}"
 
 # Root, who could write the installed folder, runs the program too: it still keeps its files in its own home.
 if [ "$(id -u)" -eq 0 ]; then

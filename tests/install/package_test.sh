@@ -51,8 +51,12 @@ grep -q GNU_RELRO <<<"$segments" || fail "no relro"
 grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "no bind now"
 grep -q ' U __stack_chk_fail' <<<"$symbols" || fail "no stack protection"
 # Checked buffer functions appear only where the program calls one with a size unknown at compile time, so the
-# compile commands are read for the flag itself.
-grep -q -- '-D_FORTIFY_SOURCE=2' "$build/compile_commands.json" || fail "not built with _FORTIFY_SOURCE=2"
+# compile commands are read for the flag itself. A sanitizer build leaves them out on purpose (they would hide
+# its findings) and keeps the rest.
+compiles=$(<"$build/compile_commands.json")
+if ! grep -q -- '-fsanitize=' <<<"$compiles"; then
+  grep -q -- '-D_FORTIFY_SOURCE=2' <<<"$compiles" || fail "not built with _FORTIFY_SOURCE=2"
+fi
 
 # Dependencies: the libraries the program links (from dpkg-shlibdeps) and the drivers it loads.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -60,9 +64,26 @@ for p in libc6 libqt6core6 libqt6widgets6 libsqlite3-0 libqt6sql6-sqlite fonts-l
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 
-# The manual page and the metainfo.
+# The manual page (without a warning from man) and the metainfo.
 page=$(zcat "$root/usr/share/man/man1/reservestudy.1.gz")
 grep -q "^\.TH RESERVESTUDY 1" <<<"$page" || fail "manual page"
+for option in help version; do
+  grep -q "^\.B \\\\-\\\\-$option\$" <<<"$page" || fail "the manual page does not tell --$option"
+done
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/usr/share/man/man1/reservestudy.1.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warns of the manual page: $warnings"
+# The downloaded updates are named where the program looks for updates itself: a build with the check shipped
+# off (configured here, not built) names none.
+updates_named() { grep -q 'downloaded updates' "$1"; }
+if grep -qx 'RS_AUTOMATIC_UPDATES:BOOL=OFF' "$build/CMakeCache.txt"; then
+  ! updates_named <(zcat "$root/usr/share/man/man1/reservestudy.1.gz") || fail "the manual page names downloaded updates"
+else
+  updates_named <(zcat "$root/usr/share/man/man1/reservestudy.1.gz") || fail "the manual page does not name the downloaded updates"
+  cmake -S "$source" -B "$work/updates-off" -G Ninja -DRS_BUILD_TESTS=OFF -DRS_AUTOMATIC_UPDATES=OFF \
+    >"$work/updates-off.log" 2>&1 || fail "configuring with the update check off: $(tail -5 "$work/updates-off.log")"
+  ! updates_named "$work/updates-off/package/reservestudy.1" \
+    || fail "with the update check off the manual page still names downloaded updates"
+fi
 metainfo=$(find "$root/usr/share/metainfo" -name '*.metainfo.xml' -print -quit)
 [ -n "$metainfo" ] || fail "no metainfo"
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || fail "appstreamcli: $(cat "$work/appstream.log")"

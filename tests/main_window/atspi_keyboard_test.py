@@ -203,8 +203,12 @@ def keyboard_steps(proc):
         fail("a message exposes a carriage return")
     keys("Left", "Return")
     wait("browse mode again", lambda: not any(w.getRole() == pyatspi.ROLE_ALERT for w in top_levels()))
-    if stored is not None and text_of(units) != stored:
-        fail("Cancel Changes left '%s' (stored '%s')" % (text_of(units), stored))
+    # The question closes before the program shows the stored record again: its text is waited for.
+    if stored is not None:
+        try:
+            wait(stored, lambda: text_of(units) == stored, 20)
+        except AssertionError:
+            fail("Cancel Changes left '%s' (stored '%s')" % (text_of(units), stored))
 
     # Help (F1) and About (F2), each closed by the keyboard. (Without a window manager the X focus does not
     # come back by itself when a window closes.)

@@ -127,21 +127,22 @@ TEST_P(KeptValues, AmountsAreTakenUpToWhatTheStorageKeepsExactlyAndRefusedBeyond
     exec(QStringLiteral("UPDATE ReserveParameters SET InflationDues = 0.05 WHERE AssociationID = 7"));
     MainMenu& w = loadAndShow();
     pressToolbarKey(QStringLiteral("modify"));
-    for (const char* beyond : {"$922,337,203,685,477.58", "$922,337,203,685,477.57", "900000000000.01", "-900000000000.01"}) {
+    for (const char* beyond : {"$922,337,203,685,477.58", "$922,337,203,685,477.57", "900000000000.01", "250000000000.01",
+                               "-250000000000.0001"}) {
         type(w.txtReserveBalance, QString::fromLatin1(beyond));
         const QString refusal = save();
         EXPECT_TRUE(refusal.startsWith(QStringLiteral("The value entered for 'Current Reserve Balance' (") +
                                        QString::fromLatin1(beyond) + QStringLiteral(")")))
             << beyond << ": " << refusal.toStdString();
     }
-    type(w.txtReserveBalance, QStringLiteral("$899,999,999,999.99"));
-    type(w.txtAnnualProvision, QStringLiteral("($900,000,000,000.00)"));
+    type(w.txtReserveBalance, QStringLiteral("$249,999,999,999.99"));
+    type(w.txtAnnualProvision, QStringLiteral("($250,000,000,000.00)"));
     ASSERT_EQ(save(), QString());
-    EXPECT_EQ(w.txtReserveBalance->text(), QStringLiteral("$899,999,999,999.99"));
+    EXPECT_EQ(w.txtReserveBalance->text(), QStringLiteral("$249,999,999,999.99"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ReserveBalance FROM ReserveParameters WHERE AssociationID = 7 AND Units = 1200")).toDouble(),
-              899999999999.99);
+              249999999999.99);
     EXPECT_EQ(scalar(QStringLiteral("SELECT AnnualProvision FROM ReserveParameters WHERE AssociationID = 7 AND Units = 1200")).toDouble(),
-              -900000000000.0);
+              -250000000000.0);
 }
 
 TEST_F(EntryLimits, YearsAndUsefulYearsNoStudyCanMeanAreRefusedByName)
@@ -184,10 +185,11 @@ TEST_F(EntryLimits, YearsAndUsefulYearsNoStudyCanMeanAreRefusedByName)
 
 TEST_F(EntryLimits, AReplacementCostThatThirtyYearsOfInflationWouldOutgrowIsRefusedByName)
 {
-    // With 100% inflation a year, thirty years multiply a cost by more than a billion.
+    // With 100% inflation a year, thirty years multiply a cost by more than a billion: $232 grows to the
+    // largest figure.
     exec(QStringLiteral("UPDATE ReserveParameters SET InflationRate = 1, InflationDues = 1 WHERE AssociationID = 7"));
     MainMenu& w = modifyRoof();
-    for (const char* cost : {"$500,000,000,000,000", "$1,000,000"}) {
+    for (const char* cost : {"$500,000,000,000,000", "$1,000,000", "$233"}) {
         type(w.txtEstReplacementCost, QString::fromLatin1(cost));
         const QString refusal = save();
         EXPECT_TRUE(refusal.startsWith(QStringLiteral("The value entered for 'Estimated Replacement Cost' (") +
@@ -196,9 +198,55 @@ TEST_F(EntryLimits, AReplacementCostThatThirtyYearsOfInflationWouldOutgrowIsRefu
         EXPECT_TRUE(refusal.contains(QStringLiteral("grows beyond what the thirty years of the projection can carry")))
             << refusal.toStdString();
     }
-    type(w.txtEstReplacementCost, QStringLiteral("$800,000"));
+    type(w.txtEstReplacementCost, QStringLiteral("$232"));
     EXPECT_EQ(save(), QString());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT EstReplacementCost FROM [2011ReserveStudy] WHERE ID = 1")).toDouble(), 800000.0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT EstReplacementCost FROM [2011ReserveStudy] WHERE ID = 1")).toDouble(), 232.0);
+}
+
+// Stored values that today's ranges refuse (stored by an older release or another program): a save that leaves
+// them as they are is refused by the field's name as a typed one would be, one field after the other, and stores
+// nothing until each is mended.
+TEST_F(EntryLimits, AStoredValueOutsideTheFieldsRangeIsRefusedAtASaveThatLeftItAsItWas)
+{
+    exec(QStringLiteral("UPDATE ReserveParameters SET InflationRate = 1, InflationDues = 1 WHERE AssociationID = 7"));
+    exec(QStringLiteral("UPDATE ReserveParameters SET InterestRate = 1.5, Units = 0 WHERE AssociationID = 7 AND Units = 1200"));
+    exec(QStringLiteral("UPDATE [2011ReserveStudy] SET EstReplacementCost = 800000000000, YearNew = 1750 WHERE ID = 1"));
+    MainMenu& w = loadAndShow();
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtMonthlyDues, QStringLiteral("$190.00"));
+    const struct {
+        QLineEdit* box;
+        const char* shown;     // the stored value as the field shows it
+        const char* refusal;   // how the save's message begins
+        const char* mended;    // typed before the next save
+    } cases[] = {
+        {w.txtInterestRate, "150.00%", "The value entered for 'Estimated Interest Rate' (150.00%) must be a rate from 0.00% to 100.00%.", "1.50%"},
+        {w.txtUnits, "0", "The value entered for 'Number of Units in Complex' (0) must be a whole number from 1 to 32,767.", "40"},
+        {w.txtEstReplacementCost, "$800,000,000,000.00",
+         "The value entered for 'Estimated Replacement Cost' ($800,000,000,000.00) must be an amount from", "$200.00"},
+        {w.txtYearNew, "1750", "The value entered for 'Year Item was New' (1750) must be a year from 1800 to 2016", "1995"},
+    };
+    for (const auto& c : cases) {
+        if (c.box == w.txtEstReplacementCost) {
+            // The Reserve Summary is stored once its last refused value was mended; then the component.
+            ASSERT_EQ(save(), QString());
+            EXPECT_EQ(scalar(QStringLiteral("SELECT MonthlyDues FROM ReserveParameters WHERE AssociationID = 7 AND Units = 40")).toDouble(),
+                      190.0);
+            w.SSTab1->setCurrentIndex(1);
+            pressToolbarKey(QStringLiteral("modify"));
+            ASSERT_EQ(gintRecordMode[1], RecordModeModify);
+            type(w.txtComponent, QStringLiteral("Roof and gutters"));
+        }
+        ASSERT_EQ(c.box->text(), QString::fromLatin1(c.shown)) << c.shown;
+        const QString refusal = save();
+        EXPECT_TRUE(refusal.startsWith(QString::fromLatin1(c.refusal))) << c.shown << ": " << refusal.toStdString();
+        type(c.box, QString::fromLatin1(c.mended));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Component FROM [2011ReserveStudy] WHERE ID = 1")).toString(), QStringLiteral("Roof"));
+    ASSERT_EQ(save(), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Component FROM [2011ReserveStudy] WHERE ID = 1")).toString(),
+              QStringLiteral("Roof and gutters"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT YearNew FROM [2011ReserveStudy] WHERE ID = 1")).toInt(), 1995);
 }
 
 // Figures that outgrow money over the thirty years (stored by another program, or grown by a later change of a

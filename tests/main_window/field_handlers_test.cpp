@@ -63,7 +63,7 @@ TEST(FieldFormatTest, TypedTextsAndWhatTheFieldShowsAfterwards)
         {FieldFormat::Money, "$1,234.50", "$1,234.50"},
         {FieldFormat::Money, "(5)", "($5.00)"},
         {FieldFormat::Money, "12abc", "12abc"},
-        {FieldFormat::Money, "899999999999.99", "$899,999,999,999.99"},
+        {FieldFormat::Money, "249999999999.99", "$249,999,999,999.99"},
         // Beyond the amounts a money field takes: kept for the save to refuse.
         {FieldFormat::Money, "99999999999999.99", "99999999999999.99"},
         {FieldFormat::Money, "1e308", "1e308"},
@@ -151,9 +151,9 @@ TEST_F(FieldHandlersTest, NumbersShownInTheirFormatAreNeverCutByTheFieldLength)
     MainMenu& w = showActive();
     pressToolbarKey(QStringLiteral("modify"));
     ASSERT_EQ(vb::Control::of(w.txtAnnualProvision).maxLength(), 25);
-    w.txtAnnualProvision->setText(QStringLiteral("899999999999.99"));
+    w.txtAnnualProvision->setText(QStringLiteral("249999999999.99"));
     enterAndLeave(w.txtAnnualProvision);
-    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$899,999,999,999.99"));
+    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$249,999,999,999.99"));
     w.txtUnits->setText(QStringLiteral("999999999"));
     enterAndLeave(w.txtUnits);
     EXPECT_EQ(w.txtUnits->text(), QStringLiteral("999,999,999"));
@@ -170,9 +170,9 @@ TEST_F(FieldHandlersTest, NumbersShownInTheirFormatAreNeverCutByTheFieldLength)
     pressToolbarKey(QStringLiteral("save"));
     ASSERT_EQ(gintRecordMode[0], RecordModeBrowse) << (services.messages.shown.isEmpty() ? "" : services.messages.shown.last().prompt.toStdString());
     EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(AnnualProvision) FROM ReserveParameters WHERE AssociationID = 7")).toDouble(),
-              899999999999.99);
+              249999999999.99);
     // Shown again whole, not as out of range.
-    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$899,999,999,999.99"));
+    EXPECT_EQ(w.txtAnnualProvision->text(), QStringLiteral("$249,999,999,999.99"));
 }
 
 TEST_F(FieldHandlersTest, InModifyModeTypingMarksTheTabAndOnSomeFieldsAClickAlready)

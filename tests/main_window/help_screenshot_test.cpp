@@ -1,6 +1,7 @@
 // F1 on the shown main window, with the help collection the build ships, under Xvfb through ctest: the help window
-// opens at the main window's topic, and at a tab's topic from a field of that tab. The screen is saved under
-// build/screenshots/help/.
+// opens at the main window's topic, and at a tab's topic from a field of that tab, and fits the screen it opens on
+// (ctest runs this on a large screen and on a small one with a scale factor). The screen is saved under
+// build/screenshots/help/<platform>-<screen size>/.
 #include "main_window/MainWindowFixture.h"
 
 #include "core/core.h"
@@ -58,7 +59,9 @@ protected:
     }
     void saveScreen(const char* name)
     {
-        const QString folder = QStringLiteral(RS_TEST_BUILD_DIR "/screenshots/help/") + QGuiApplication::platformName();
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        const QString folder = QStringLiteral(RS_TEST_BUILD_DIR "/screenshots/help/") + QGuiApplication::platformName() +
+                               QStringLiteral("-%1x%2").arg(screen.width()).arg(screen.height());
         ASSERT_TRUE(QDir().mkpath(folder));
         const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         ASSERT_TRUE(image.save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
@@ -79,6 +82,12 @@ TEST_F(HelpScreenshot, F1OnTheMainWindowOpensItsTopicAndOnAFieldItsTabsTopic)
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(QFileInfo(help->currentPage()).fileName(), QStringLiteral("main_window.html"));
     EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("Main Menu window")));
+    // Its designed size where the screen has the room, else no larger than the screen it opens on.
+    const QRect room = help->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(help->frameGeometry()))
+        << "the help window runs off the screen: " << help->frameGeometry().width() << "x"
+        << help->frameGeometry().height() << " on " << room.width() << "x" << room.height();
+    if (room.width() >= 900 && room.height() >= 800) EXPECT_EQ(help->size(), QSize(760, 640));
     saveScreen("main-window-f1");
 
     // A field of the Reserve Detail tab: that tab's topic, in the same help window.

@@ -211,16 +211,28 @@ TEST_P(SaveTest, NothingIsSavedForAnAssociationThatIsGone)
     EXPECT_EQ(gintRecordMode[0], RecordModeAdd);
     EXPECT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2012"));
     EXPECT_FALSE(hasTable(QStringLiteral("2012ReserveStudy")));
+    services.messages.script({vb::vbYes});
     pressToolbarKey(QStringLiteral("cancel"));
+    ASSERT_EQ(gintRecordMode[0], RecordModeBrowse);
+
+    // A component of the association shown, modified: refused the same way, the edit kept.
     w.SSTab1->setCurrentIndex(1);
+    ASSERT_EQ(gintTabNumber, 1);
+    ASSERT_EQ(w.txtComponent->text(), QStringLiteral("Roof"));
     pressToolbarKey(QStringLiteral("modify"));
+    ASSERT_EQ(gintRecordMode[1], RecordModeModify);
     type(w.txtComponent, QStringLiteral("Roof and gutters"));
     services.messages.shown.clear();
     pressToolbarKey(QStringLiteral("save"));
-    EXPECT_EQ(services.messages.shown.size(), 1);
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    // The selector, read again by the Cancel, no longer lists the association either.
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The association shown is no longer in the list of associations")))
+        << lastMessage().toStdString();
     expectNothingEnded();
+    EXPECT_EQ(gintRecordMode[1], RecordModeModify);
+    EXPECT_EQ(w.txtComponent->text(), QStringLiteral("Roof and gutters"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ReserveParameters WHERE AssociationID = 7")).toInt(), 3);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM [2011ReserveStudy] WHERE Component = 'Roof'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Component FROM [2011ReserveStudy] WHERE ID = 1")).toString(), QStringLiteral("Roof"));
 }
 
 TEST_P(SaveTest, ADuplicateFiscalYearIsRefusedAndNothingIsRolledOver)

@@ -13,6 +13,12 @@ add_test(NAME main_window.help_xvfb
                  env QT_QPA_PLATFORM=xcb $<TARGET_FILE:test_main_window> --gtest_filter=HelpScreenshot.*)
 set_tests_properties(main_window.help_xvfb PROPERTIES LABELS main_window TIMEOUT 120
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  PASSED  \\] 0 tests")
+# The same on a small screen (1366 x 768) at a scale factor of 1.25, where the help window's designed size does not fit.
+add_test(NAME main_window.help_small_screen_xvfb
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-display.sh -s "-screen 0 1366x768x24"
+                 env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.25 $<TARGET_FILE:test_main_window> --gtest_filter=HelpScreenshot.*)
+set_tests_properties(main_window.help_small_screen_xvfb PROPERTIES LABELS main_window TIMEOUT 120
+                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  PASSED  \\] 0 tests")
 # The real program through the AT-SPI tree, driven by X key presses alone (and once on a 16 pt desktop font,
 # leaving screenshots under build/screenshots/).
 add_test(NAME main_window.atspi_keyboard_xvfb

@@ -12,6 +12,7 @@
 #include "shell/RecordModeSlots.h"
 #include "shell/SetToolBar.h"
 #include "shell/shell.h"
+#include "support/DbScratch.h"
 #include "support/OtherCopy.h"
 
 #include "platform/db/Catalog.h"
@@ -208,6 +209,40 @@ TEST_F(WriteFailureTest, CancellingARolloverThatFoundTheDiskFullShowsTheYearShow
     EXPECT_EQ(gintRecordMode[0], RecordModeBrowse);
     EXPECT_EQ(w.txtFYEndingDate->text(), shown);
     EXPECT_EQ(glngRecordCount[0], 3);
+}
+
+// Harbor Point's 2009 has a Reserve Summary but no expense table, which showing the year makes. With the disk
+// full that making is told as the write it is, the tab shows no items and nothing ends; with room again the next
+// showing makes them.
+TEST_F(WriteFailureTest, AFullDiskWhileAStudyYearsExpenseItemsAreMadeIsToldAndTheTabShowsNone)
+{
+    MainMenu& w = loadAndShow();
+    pressToolbarKey(QStringLiteral("movefirst"));
+    ASSERT_EQ(w.txtFYEndingDate->text(), QStringLiteral("12/31/2009"));
+    const qint64 pages = gcnData.ExecuteScalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    gcnData.ExecuteScalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    services.messages.shown.clear();
+
+    EXPECT_NO_THROW(w.SSTab1->setCurrentIndex(2));
+    expectNothingEnded();
+    ASSERT_EQ(services.messages.shown.size(), 1);
+    EXPECT_EQ(lastMessage(), QStringLiteral("The disk that holds the database is full, so the expense items of the "
+                                            "study year could not be made and none are shown.\r\nFree some space on "
+                                            "it and show the Expense Items tab again."));
+    EXPECT_EQ(gintTabNumber, 2);
+    EXPECT_EQ(gintRecordMode[2], RecordModeEmpty);
+    EXPECT_EQ(glngRecordCount[2], 0);
+    EXPECT_FALSE(db::Catalog(data).hasTable(QStringLiteral("2009ExpenseItems")));
+    EXPECT_TRUE(logText().contains(QStringLiteral("The tables of the study year 2009 were not made: "))) << logText().toStdString();
+
+    gcnData.ExecuteScalar(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    services.messages.shown.clear();
+    w.SSTab1->setCurrentIndex(0);
+    w.SSTab1->setCurrentIndex(2);
+    expectNothingEnded();
+    EXPECT_TRUE(services.messages.shown.isEmpty()) << lastMessage().toStdString();
+    EXPECT_TRUE(db::Catalog(data).hasTable(QStringLiteral("2009ExpenseItems")));
+    EXPECT_EQ(w.txtExpenseYear->text(), QStringLiteral("2009"));
 }
 
 // The estimate writes the projection of the fiscal year first. SQLite keeps that table, private to the
@@ -646,3 +681,53 @@ TEST_F(WriteFailureTest, ADatabaseThatCanOnlyBeReadOffersNoEstimateReportsOrComp
 }
 
 } // namespace
+
+// A setting that cannot be stored (the control database opened from a file that may only be read, as a start
+// finds a read-only CFG in a writable program folder): the user is told, the setting and its menu stay as
+// stored, and the edit being typed stays, to be saved as usual.
+TEST_F(WriteFailureTest, ASettingThatCannotBeStoredIsToldAndTheEditBeingTypedStays)
+{
+    RunSeedScript(controlDb, QStringLiteral("resources/control/10_INI.sql"));
+    // Stored off, as the window shows it ('W' is "0" scrambled): Enable has a change to store.
+    controlDb.Execute(QStringLiteral("UPDATE INI SET Opt3 = 'W'"));
+    exec(QStringLiteral("UPDATE ReserveParameters SET InflationDues = 0.05 WHERE AssociationID = 7")); // a record that saves
+    const QString storedOption = controlDb.ExecuteScalar(QStringLiteral("SELECT Opt3 FROM INI")).toString();
+    MainMenu& w = loadAndShow();
+    const QString caption = w.mnuAutoUpdate->text();
+    const bool option = gINI.Opt3;
+    pressToolbarKey(QStringLiteral("modify"));
+    type(w.txtUnits, QStringLiteral("1,250"));
+
+    gstrControlDBFile = controlDb.DatabaseName();
+    const QString controlConnection = controlDb.ConnectionString();
+    controlDb.Close();
+    {
+        testing_support::UnwritableFile unwritable(gstrControlDBFile);
+        ASSERT_TRUE(unwritable.ok());
+        controlDb = db::Connection(controlConnection);
+        gdbControl = controlDb;
+        gcnControl = controlDb;
+        services.messages.shown.clear();
+        trigger(w.mnuAutoUpdate);
+        expectNothingEnded();
+        ASSERT_EQ(services.messages.shown.size(), 1);
+        EXPECT_EQ(lastMessage(), QStringLiteral("The settings file '") + gstrControlDBFile +
+                                     QStringLiteral("' can only be read, so the setting was not saved and stays as it "
+                                                    "was.\r\nChange the setting again once the settings file may be written."));
+        EXPECT_EQ(w.mnuAutoUpdate->text(), caption);
+        EXPECT_EQ(gINI.Opt3, option);
+        EXPECT_EQ(gintRecordMode[0], RecordModeModify);
+        EXPECT_EQ(w.txtUnits->text(), QStringLiteral("1,250"));
+        controlDb.Close();
+    }
+    controlDb = db::Connection(controlConnection);
+    gdbControl = controlDb;
+    gcnControl = controlDb;
+    EXPECT_EQ(controlDb.ExecuteScalar(QStringLiteral("SELECT Opt3 FROM INI")).toString(), storedOption);
+
+    services.messages.shown.clear();
+    pressToolbarKey(QStringLiteral("save"));
+    EXPECT_EQ(gintRecordMode[0], RecordModeBrowse) << lastMessage().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Units FROM ReserveParameters WHERE AssociationID = 7 AND Units = 1250")).toInt(),
+              1250);
+}

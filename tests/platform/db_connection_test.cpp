@@ -275,3 +275,40 @@ TEST(DbConnection, AnUnwritableFileAndASelectOnlyServerAccountAreReadOnly)
     reader.Open(reader.ConnectionString());
     EXPECT_TRUE(reader.IsReadOnly());
 }
+
+// A journal a kill cut off at its first write (its header zeroed, or nothing in it yet) goes at the next opening;
+// the journal of a transaction another connection is writing stays, and that transaction commits.
+TEST(DbConnection, AJournalLeftWithAZeroedHeaderGoesAtTheOpeningAndALiveOneStays)
+{
+    testing_support::SqliteScratch scratch;
+    {
+        Connection c = scratch.open();
+        c.Execute("CREATE TABLE Items (ID LONG PRIMARY KEY, Name TEXT(50))");
+        c.Execute("INSERT INTO Items (ID, Name) VALUES (1, 'kept')");
+    }
+    const QString journal = scratch.file() + QStringLiteral("-journal");
+    for (const int size : {512, 0}) {
+        SCOPED_TRACE(size);
+        QFile left(journal);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write(QByteArray(size, '\0'));
+        left.close();
+        Connection c = scratch.open();
+        EXPECT_FALSE(QFile::exists(journal));
+        EXPECT_EQ(c.ExecuteScalar("SELECT Name FROM Items WHERE ID = 1").toString(), QStringLiteral("kept"));
+    }
+
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(scratch.file()).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN; UPDATE Items SET Name = 'changed' WHERE ID = 1", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(QFile::exists(journal));
+    {
+        Connection c = scratch.open();
+        EXPECT_TRUE(QFile::exists(journal)) << "the writer's journal is its own";
+        EXPECT_EQ(c.ExecuteScalar("SELECT Name FROM Items WHERE ID = 1").toString(), QStringLiteral("kept"));
+    }
+    EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writer);
+    EXPECT_EQ(scratch.open().ExecuteScalar("SELECT Name FROM Items WHERE ID = 1").toString(), QStringLiteral("changed"));
+}

@@ -1,5 +1,8 @@
 // Jet SQL as each back end receives it, and the in-memory criteria of Find and Filter.
+#include "support/DbScratch.h"
+
 #include "platform/db/Criteria.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/JetStatements.h"
 #include "platform/vb/VBError.h"
@@ -116,6 +119,32 @@ TEST(DbCriteria, JetLikeAndComparisons)
     for (const Crit& c : crits) EXPECT_EQ(db::Criteria(c.text).matches(row), c.match) << c.text;
     EXPECT_THROW(db::Criteria("Name ="), vb::VBError);
     EXPECT_THROW(db::Criteria("= 5"), vb::VBError);
+}
+
+// Classes at their edges: "[]" stands for no character, a "-" at an end is itself, a class may hold what the
+// expression engine would read as its own; a range from a higher to a lower character is refused with the
+// message of an invalid pattern, by the criteria and by the match alike, never found to match nothing.
+TEST(DbCriteria, LikeClassesAtTheirEdges)
+{
+    struct Case { const char* text; const char* pattern; bool match; };
+    const Case likes[] = {
+        {"ab", "a[]b", true},   {"axb", "a[]b", false}, {"a-", "a[-x]", true},  {"ax", "a[x-]", true},
+        {"a]", "a[]]", true},  {"a]", "a]", true},     {"a^", "a[^]", true},   {"a\\", "a[\\]", true},
+        {"Q", "[a-Z]", true},  {"q", "[A-z]", true},   {"x", "[!]", true},     {"[", "[", true},
+        {"b", "[a-c-e]", true}, {"-", "[a-c-e]", true}, {"d", "[a-c-e]", false},
+    };
+    for (const Case& c : likes) EXPECT_EQ(db::JetLike(c.text, c.pattern), c.match) << c.text << " LIKE " << c.pattern;
+
+    for (const char* pattern : {"[z-a]", "x[9-0]*", "[!c-a]", "[Z-a]"}) {
+        SCOPED_TRACE(pattern);
+        QString text;
+        EXPECT_EQ(testing_support::errorOf([&] { db::JetLike(QStringLiteral("z"), QString::fromLatin1(pattern)); }, &text),
+                  db::errSyntax);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid pattern string '") + QString::fromLatin1(pattern))) << text.toStdString();
+        EXPECT_EQ(testing_support::errorOf([&] { db::Criteria(QStringLiteral("Name LIKE '%1'").arg(QString::fromLatin1(pattern))); }, &text),
+                  db::errSyntax);
+        EXPECT_TRUE(text.contains(QStringLiteral("runs from a higher to a lower character"))) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -70,6 +70,40 @@ TEST_F(LockWait, AStatementThatIsGivenUpFailsAsInUse)
     EXPECT_EQ(cn.ExecuteScalar(QStringLiteral("SELECT Name FROM Items WHERE ID = 1")).toString(), QStringLiteral("first"));
 }
 
+// A wait that nobody gives up ends with the connection's time-out, and fails as a given-up one does. The first
+// case's other program lets go a second after the time ran out, while this program is still at the failure:
+// SQLite names the table it could not look up missing, and it is not.
+TEST_F(LockWait, AStatementWhoseWaitRunsOutItsTimeFailsAsInUse)
+{
+    db::SetStatementWaitHandler([this](const QString& file, int) {
+        waitedFor << file;
+        return true;
+    });
+    cn.setConnectionTimeout(2);
+    const struct {
+        QString statement;
+        bool lettingGoAfterTheTime;
+    } cases[] = {{QStringLiteral("SELECT COUNT(*) FROM [2012ExpenseItems] WHERE AssociationID = 7"), true},
+                 {QStringLiteral("SELECT Name FROM Items"), false},
+                 {QStringLiteral("UPDATE Items SET Name = 'second' WHERE ID = 1"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement.toStdString());
+        if (!holder) holder = std::make_unique<testing_support::HeldDatabaseFile>(scratch.file());
+        ASSERT_TRUE(holder->held());
+        if (c.lettingGoAfterTheTime) holder->letGoAfter(3000);
+        waitedFor.clear();
+        QElapsedTimer waited;
+        waited.start();
+        QString text;
+        EXPECT_EQ(errorOf([&] { cn.Execute(c.statement); }, &text), db::errTableInUse) << text.toStdString();
+        EXPECT_GE(waited.elapsed(), 2000);
+        EXPECT_FALSE(waitedFor.isEmpty());
+        if (c.lettingGoAfterTheTime) holder.reset();
+    }
+    letGo();
+    EXPECT_EQ(cn.ExecuteScalar(QStringLiteral("SELECT Name FROM Items WHERE ID = 1")).toString(), QStringLiteral("first"));
+}
+
 TEST_F(LockWait, AStatementGoesOnOnceTheOtherProgramLetsGo)
 {
     db::SetStatementWaitHandler([this](const QString& file, int) {

@@ -44,6 +44,11 @@ add_test(NAME platform.keyboard_locks_xvfb
 # It passes only when the test really ran (not skipped, not filtered away).
 set_tests_properties(platform.keyboard_locks_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS platform
                      TIMEOUT 120 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
+# The same panels on a Wayland compositor (weston's headless back end), which does not tell the keys.
+add_test(NAME platform.keyboard_locks_wayland
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-wayland.sh $<TARGET_FILE:test_platform> --gtest_filter=KeyboardLocks.*)
+set_tests_properties(platform.keyboard_locks_wayland PROPERTIES LABELS platform
+                     TIMEOUT 120 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
 
 # Real X clicks (xdotool) while a handler yields, on a virtual X display.
 add_test(NAME platform.action_input_xvfb

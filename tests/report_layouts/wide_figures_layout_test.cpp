@@ -257,9 +257,10 @@ protected:
         LayoutStudyTest::SetUp();
         ASSERT_EQ(kSixtyName.size(), 60);
         // A twelve-digit cost, and an eleven-digit one replaced in the first year: balances of eleven and
-        // twelve digits below zero from then on.
-        addComponent(20217, 50, 1060, kSixtyName, 123456789012.34, 2001, 30, 5);
-        addComponent(20218, 60, 1070, QStringLiteral("Seawall"), 98765432109.87, 1971, 40, 0);
+        // twelve digits below zero from then on. Both as large as thirty years of 3% inflation keep every figure
+        // (the fully funded balances of the two together too) within the largest the reports print to the cent.
+        addComponent(20217, 50, 1060, kSixtyName, 100000020012.34, 2001, 30, 5);
+        addComponent(20218, 60, 1070, QStringLiteral("Seawall"), 12345678901.23, 1971, 40, 0);
     }
 };
 
@@ -316,7 +317,7 @@ TEST_F(ExtremeValues, ReportSevenPrintsFiveDigitIDsAndTwelveDigitAmountsWhole)
         costs << vb::Format(QVariant::fromValue(detail.currency(QStringLiteral("EstReplacementCost"))),
                             QStringLiteral("$#,##0.00"));
     ASSERT_EQ(costs.size(), 2);
-    EXPECT_GE(costs[0].size(), QStringLiteral("$123,456,789,012.34").size()) << costs[0].toStdString();
+    EXPECT_GE(costs[0].size(), QStringLiteral("$100,000,020,012.34").size()) << costs[0].toStdString();
     const QStringList printedCosts = layout_capture::texts(pages, "txtEstReplacementCost");
     for (const QString& cost : costs) EXPECT_TRUE(printedCosts.contains(cost)) << cost.toStdString();
     for (const char* total : {"Field1", "Field2", "Field3"})

@@ -5,10 +5,17 @@
 #include "shell/frmAbout.h"
 #include "shell/shell.h"
 
+#include "platform/forms/Control.h"
+
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace shell_test;
@@ -65,6 +72,33 @@ TEST_F(AboutTest, ShowsTheProgramTheDatabaseAndTheCompanyLines)
     EXPECT_TRUE(w.lblWarning->text().contains(QStringLiteral("maximum extent possible under the law")));
     EXPECT_FALSE(w.cmdEULA->isVisibleTo(&w)) << "no License.txt";
     EXPECT_TRUE(w.cmdSystem->isVisibleTo(&w));
+}
+
+// Assistive technology names both text boxes, and each shows whole lines only, in the designed font and in larger
+// ones (a larger desktop font or scale), never a last line cut through.
+TEST_F(AboutTest, TheTextBoxesAreNamedAndShowWholeLines)
+{
+    for (const double points : {8.25, 11.0, 16.0}) {
+        SCOPED_TRACE(points);
+        frmAbout w;
+        QFont font = w.font();
+        font.setPointSizeF(points);
+        w.setFont(font);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QStringList names;
+        for (QPlainTextEdit* box : {w.txtAbout, w.txtCopyright}) {
+            names << QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+            const QRect first = box->cursorRect(QTextCursor(box->document()->firstBlock()));
+            ASSERT_GT(first.height(), 0);
+            const int shown = box->viewport()->height() - first.top();
+            EXPECT_GE(shown, first.height()) << "not one whole line";
+            EXPECT_EQ(shown % first.height(), 0) << qPrintable(vb::Control::of(box).name()) << ": a line cut through";
+        }
+        EXPECT_FALSE(names[0].isEmpty());
+        EXPECT_FALSE(names[1].isEmpty());
+        EXPECT_NE(names[0], names[1]);
+    }
 }
 
 TEST_F(AboutTest, AnEmptyDatabaseVersionAndAMissingProgramFile)

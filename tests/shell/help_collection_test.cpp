@@ -11,7 +11,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QDate>
 #include <QLocale>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -179,6 +184,60 @@ TEST(ShippedHelp, TheHelpWindowNamesTheTopicOnShow)
     EXPECT_EQ(help.windowTitle(), QStringLiteral("Reserve Study - Help: Search window"));
     help.showPage(kContents);
     EXPECT_EQ(help.windowTitle(), QStringLiteral("Reserve Study - Help"));
+}
+
+// Under a dark scheme the pages' links and text take the running palette's colours, also when the scheme changes
+// while a page is on show: the pages carry no colour of their own.
+TEST(ShippedHelp, LinksAndTextTakeTheRunningSchemesColours)
+{
+    testing_support::ServiceScope services;
+    const QPalette before = QApplication::palette();
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore{before};
+    const auto scheme = [](QColor window, QColor text, QColor link) {
+        QPalette p;
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, QPalette::Window, window);
+            p.setColor(group, QPalette::Base, window);
+            p.setColor(group, QPalette::Text, text);
+            p.setColor(group, QPalette::WindowText, text);
+            p.setColor(group, QPalette::Link, link);
+        }
+        return p;
+    };
+    // The colours of the page's runs: links apart from the rest.
+    const auto colours = [](const QTextDocument* doc, QSet<QRgb>* links, QSet<QRgb>* text, int* linkCount) {
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                const bool link = f.isAnchor() && !f.anchorHref().isEmpty();
+                *linkCount += link;
+                if (f.hasProperty(QTextFormat::ForegroundBrush)) (link ? links : text)->insert(f.foreground().color().rgb());
+            }
+        }
+    };
+    QApplication::setPalette(scheme(QColor(30, 30, 30), QColor(235, 235, 235), QColor(90, 170, 255)));
+    frmHelp help(kContents, nullptr);
+    help.showPage(kProgramDir + QStringLiteral("/HelpFiles/main_window.html"));
+    QSet<QRgb> links, text;
+    int count = 0;
+    colours(help.browser()->document(), &links, &text, &count);
+    EXPECT_GT(count, 3) << "the page has links";
+    EXPECT_EQ(links, QSet<QRgb>{QColor(90, 170, 255).rgb()});
+    EXPECT_TRUE(text.isEmpty()) << "text is drawn in the scheme's text colour";
+
+    QApplication::setPalette(scheme(QColor(40, 20, 20), QColor(250, 250, 250), QColor(255, 200, 80)));
+    // A running application tells every window of the change; the tests' application never started its loop.
+    QEvent changed(QEvent::ApplicationPaletteChange);
+    QApplication::sendEvent(&help, &changed);
+    links.clear();
+    text.clear();
+    count = 0;
+    colours(help.browser()->document(), &links, &text, &count);
+    EXPECT_EQ(links, QSet<QRgb>{QColor(255, 200, 80).rgb()}) << "the page is read again in the new scheme";
+    EXPECT_EQ(QFileInfo(help.currentPage()).fileName(), QStringLiteral("main_window.html"));
 }
 
 // The manual as a reader takes it: getting started first, the contents giving the page each topic begins on, and

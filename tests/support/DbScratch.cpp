@@ -64,6 +64,10 @@ bool MariaDbServer::read(MariaDbServer& out)
         else if (k == QLatin1String("ADMIN_USER")) out.adminUser = v;
         else if (k == QLatin1String("ADMIN_PASSWORD")) out.adminPassword = v;
         else if (k == QLatin1String("SOCKET")) out.socket = v;
+        else if (k == QLatin1String("TLS_USER")) out.tlsUser = v;
+        else if (k == QLatin1String("TLS_PASSWORD")) out.tlsPassword = v;
+        else if (k == QLatin1String("TLS_CA")) out.tlsAuthority = v;
+        else if (k == QLatin1String("TLS_OTHER_CA")) out.otherAuthority = v;
     }
     if (out.port == 0) {
         ADD_FAILURE() << "The MariaDB fixture file " << f.fileName().toStdString() << " holds no port.";

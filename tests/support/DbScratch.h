@@ -54,6 +54,12 @@ struct MariaDbServer {
     QString adminUser;   // may create and drop databases
     QString adminPassword;
     QString socket;
+    // An account that may connect only over TLS, the authority that signed the server's certificate and one
+    // that did not (empty for a server without TLS).
+    QString tlsUser;
+    QString tlsPassword;
+    QString tlsAuthority;
+    QString otherAuthority;
     // Reads the fixture's file; ADD_FAILURE()s and returns false when the fixture did not start.
     static bool read(MariaDbServer& out);
 };

@@ -26,7 +26,8 @@ int RunOtherCopy(const QString& connectionString, const QStringList& arguments, 
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-PrivateMariaDbServer::PrivateMariaDbServer() : m_previousEnv(qgetenv("RS_MARIADB_ENV"))
+PrivateMariaDbServer::PrivateMariaDbServer(bool withoutTls)
+    : m_previousEnv(qgetenv("RS_MARIADB_ENV")), m_withoutTls(withoutTls)
 {
     m_ok = m_dir.isValid() && script(QStringLiteral("start"));
     if (!m_ok) {
@@ -51,7 +52,9 @@ bool PrivateMariaDbServer::script(const QString& action)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), {QStringLiteral(RS_MARIADB_SCRIPT), action, m_dir.path()});
+    QStringList arguments{QStringLiteral(RS_MARIADB_SCRIPT), action, m_dir.path()};
+    if (action == QLatin1String("start") && m_withoutTls) arguments << QStringLiteral("plain");
+    p.start(QStringLiteral("bash"), arguments);
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
@@ -82,6 +85,15 @@ HeldDatabaseFile::HeldDatabaseFile(const QString& file)
 }
 
 HeldDatabaseFile::~HeldDatabaseFile() { letGo(); }
+
+void HeldDatabaseFile::letGoAfter(int ms)
+{
+    if (m_shell.state() == QProcess::NotRunning) return;
+    m_shell.write(QStringLiteral(".system sleep %1\nROLLBACK;\n.quit\n").arg(ms / 1000.0, 0, 'f', 3).toUtf8());
+    // Written now: the caller may not come back to an event loop before the time is up.
+    m_shell.waitForBytesWritten(30000);
+    m_shell.closeWriteChannel();
+}
 
 void HeldDatabaseFile::letGo()
 {

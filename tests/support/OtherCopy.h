@@ -17,7 +17,8 @@ int RunOtherCopy(const QString& connectionString, const QStringList& arguments, 
 
 class PrivateMariaDbServer {
 public:
-    PrivateMariaDbServer();
+    // withoutTls: a server that offers no TLS at all (the suite's own server requires none but offers it).
+    explicit PrivateMariaDbServer(bool withoutTls = false);
     ~PrivateMariaDbServer();
     PrivateMariaDbServer(const PrivateMariaDbServer&) = delete;
     PrivateMariaDbServer& operator=(const PrivateMariaDbServer&) = delete;
@@ -30,6 +31,7 @@ private:
     bool script(const QString& action);
     QTemporaryDir m_dir;
     QByteArray m_previousEnv;
+    bool m_withoutTls = false;
     bool m_ok = false;
 };
 
@@ -43,6 +45,8 @@ public:
     bool held() const { return m_held; }
     // Rolls back and ends the shell; nothing when it has already let go.
     void letGo();
+    // The shell lets go by itself `ms` from now, while this program may be busy waiting for the file.
+    void letGoAfter(int ms);
 
 private:
     QProcess m_shell;

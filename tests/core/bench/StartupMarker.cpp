@@ -1,5 +1,6 @@
 // Preloaded by the start-up benchmark (tests/core/startup_bench.cpp) into the program it times: when the
-// window named by RS_BENCH_WINDOW is first painted, it writes to standard error
+// window named by RS_BENCH_WINDOW is mapped (the display server reports it on the screen: the first expose of
+// its native window), it writes to standard error
 //   startup-marker: shown <monotonic ns> paused <ns>
 // where "paused" is the time the main thread asked to sleep until then (the program's own pauses), and then
 // closes that window so that the program ends as a user's close ends it. Nothing here is part of the program.
@@ -7,6 +8,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -38,9 +40,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_done || event->type() != QEvent::Paint) return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !w->isWindow() || w->objectName() != m_window) return false;
+        if (m_done || event->type() != QEvent::Expose) return false;
+        auto* native = qobject_cast<QWindow*>(watched);
+        if (!native || !native->isExposed()) return false;
+        QWidget* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == native && top->objectName() == m_window) w = top;
+        if (!w) return false;
         m_done = true;
         std::fprintf(stderr, "startup-marker: shown %lld paused %lld\n", monotonicNs(), g_pausedNs.load());
         std::fflush(stderr);
