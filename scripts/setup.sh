@@ -16,7 +16,7 @@ if [ "$mode" = test ]; then
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     tdsodbc
     mariadb-server mariadb-client
-    xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick poppler-utils desktop-file-utils util-linux weston qt6-wayland
+    xvfb xauth xdotool libxtst-dev x11-utils x11-xkb-utils imagemagick poppler-utils desktop-file-utils util-linux weston qt6-wayland
     at-spi2-core python3-pyatspi dbus-daemon
     dpkg-dev fakeroot lintian appstream
     cups cups-client cups-filters printer-driver-cups-pdf

@@ -27,6 +27,8 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -75,6 +77,13 @@ void watchdog(std::atomic<bool>* stop)
         if (g_watching.load() && monotonicMs() - g_lastBeat.load() > HangMs) {
             std::lock_guard<std::mutex> lock(g_textMutex);
             writeLastWords("\n*** EXERCISER: a step hangs (no return within 30 s) ***\n");
+            // Where the program's thread is, where a debugger is at hand (RS_EXERCISER_HANG_TRACE=0: not looked for).
+            if (qEnvironmentVariable("RS_EXERCISER_HANG_TRACE") != QLatin1String("0") && QFile::exists(QStringLiteral("/usr/bin/gdb"))) {
+                const std::string command = "/usr/bin/gdb -batch -nx -p " + std::to_string(::getpid()) +
+                                            " -ex 'thread apply all bt 40' 2>/dev/null | grep -E '^#|^Thread' 1>&2";
+                const int traced = std::system(command.c_str());
+                (void)traced;
+            }
             std::_Exit(124);
         }
     }
@@ -97,6 +106,57 @@ public:
 
 private:
     Exerciser& m_run;
+};
+
+// How deep the program is in its yields and pauses now (the run's thread only).
+int g_yieldDepth = 0;
+
+struct Yielding {
+    Yielding() { ++g_yieldDepth; }
+    ~Yielding() { --g_yieldDepth; }
+};
+
+// The program's pauses and yields as the desktop runs them, so that the input of a real hand reaches the
+// windows in the middle of an action just as it would there; only the pauses are kept short (a few
+// milliseconds instead of up to a second) to keep the run's pace.
+class RealPauses : public vb::PauseService {
+public:
+    explicit RealPauses(vb::PauseService& desktop) : m_desktop(desktop) {}
+    void sleep(int milliseconds) override
+    {
+        Yielding in;
+        m_desktop.sleep(std::min(milliseconds, 5));
+    }
+    void doEvents() override
+    {
+        Yielding in;
+        m_desktop.doEvents();
+    }
+    void repaintOnly() override
+    {
+        Yielding in;
+        m_desktop.repaintOnly();
+    }
+
+private:
+    vb::PauseService& m_desktop;
+};
+
+// The desktop's busy pointer; the end of the program is caught as in every test.
+class RealBusyPointer : public vb::DesktopService {
+public:
+    RealBusyPointer(vb::DesktopService& desktop, testing_support::TestDesktop& test) : m_desktop(desktop), m_test(test) {}
+    void setBusy(bool busy) override
+    {
+        m_desktop.setBusy(busy);
+        m_test.setBusy(busy);
+    }
+    void beep() override { m_test.beep(); }
+    [[noreturn]] void endProgram(int exitCode) override { m_test.endProgram(exitCode); }
+
+private:
+    vb::DesktopService& m_desktop;
+    testing_support::TestDesktop& m_test;
 };
 
 // Outside programs (calculator, help viewer, browser, mail) are recorded, never started.
@@ -162,12 +222,14 @@ RunSettings RunSettings::fromEnvironment(quint64 defaultSeed, int defaultSteps)
     s.steps = qEnvironmentVariable("RS_EXERCISER_STEPS").toInt(&ok);
     if (!ok || s.steps <= 0) s.steps = defaultSteps;
     s.knownFaults = qEnvironmentVariableIntValue("RS_EXERCISER_KNOWN_FAULTS") == 1;
+    s.budget = s.seed == defaultSeed && s.steps >= defaultSteps;
     return s;
 }
 
 Exerciser::Exerciser(World world, RunSettings settings, WorldHooks hooks, MainMenu& main,
-                     testing_support::ServiceScope& services)
-    : m_world(world), m_settings(settings), m_hooks(std::move(hooks)), m_main(main), m_services(services)
+                     testing_support::ServiceScope& services, const DeskSetting& desk, Goals goals)
+    : m_world(world), m_settings(settings), m_desk(desk), m_goals(goals), m_hooks(std::move(hooks)), m_main(main),
+      m_services(services)
 {
     std::seed_seq seq{std::uint32_t(settings.seed), std::uint32_t(settings.seed >> 32), std::uint32_t(world)};
     m_rng.seed(seq);
@@ -184,6 +246,8 @@ Exerciser::~Exerciser()
 bool RunSettings::takes(const QString& path) const { return knownFaults || !KnownFaultPaths.contains(path); }
 
 bool Exerciser::allowed(const QString& path) const { return m_settings.takes(path); }
+
+bool Exerciser::programYields() const { return g_yieldDepth > 0; }
 
 namespace {
 
@@ -209,15 +273,17 @@ void Exerciser::journal(const QString& line)
     m_journal.append(QStringLiteral("#%1 ").arg(m_step) + line);
     std::string text = QStringLiteral("seed %1, world %2, step %3 of %4\nreproduce: %5\nlast steps:\n")
                            .arg(m_settings.seed)
-                           .arg(WorldName(m_world))
+                           .arg(WorldName(m_world) + QLatin1Char(' ') + m_desk.name)
                            .arg(m_failedStep ? m_failedStep : m_step)
                            .arg(m_settings.steps)
                            .arg(QStringLiteral("RS_EXERCISER_SEED=%1 RS_EXERCISER_STEPS=%2%3 xvfb-run -a -s '-screen 0 1280x1024x24' "
-                                               "env QT_QPA_PLATFORM=xcb %4 --gtest_filter='*%5'")
+                                               "env QT_QPA_PLATFORM=xcb LANG=%6.UTF-8 LC_ALL=%6.UTF-8 %4 --gtest_filter='*/%5'")
                                     .arg(m_settings.seed)
                                     .arg(m_failedStep ? m_failedStep : m_step)
                                     .arg(m_settings.knownFaults ? QStringLiteral(" RS_EXERCISER_KNOWN_FAULTS=1") : QString())
-                                    .arg(QCoreApplication::applicationFilePath(), WorldName(m_world)))
+                                    .arg(QCoreApplication::applicationFilePath(),
+                                         WorldName(m_world) + (m_desk.name == QLatin1String("en_US") ? QString() : QLatin1Char('_') + m_desk.name))
+                                    .arg(m_desk.name))
                            .toStdString();
     for (qsizetype i = std::max<qsizetype>(0, m_journal.size() - 40); i < m_journal.size(); ++i)
         text += "  " + m_journal[i].toStdString() + "\n";
@@ -286,6 +352,16 @@ void Exerciser::activate(QWidget* window)
 
 RunSummary Exerciser::run()
 {
+    if (!m_hand.ok()) {
+        m_summary.failure = QStringLiteral("no X display with the test extension: the real hand cannot give its input");
+        return m_summary;
+    }
+    vb::setPauseService(nullptr);
+    vb::setDesktopService(nullptr);
+    RealPauses pauses(vb::pauses());
+    RealBusyPointer busy(vb::desktop(), m_services.desktop);
+    vb::setPauseService(&pauses);
+    vb::setDesktopService(&busy);
     RandomMessages messages(*this);
     RandomWaits waits(*this);
     vb::setWaitService(&waits);
@@ -307,6 +383,7 @@ RunSummary Exerciser::run()
         beat();
         m_messagesThisStep = 0;
         m_saveStep = false;
+        m_writeStep = false;
         m_gaveUpThisStep = false;
         m_inUseToldThisStep = false;
         try {
@@ -319,6 +396,7 @@ RunSummary Exerciser::run()
                 fail(QStringLiteral("Stop Waiting was answered, but no message told that the database is in use by another program"));
             if (m_inUseToldThisStep && !held && m_summary.failure.isEmpty())
                 fail(QStringLiteral("a message told the database in use by another program, but none held it"));
+            if (m_writeStep) ++m_summary.writesTried;
             if (m_summary.failure.isEmpty()) afterStep();
             if (m_summary.failure.isEmpty() && m_step % 50 == 0) checkIntegrity();
         } catch (const vb::ProgramEnded& e) {
@@ -335,6 +413,11 @@ RunSummary Exerciser::run()
         beat();
         checkIntegrity();
     }
+    m_summary.unmet = unmetGoals();
+    if (m_summary.failure.isEmpty() && m_settings.budget && !m_summary.unmet.isEmpty())
+        fail(QStringLiteral("the run did not meet what its world is for: ") + m_summary.unmet.join(QStringLiteral("; ")));
+    m_hand.finish();
+    vb::SetBusyPointer(false);
 
     m_watch.stop();
     g_watching = false;
@@ -345,6 +428,8 @@ RunSummary Exerciser::run()
     SetExportFileDialog(nullptr);
     vb::setMessageBoxService(&m_services.messages);
     vb::setWaitService(&m_services.waits);
+    vb::setPauseService(&m_services.pauses);
+    vb::setDesktopService(&m_services.desktop);
     // RS_EXERCISER_JOURNAL=1 prints every step of the run.
     if (qEnvironmentVariableIntValue("RS_EXERCISER_JOURNAL") == 1)
         for (const QString& line : std::as_const(m_journal)) std::fprintf(stderr, "  %s\n", line.toLocal8Bit().constData());

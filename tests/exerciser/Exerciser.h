@@ -1,13 +1,23 @@
 #pragma once
 // A seeded random user of the real windows: the main window, the association window, the Search window and
 // the Reports window, driven through the commands a user has (menus, toolbar keys, keys, tab switches,
-// typing into fields, the association selector), with values from TypedValues.h and random answers to every
-// message box (and to the wait notice of a database file another program holds: waiting on or Stop Waiting).
+// typing into fields, the association selector), with values from TypedValues.h and TypedMeanings.h and random
+// answers to every message box (and to the wait notice of a database file another program holds: waiting on or
+// Stop Waiting). A real hand (RealHand.h) gives X input besides: double-clicks, keys twice, clicks and keys while
+// a command works and the close button of windows at work; the program's pauses and busy pointer are the
+// desktop's, so that such input meets them as it would there, and input that reaches a window while the program
+// yields is a fault.
 // After every step it looks for the faults a user must never meet: the fatal-error report or any
 // other end of the program, a step that hangs (a watchdog, 30 s), a database that fails its integrity check,
 // the fields of one association beside another's name, and a stored value that differs from what was saved
-// without a message (a model of each edit compared with the database after the save). A crash or a hang prints
-// the seed and the last steps before the process goes; any other failure ends the run with them.
+// without a message (a model of each edit compared with the database after the save, judged by what the typed
+// text means in the desktop's setting). A crash or a hang prints the seed and the last steps before the process
+// goes (a hang also where each thread is, when gdb is installed; RS_EXERCISER_HANG_TRACE=0 leaves that out); any
+// other failure ends the run with them. A run of the CI budget on its world's seed fails when it did not meet
+// what its world is for (Goals).
+#include "RealHand.h"
+#include "TypedMeanings.h"
+
 #include "platform/db/Connection.h"
 
 #include <QElapsedTimer>
@@ -40,6 +50,19 @@ namespace exerciser {
 enum class World { SqliteWritable, SqliteReadOnly, MariaDbFull, MariaDbSelectOnly };
 QString WorldName(World world);
 bool CanOnlyRead(World world);
+// Toolbar keys, menu items and buttons that write to the data database (reports and the dues estimate write
+// their working tables).
+bool writesCommand(const QString& keyOrName);
+
+// What each world is there to meet within its CI budget (the run fails when it does not).
+struct Goals {
+    bool holdGivenUp = false;      // a held data file waited on, given up with Stop Waiting and told in use
+    bool savePerKind = false;      // a save checked of each kind of record (summary, component, expense, association)
+    bool serverStopInEdit = false; // the server stops while a record is edited, and the edit goes on after
+    bool writeTried = false;       // a command that writes given to a database that can only be read
+    bool localeForms = false;      // typed forms that mean another value in the desktop setting than in en_US, judged
+    bool realHand = true;          // double-clicks, keys twice, input while the program works, close buttons
+};
 
 // RS_EXERCISER_SEED (default: a fixed seed per world), RS_EXERCISER_STEPS (default: the CI budget) and
 // RS_EXERCISER_KNOWN_FAULTS=1 (take the paths of KnownFaults.h too).
@@ -47,6 +70,9 @@ struct RunSettings {
     quint64 seed = 0;
     int steps = 0;
     bool knownFaults = false;
+    // The CI budget or more, on the world's own seed: its goals must be met (a run by seed repeats a fault, and
+    // may stop short of them).
+    bool budget = false;
     static RunSettings fromEnvironment(quint64 defaultSeed, int defaultSteps);
     // False for a path of KnownFaults.h unless the run takes those too.
     bool takes(const QString& path) const;
@@ -78,6 +104,17 @@ struct RunSummary {
     int waitNotices = 0;   // waits long enough for the notice
     int waitsGivenUp = 0;  // answered with Stop Waiting
     int inUseTold = 0;     // messages that told the database in use by another program
+    int savesByKind[4] = {0, 0, 0, 0}; // Reserve Summary, Reserve Detail, Expense Items, association
+    int serverStopsInEdit = 0;  // stops while a record was edited
+    int editsAfterServerBack = 0; // such an edit typed into or saved once the server was back
+    int writesTried = 0;        // steps with a command that writes
+    int localeFormsJudged = 0;  // saved texts that mean another value in this setting than in en_US
+    int doubleClicks = 0;
+    int keysTwice = 0;
+    int inputWhileWorking = 0;  // clicks and keys given while a command of the program ran
+    int closeBoxes = 0;         // window manager close buttons
+    int inputDuringYields = 0;  // the user's input that reached a window while the program yielded inside a command
+    QStringList unmet;          // goals of the world not met
     QString failure; // empty when none
 };
 
@@ -86,7 +123,7 @@ public:
     // The answer of the wait notice (ExerciserHolds.cpp): false is Stop Waiting.
     bool answerWait(const QString& what, int waitedMs);
     Exerciser(World world, RunSettings settings, WorldHooks hooks, MainMenu& main,
-              testing_support::ServiceScope& services);
+              testing_support::ServiceScope& services, const DeskSetting& desk, Goals goals);
     ~Exerciser() override;
     RunSummary run();
 
@@ -114,6 +151,22 @@ private:
     bool click(QWidget* button, const QString& what);
     // Runs a command as an event handler does, catching an end of the program.
     bool runCommand(const QString& what, const std::function<void()>& command);
+
+    // ---- the real hand (ExerciserHand.cpp) ----
+    // One gesture of a real hand on the window: a double-click on a button, a key twice, a click or key while a
+    // command works, the close button of a window at work. False when none is offered now.
+    bool handStep(QWidget* window);
+    // The buttons of the window a hand may click now, with the command name each stands for.
+    QList<QPair<QWidget*, QString>> clickable(QWidget* window, bool main);
+    // Gives the gesture and lets the program take it (its events may be held while it works).
+    void giveAndTake(const Gesture& gesture, const QString& what);
+    // Starts the command and gives the gesture from another thread while it runs.
+    void giveWhileWorking(const Gesture& gesture, int delayMs, const QString& what, const std::function<void()>& command);
+    // True inside a yield or pause of the program: the run's own driving of windows waits for its end.
+    bool programYields() const;
+    // Goals met so far (ExerciserHand.cpp): the steering of the budget and the verdict at the end.
+    QStringList unmetGoals() const;
+    bool steering() const;
     void serverStop();
     // Another program takes the data file for a while (ExerciserHolds.cpp); the user goes on meanwhile.
     void holdStep();
@@ -149,6 +202,9 @@ private:
 
     World m_world;
     RunSettings m_settings;
+    const DeskSetting& m_desk;
+    Goals m_goals;
+    RealHand m_hand;
     WorldHooks m_hooks;
     MainMenu& m_main;
     testing_support::ServiceScope& m_services;
@@ -159,7 +215,9 @@ private:
     QStringList m_journal;
     int m_messagesThisStep = 0;
     bool m_saveStep = false;     // the step was a Save command
+    bool m_writeStep = false;    // the step was a command that writes
     int m_serverDownSteps = 0;   // steps left until the stopped server starts again
+    bool m_stoppedInEdit = false; // the server stopped while a record was edited, and that edit is not saved yet
     QString m_nextExportFile;    // what the export's file chooser answers next
     // Another program's hold of the data file: the shell, how long it holds, and the waits it caused.
     struct Hold {
@@ -176,6 +234,11 @@ private:
     bool m_inUseToldThisStep = false;
     // What the user typed this step, by field name (the whole text, whatever the field kept of it).
     QMap<QString, QString> m_typedThisStep;
+    // What the user typed into a record being entered while its rows could not be read (the server away): the
+    // edit's model begins with it once they can.
+    QMap<QString, QString> m_typedBeforeEdit;
+    QString m_steeredDate;          // the fiscal year's date the budget's steering typed last
+    int m_steeredSavesRefused = 0;  // the steering's saves of this edit not yet checked
     QTimer m_watch;
     // The other windows met and still open, with the watch's ticks since they were last driven.
     struct SeenWindow {

@@ -22,7 +22,9 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace exerciser {
@@ -111,73 +113,55 @@ bool sameStored(const QVariant& a, const QVariant& b)
     return a.toString() == b.toString();
 }
 
-FieldNumberKind numberKind(Kind kind)
-{
-    switch (kind) {
-    case Kind::Money: return FieldNumberKind::Money;
-    case Kind::Rate: return FieldNumberKind::Rate;
-    case Kind::Count: return FieldNumberKind::Count;
-    case Kind::Whole16: return FieldNumberKind::Whole16;
-    case Kind::Year: return FieldNumberKind::Year;
-    default: return FieldNumberKind::Number;
-    }
-}
-
 // How far a stored number may lie from the typed one: the places the field shows (a field shows what it
-// keeps once the user leaves it).
+// keeps once the user leaves it), a rate's single precision beside them.
 double tolerance(Kind kind)
 {
     switch (kind) {
     case Kind::Money: return 0.005;
-    case Kind::Rate: return 0.00005;
+    case Kind::Rate: return 0.0000501;
     case Kind::Count: case Kind::Whole16: return 0.5;
     default: return 0.0;
     }
 }
 
-// Empty when the stored value is what the typed text stands for; else what differs. A readable text may also
-// stand for what the field shows of it once the user leaves it (its places rounded, "1e3" as $1,000.00); a text
-// that cannot be read stands for nothing, whatever the field made of it.
-QString differsFromReading(Kind kind, const QString& typed, const QVariant& stored, bool* unreadable = nullptr);
-
-QString differs(Kind kind, std::optional<FieldFormat> format, const QString& typed, const QVariant& stored)
+QString listed(const Meaning& m)
 {
-    bool unreadable = false;
-    const QString problem = differsFromReading(kind, typed, stored, &unreadable);
-    if (problem.isEmpty() || !format || unreadable) return problem;
-    const QString shownAfterLeaving = FormatFieldText(*format, typed);
-    if (differsFromReading(kind, shownAfterLeaving, stored).isEmpty()) return {};
-    return problem;
+    QStringList out;
+    for (double n : m.numbers) out << QString::number(n, 'g', 17);
+    for (const QDate& d : m.dates) out << d.toString(Qt::ISODate);
+    return out.join(QStringLiteral(" or "));
 }
 
-QString differsFromReading(Kind kind, const QString& typed, const QVariant& stored, bool* unreadable)
+Meaning meaningIn(Kind kind, const QString& typed, const DeskSetting& desk)
 {
-    const auto cannotRead = [unreadable] {
-        if (unreadable) *unreadable = true;
-    };
+    return kind == Kind::Date ? DateMeaning(typed, desk) : NumberMeaning(typed, desk, kind == Kind::Rate);
+}
+
+// Empty when the stored value is what the typed text means in the desktop setting (the run's own reading, never
+// the program's); else what differs. A text that means nothing must not be stored as anything.
+QString differsFromMeaning(Kind kind, const QString& typed, const QVariant& stored, const DeskSetting& desk)
+{
     if (kind == Kind::Text) {
         const QString s = isNull(stored) ? QString() : stored.toString();
         if (s == typed || s == typed.trimmed()) return {};
         return QStringLiteral("stored %1").arg(shown(stored));
     }
+    const Meaning m = meaningIn(kind, typed, desk);
     if (kind == Kind::Date) {
-        QVariant text(typed);
-        const QVariant date = ValidateDate(text);
-        if (!date.isValid()) cannotRead();
-        if (!date.isValid()) return QStringLiteral("the text is no date, yet %1 was stored").arg(shown(stored));
-        const QDate expected = vb::CDate(date).date();
-        if (stored.toDateTime().date() == expected || stored.toDate() == expected) return {};
-        return QStringLiteral("it reads as %1 but %2 was stored").arg(expected.toString(Qt::ISODate), shown(stored));
+        if (m.blank) return isNull(stored) ? QString() : QStringLiteral("stored %1 for an empty field").arg(shown(stored));
+        if (m.nothing()) return QStringLiteral("the text is no date in %1, yet %2 was stored").arg(desk.name, shown(stored));
+        const QDate date = stored.toDateTime().isValid() ? stored.toDateTime().date() : stored.toDate();
+        if (m.dates.contains(date)) return {};
+        return QStringLiteral("in %1 it means %2 but %3 was stored").arg(desk.name, listed(m), shown(stored));
     }
-    const FieldNumber parsed = ParseFieldNumber(typed, numberKind(kind));
-    if (parsed.problem != FieldNumberProblem::None) cannotRead();
-    if (parsed.problem != FieldNumberProblem::None)
-        return QStringLiteral("the text is no value of the field (problem %1), yet %2 was stored").arg(int(parsed.problem)).arg(shown(stored));
-    if (isNull(parsed.value)) return isNull(stored) || numberOf(stored) == 0 ? QString() : QStringLiteral("stored %1 for an empty field").arg(shown(stored));
-    if (isNull(stored)) return QStringLiteral("it reads as %1 but Null was stored").arg(shown(parsed.value));
-    const double x = numberOf(parsed.value), y = numberOf(stored);
-    if (std::fabs(x - y) <= tolerance(kind) + 1e-9 * std::fabs(x)) return {};
-    return QStringLiteral("it reads as %1 but %2 was stored").arg(shown(parsed.value), shown(stored));
+    if (m.blank) return isNull(stored) || numberOf(stored) == 0 ? QString() : QStringLiteral("stored %1 for an empty field").arg(shown(stored));
+    if (m.nothing()) return QStringLiteral("the text is no number in %1, yet %2 was stored").arg(desk.name, shown(stored));
+    if (isNull(stored)) return QStringLiteral("in %1 it means %2 but Null was stored").arg(desk.name, listed(m));
+    const double y = numberOf(stored);
+    for (double x : m.numbers)
+        if (std::fabs(x - y) <= tolerance(kind) + 1e-9 * std::fabs(x)) return {};
+    return QStringLiteral("in %1 it means %2 but %3 was stored").arg(desk.name, listed(m), shown(stored));
 }
 
 QString keyOf(std::int16_t tab, const QVariantMap& row)
@@ -233,6 +217,16 @@ void Exerciser::afterStep()
 {
     checkShownAssociation();
     if (!m_summary.failure.isEmpty()) return;
+    if (m_stoppedInEdit && m_serverDownSteps == 0) {
+        if (m_saveStep) {
+            ++m_summary.editsAfterServerBack;
+            journal(QStringLiteral("    (the edit the server stop met is saved after the server came back)"));
+        }
+        const bool stillEditing = std::any_of(std::begin(gintRecordMode), std::begin(gintRecordMode) + 3, [](std::int16_t mode) {
+            return mode == RecordModeAdd || mode == RecordModeModify;
+        });
+        if (m_saveStep || !stillEditing) m_stoppedInEdit = false;
+    }
 
     if (m_edit.active) {
         const std::int16_t mode = gintRecordMode[m_edit.tab];
@@ -259,11 +253,13 @@ void Exerciser::afterStep()
             endEdit();
         }
     } else if (m_main.isVisible()) {
-        for (std::int16_t tab = 0; tab <= 2; ++tab)
+        bool editing = false;
+        for (std::int16_t tab = 0; tab <= 2 && !editing; ++tab)
             if (gintRecordMode[tab] == RecordModeAdd || gintRecordMode[tab] == RecordModeModify) {
+                editing = true;
                 beginEdit(tab);
-                break;
             }
+        if (!editing) m_typedBeforeEdit.clear();
     }
     if (m_edit.active)
         for (const FieldSpec& f : specsOf(m_edit.tab))
@@ -289,12 +285,19 @@ void Exerciser::beginEdit(std::int16_t tab)
             e.key = keyOf(tab, current);
         }
     } catch (const vb::VBError& error) {
-        journal(QStringLiteral("    (the edit's rows cannot be read: %1; not checked)").arg(error.description()));
+        journal(QStringLiteral("    (the edit's rows cannot be read: %1; tried again next step)").arg(error.description()));
+        for (auto it = m_typedThisStep.cbegin(); it != m_typedThisStep.cend(); ++it) m_typedBeforeEdit[it.key()] = it.value();
+        try {
+            m_probe = m_hooks.probe();
+        } catch (const vb::VBError&) {
+        }
         return;
     }
     for (const FieldSpec& f : specsOf(tab))
         if (auto* box = m_main.findChild<QLineEdit*>(QLatin1String(f.widget))) e.shownAtStart[QLatin1String(f.widget)] = box->text();
-    e.typed = m_typedThisStep;
+    e.typed = m_typedBeforeEdit;
+    for (auto it = m_typedThisStep.cbegin(); it != m_typedThisStep.cend(); ++it) e.typed[it.key()] = it.value();
+    m_typedBeforeEdit.clear();
     // A question on the way into the edit (the calculated contribution offered for the provision) may have
     // changed fields with the user's consent.
     e.toldAtStart = m_messagesThisStep > 0;
@@ -328,6 +331,8 @@ void Exerciser::endEdit()
         return;
     }
     ++m_summary.savesChecked;
+    ++m_summary.savesByKind[e.tab];
+    m_steeredSavesRefused = 0;
     m_edit = e; // for checkSavedRow
     if (e.mode == RecordModeModify) {
         const QVariantMap* before = rowWithKey(e.tab, e.rowsBefore, e.key);
@@ -374,19 +379,36 @@ void Exerciser::checkSavedRow(const QVariantMap& before, const QVariantMap& afte
             // A field that shows its text again when the user leaves it turns what cannot be read into a number
             // or empties it (a known fault, KnownFaults.h).
             if (f.format && f.kind != Kind::Text && f.kind != Kind::Date && !allowed(QStringLiteral("unreadable-turned-into-number")) &&
-                ParseFieldNumber(typed, numberKind(f.kind)).problem != FieldNumberProblem::None)
+                meaningIn(f.kind, typed, m_desk).nothing())
                 continue;
-            QString problem = differs(f.kind, f.format, typed, stored);
+            QString problem = differsFromMeaning(f.kind, typed, stored, m_desk);
             // Year Item was New takes a small number (an empty field: none) as the years remaining and shows the
             // year it makes of them when the user leaves the field.
-            const FieldNumber asYear = ParseFieldNumber(typed, FieldNumberKind::Year);
-            if (!problem.isEmpty() && widget == QLatin1String("txtYearNew") && asYear.problem == FieldNumberProblem::None &&
-                (isNull(asYear.value) || asYear.value.toInt() <= 100) &&
-                differs(f.kind, std::nullopt, m_edit.afterTyping.value(widget), stored).isEmpty())
+            const QString yearText = typed.trimmed();
+            const bool smallYear = yearText.size() <= 4 && std::all_of(yearText.begin(), yearText.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }) &&
+                                   yearText.toInt() <= 100;
+            // While the program's fields read typed numbers with the old run time's reader (a known fault,
+            // KnownFaults.h), a field that showed another number once the user left it ("1,200" as 1) is judged
+            // by what it showed: the user saw it before the save.
+            if (!problem.isEmpty() && !allowed(QStringLiteral("locale-reading")) && f.kind != Kind::Text && m_edit.afterTyping.contains(widget) &&
+                m_edit.afterTyping.value(widget) != typed &&
+                differsFromMeaning(f.kind, m_edit.afterTyping.value(widget), stored, DeskSettingNamed(QStringLiteral("en_US"))).isEmpty())
+                problem.clear();
+            // The expense's account number shows 0 as an empty field, which keeps no number.
+            if (!problem.isEmpty() && f.format == FieldFormat::PlainNumberOrEmpty && isNull(stored) &&
+                meaningIn(f.kind, typed, m_desk).numbers.contains(0.0))
+                problem.clear();
+            if (!problem.isEmpty() && widget == QLatin1String("txtYearNew") && smallYear &&
+                differsFromMeaning(f.kind, m_edit.afterTyping.value(widget), stored, m_desk).isEmpty())
                 problem.clear();
             if (!problem.isEmpty())
                 fail(QStringLiteral("saved without a message, %1 differs from what was typed: typed \"%2\", the field showed \"%3\"; %4")
                          .arg(widget, typed.left(80), box ? box->text().left(80) : QString(), problem));
+            else if (f.kind != Kind::Text && m_desk.name != QLatin1String("en_US") &&
+                     !(meaningIn(f.kind, typed, m_desk) == meaningIn(f.kind, typed, DeskSettingNamed(QStringLiteral("en_US"))))) {
+                ++m_summary.localeFormsJudged;
+                journal(QStringLiteral("    (%1: \"%2\" stored as it means in %3: %4)").arg(widget, typed.left(40), m_desk.name, shown(stored)));
+            }
         } else if (!adding && !m_edit.toldAtStart && m_edit.shownBeforeStep.value(widget) == m_edit.shownAtStart.value(widget)) {
             if (!sameStored(before.value(column), stored))
                 fail(QStringLiteral("%1 was not changed by the user, yet the save changed its stored value from %2 to %3")
@@ -420,6 +442,7 @@ void Exerciser::checkAssociationSave()
                                                   {e.typedName, e.typedName.trimmed()})
                                 .toInt();
         ++m_summary.savesChecked;
+        ++m_summary.savesByKind[3];
         if (stored == 0)
             fail(QStringLiteral("the association window saved without a message, but no association is named \"%1\" as typed").arg(e.typedName.left(80)));
     } catch (const vb::VBError& error) {
@@ -436,13 +459,19 @@ void Exerciser::checkShownAssociation()
                  .arg(m_main.cboAssociations->currentText()).arg(selected.toInt()).arg(glngAssociationID));
         return;
     }
-    const QDate shownDate = QDate::fromString(m_main.txtFYEndingDate->text().trimmed(), QStringLiteral("MM/dd/yyyy"));
-    if (!shownDate.isValid()) return;
+    // The date as it reads in the desktop setting, or in the form the program shows dates everywhere.
+    const QString shownText = m_main.txtFYEndingDate->text();
+    QList<QDate> shownDates = DateMeaning(shownText, m_desk).dates + DateMeaning(shownText, DeskSettingNamed(QStringLiteral("en_US"))).dates;
+    if (shownDates.isEmpty()) return;
     try {
         for (const QVariantMap& row : readRows(0, glngAssociationID, {}))
-            if (row.value(QStringLiteral("FYEndingDate")).toDateTime().date() == shownDate) return;
+            if (shownDates.contains(row.value(QStringLiteral("FYEndingDate")).toDateTime().date())) return;
     } catch (const vb::VBError& error) {
         journal(QStringLiteral("    (the Reserve Summaries cannot be read: %1; not checked)").arg(error.description()));
+        try {
+            m_probe = m_hooks.probe();
+        } catch (const vb::VBError&) {
+        }
         return;
     }
     fail(QStringLiteral("the Reserve Summary shows the fiscal year ending %1, which \"%2\" (%3) does not have")

@@ -5,11 +5,14 @@
 // Waiting, after which the program must tell that the database is in use.
 #include "Exerciser.h"
 
+#include "main_window/MainMenu.h"
 #include "main_window/frmAssociations.h"
+#include "main_window/main_window.h"
 #include "shell/RecordModeSlots.h"
 
 #include "platform/forms/Form.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
@@ -43,8 +46,21 @@ void Exerciser::holdStep()
     // closes the stretch, so that the checks after the step see one edit at a time.
     const auto modes = recordModes();
     const int commands = 1 + pick(3);
+    // Until a wait was given up, the budget's first command under the hold reads the file: an association
+    // picked (the main window's records read again).
+    const bool wanted = steering() && m_goals.holdGivenUp && m_summary.waitsGivenUp == 0;
     for (int i = 0; i < commands && m_summary.failure.isEmpty(); ++i) {
-        command();
+        QComboBox* list = m_main.cboAssociations;
+        if (i == 0 && wanted && activeWindow() == &m_main && list->isVisible() && list->isEnabled() && list->count() > 1 &&
+            gintRecordMode[0] != RecordModeAdd && gintRecordMode[0] != RecordModeModify) {
+            const int index = (list->currentIndex() + 1 + pick(list->count() - 1)) % list->count();
+            runCommand(QStringLiteral("pick association \"%1\" (under the hold)").arg(list->itemText(index)), [list, index] {
+                list->setCurrentIndex(index);
+                emit list->activated(index);
+            });
+        } else {
+            command();
+        }
         for (int j = 0; j < 3; ++j) QCoreApplication::processEvents();
         if (m_saveStep || recordModes() != modes) break;
     }
@@ -53,8 +69,10 @@ void Exerciser::holdStep()
 void Exerciser::startHold()
 {
     m_hold = Hold{};
-    m_hold.exclusive = chance(60);
-    m_hold.holdMs = drawHoldMs(pick(4), pick(100000));
+    const bool wanted = steering() && m_goals.holdGivenUp && m_summary.waitsGivenUp == 0;
+    // Wanted: a hold that reads wait for too, long enough for the notice.
+    m_hold.exclusive = wanted || chance(60);
+    m_hold.holdMs = drawHoldMs(wanted ? 2 + pick(2) : pick(4), pick(100000));
     auto* shell = new QProcess;
     shell->start(QStringLiteral("sqlite3"), {m_hooks.holdableFile});
     if (!shell->waitForStarted(10000)) {
@@ -130,7 +148,8 @@ bool Exerciser::answerWait(const QString& what, int waitedMs)
     if (m_hold.givenUp) return false;
     if (m_hold.lastWaitedMs < 0 || waitedMs < m_hold.lastWaitedMs) {
         ++m_summary.waitNotices;
-        m_hold.giveUpAtMs = chance(40) ? 1000 + pick(3000) : 0;
+        const bool wanted = steering() && m_goals.holdGivenUp && m_summary.waitsGivenUp == 0;
+        m_hold.giveUpAtMs = chance(wanted ? 85 : 40) ? 1000 + pick(wanted ? 1000 : 3000) : 0;
         journal(QStringLiteral("    wait notice: \"Waiting %1 s...\" -> %2")
                     .arg((waitedMs + 999) / 1000)
                     .arg(m_hold.giveUpAtMs ? QStringLiteral("Stop Waiting after %1 ms").arg(m_hold.giveUpAtMs)

@@ -8,6 +8,9 @@
 namespace exerciser {
 
 inline const QStringList KnownFaultPaths = {
+    // The association window closed while another program holds the data file: the program waits, the user
+    // answers Stop Waiting, and no message says that the database is in use (seed 100, writable world, step 262).
+    QStringLiteral("association-close-under-hold"),
 };
 
 } // namespace exerciser

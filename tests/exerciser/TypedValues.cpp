@@ -10,15 +10,17 @@ const QList<TypedValue>& TypedValues()
             for (const char* t : texts) v.append({QString::fromUtf8(t), trouble});
         };
         add(QStringLiteral("money"), {"$1,234.56", "1234.56", "1,234", "$0.00", "0", "-250", "($1,250.00)", "(75)",
-                                      "$ 12.50", "12.5$", "1.234,56", "$1,25", "-0", "$-5.00",
+                                      "$ 12.50", "12.5$", "-0", "$-5.00",
                                       "25000", "8000.50", "1e3", "$1,000,000.00"});
-        add(QStringLiteral("rate"), {"3.5%", "3.5", "0.035", ".5", "3,5", "100%", "101%", "-1%", "0%",
+        add(QStringLiteral("rate"), {"3.5%", "3.5", "0.035", ".5", "100%", "101%", "-1%", "0%",
                                      "12.75 %", "%3"});
         add(QStringLiteral("more-places-than-shown"), {"1234.5678", "3.125%", "0.005", "1e-300", "4.9E-324", "33.3333"});
         add(QStringLiteral("count"), {"12", "1,200", "1", "32768", "-3", "12.5", "0"});
         add(QStringLiteral("year"), {"1995", "2011", "2012", "2040", "1900", "95", "0"});
         add(QStringLiteral("date"), {"12/31/2011", "12/31/2012", "6/30/2013", "1/1/2014", "02/29/2012", "2/30/2012",
-                                     "13/1/2012", "2012-12-31", "12-31-2012", "12/31/12", "12.31.2012", "00/00/0000"});
+                                     "2012-12-31", "12-31-2012", "12/31/12", "12.31.2012", "00/00/0000"});
+        // Forms whose meaning depends on the desktop setting's separators or order of day and month.
+        add(QStringLiteral("locale-reading"), {"3,5", "1.234,56", "$1,25", "13/1/2012"});
         add(QStringLiteral("text"), {"Roof", "Pool Heater", "Clubhouse Furniture", "A", "Fence - North Side",
                                      "Gate #2 (50% share)", "Paint, exterior", "100 percent"});
         add(QStringLiteral("blank"), {"", " ", "   ", "\t", " 12 ", " Roof "});

@@ -10,7 +10,8 @@ namespace exerciser {
 struct TypedValue {
     QString text;
     // "money", "rate", "count", "year", "date", "text", "blank", "long", "extreme", "unicode", "quote"; or the
-    // name of a known-fault path (KnownFaults.h) that the value leads down.
+    // name of a known-fault path (KnownFaults.h) that the value leads down ("locale-reading": a form whose
+    // meaning depends on the desktop setting).
     QString trouble;
 };
 

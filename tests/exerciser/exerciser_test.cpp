@@ -1,7 +1,9 @@
-// The random user in its four worlds: a writable SQLite file, one that can only be read, MariaDB with full
-// rights (on a server of its own that the run stops and starts again) and MariaDB through an account that may
-// only SELECT. Each world runs the CI budget of steps; RS_EXERCISER_SEED and RS_EXERCISER_STEPS make a longer
-// run (see Exerciser.h).
+// The random user in its worlds: a writable SQLite file, one that can only be read, MariaDB with full rights
+// (on a server of its own that the run stops and starts again) and MariaDB through an account that may only
+// SELECT, on a desktop set to en_US; and a writable SQLite file on one set to de_DE, MariaDB with full rights on
+// one set to en_GB (the process's own setting, given by its environment). Each world runs the CI budget of
+// steps and must meet what it is for; RS_EXERCISER_SEED and RS_EXERCISER_STEPS make a longer run (see
+// Exerciser.h).
 #include "Exerciser.h"
 
 #include "main_window/MainWindowFixture.h"
@@ -17,23 +19,43 @@
 #include "platform/forms/Form.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <clocale>
 #include <iostream>
 
 using exerciser::World;
 
 namespace {
 
+struct Setting {
+    World world;
+    const char* desk; // the desktop setting the process runs in
+};
+
+QString SettingName(const Setting& s)
+{
+    const QString desk = QLatin1String(s.desk);
+    return exerciser::WorldName(s.world) + (desk == QLatin1String("en_US") ? QString() : QLatin1Char('_') + desk);
+}
+
 // Steps per world in CI: the suite runs on 8 cores in parallel, and each world takes a minute or less.
 constexpr int CiSteps = 1000;
 
-class Exerciser : public main_window_test::MainWindowTest, public ::testing::WithParamInterface<World> {
+class Exerciser : public main_window_test::MainWindowTest, public ::testing::WithParamInterface<Setting> {
 protected:
     void SetUp() override
     {
-        world = GetParam();
+        world = GetParam().world;
+        desk = QLatin1String(GetParam().desk);
+        // The desktop setting is the process's, from its environment (the C library's and the toolkit's alike):
+        // one that is not installed would leave the run in the C setting without a word.
+        const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+        ASSERT_TRUE(numeric && QString::fromLatin1(numeric).startsWith(desk)) << "the process runs in \"" << (numeric ? numeric : "")
+            << "\", not " << desk.toStdString() << " (is the locale generated?)";
+        ASSERT_EQ(QLocale::system().name(), desk);
         if (world == World::MariaDbFull) {
             own = std::make_unique<testing_support::PrivateMariaDbServer>();
             ASSERT_TRUE(own->ok());
@@ -55,7 +77,8 @@ protected:
         fullRights = gstrConnectionString;
         // As the program's start-up: a statement that waits for another program's lock says so.
         ShowDatabaseWaits();
-        settings = exerciser::RunSettings::fromEnvironment(100 + quint64(world), CiSteps);
+        const quint64 deskSeed = desk == QLatin1String("de_DE") ? 10 : desk == QLatin1String("en_GB") ? 20 : 0;
+        settings = exerciser::RunSettings::fromEnvironment(100 + quint64(world) + deskSeed, CiSteps);
         // Harbor Point's earlier study years get their tables, as the rollover that made those years made them;
         // where the database can only be read, 2009 has none (as in an older database), so the random user shows
         // a year whose tables were never made, and years without expense items, on a database that cannot make them.
@@ -98,6 +121,7 @@ protected:
     }
 
     World world = World::SqliteWritable;
+    QString desk;
     exerciser::RunSettings settings;
     QString fullRights;
     bool immutable = false;
@@ -123,25 +147,47 @@ TEST_P(Exerciser, ARandomUserMeetsNoFatalEndNoHangAndNoSilentlyChangedValue)
     if (!onMariaDb) hooks.sqliteFile = gstrDataDir;
     // Another program holds the file at random steps, unless RS_EXERCISER_HOLDS=0 (a long run of the other
     // commands goes about five times faster without the holds' waits).
-    if (world == World::SqliteWritable && qEnvironmentVariable("RS_EXERCISER_HOLDS") != QLatin1String("0"))
-        hooks.holdableFile = gstrDataDir;
+    // The other desktop settings are for what is typed: they leave the holds to the en_US world.
+    const bool enUS = desk == QLatin1String("en_US");
+    const bool holds = world == World::SqliteWritable && enUS && qEnvironmentVariable("RS_EXERCISER_HOLDS") != QLatin1String("0");
+    if (holds) hooks.holdableFile = gstrDataDir;
     hooks.scratchFolder = folder.path();
 
-    exerciser::Exerciser run(world, settings, hooks, w, services);
+    // What each world is for.
+    exerciser::Goals goals;
+    goals.holdGivenUp = holds;
+    goals.savePerKind = !exerciser::CanOnlyRead(world);
+    goals.serverStopInEdit = world == World::MariaDbFull;
+    goals.writeTried = exerciser::CanOnlyRead(world);
+    goals.localeForms = !enUS;
+
+    exerciser::Exerciser run(world, settings, hooks, w, services, exerciser::DeskSettingNamed(desk), goals);
     const exerciser::RunSummary summary = run.run();
-    std::cout << "exerciser " << exerciser::WorldName(world).toStdString() << ": seed " << settings.seed << ", "
+    std::cout << "exerciser " << SettingName(GetParam()).toStdString() << ": seed " << settings.seed << ", "
               << summary.steps << " steps, " << summary.savesChecked << " saves checked, " << summary.messages
               << " messages answered, " << summary.windowsDriven << " other windows, " << summary.serverStops
               << " server stops, " << summary.holds << " holds of the data file by another program ("
               << summary.holdsExclusive << " EXCLUSIVE, " << summary.holds - summary.holdsExclusive << " IMMEDIATE; "
               << summary.holdsMet << " met by the program), " << summary.waitNotices << " wait notices ("
-              << summary.waitsGivenUp << " Stop Waiting), " << summary.inUseTold << " in-use messages" << (settings.knownFaults ? ", known-fault paths included" : "") << std::endl;
+              << summary.waitsGivenUp << " Stop Waiting), " << summary.inUseTold << " in-use messages; saves checked by kind "
+              << summary.savesByKind[0] << "/" << summary.savesByKind[1] << "/" << summary.savesByKind[2] << "/"
+              << summary.savesByKind[3] << " (summary/component/expense/association), " << summary.serverStopsInEdit
+              << " server stops in an edit (" << summary.editsAfterServerBack << " saved after), " << summary.writesTried
+              << " steps that write, " << summary.localeFormsJudged << " forms of the desktop setting judged; real hand: "
+              << summary.doubleClicks << " double-clicks, " << summary.keysTwice << " keys twice, " << summary.inputWhileWorking
+              << " inputs while working, " << summary.closeBoxes << " close buttons, " << summary.inputDuringYields
+              << " inputs that reached a window while the program yielded"
+              << (settings.knownFaults ? "; known-fault paths included" : "") << std::endl;
+    if (!summary.unmet.isEmpty() && !settings.budget)
+        std::cout << "  (not met, which a run by seed or shorter than the budget need not: "
+                  << summary.unmet.join(QStringLiteral("; ")).toStdString() << ")" << std::endl;
     EXPECT_TRUE(summary.failure.isEmpty()) << summary.failure.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, Exerciser,
-                         ::testing::Values(World::SqliteWritable, World::SqliteReadOnly, World::MariaDbFull,
-                                           World::MariaDbSelectOnly),
-                         [](const auto& info) { return exerciser::WorldName(info.param).toStdString(); });
+                         ::testing::Values(Setting{World::SqliteWritable, "en_US"}, Setting{World::SqliteReadOnly, "en_US"},
+                                           Setting{World::MariaDbFull, "en_US"}, Setting{World::MariaDbSelectOnly, "en_US"},
+                                           Setting{World::SqliteWritable, "de_DE"}, Setting{World::MariaDbFull, "en_GB"}),
+                         [](const auto& info) { return SettingName(info.param).toStdString(); });
 
 } // namespace
