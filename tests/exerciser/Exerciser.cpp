@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -83,6 +84,14 @@ void watchdog(std::atomic<bool>* stop)
                                             " -ex 'thread apply all bt 40' 2>/dev/null | grep -E '^#|^Thread' 1>&2";
                 const int traced = std::system(command.c_str());
                 (void)traced;
+            }
+            // A server of the run's own would outlive the process: it is stopped first.
+            const QString env = qEnvironmentVariable("RS_MARIADB_ENV");
+            if (env.contains(QLatin1String("/test_exerciser-"))) {
+                const std::string stop = "bash '" RS_SOURCE_DIR "/scripts/mariadb-test-server.sh' stop '" +
+                                         QFileInfo(env).absolutePath().toStdString() + "' >/dev/null 2>&1";
+                const int stopped = std::system(stop.c_str());
+                (void)stopped;
             }
             std::_Exit(124);
         }

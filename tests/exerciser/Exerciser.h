@@ -141,6 +141,8 @@ private:
     void typeInto(QLineEdit* box);
     // A random field of the window part, toolbar key or menu item among those offered (by key or name).
     bool typeIntoAny(QWidget* within);
+    // Whether Estimate Monthly Dues may be given now (KnownFaults.h).
+    bool estimateOffered() const;
     bool pressToolbarKey(vb::Toolbar* toolbar, const std::function<bool(const QString&)>& offered, const QString& prefix,
                          const QString& suffix);
     bool chooseMenuItem(const QList<QAction*>& candidates, const std::function<bool(const QString&)>& offered,

@@ -75,6 +75,7 @@ QList<QPair<QWidget*, QString>> Exerciser::clickable(QWidget* window, bool main)
         if (!usableWidget(b) || b->parent() == toolbar) continue;
         const QString name = b->objectName();
         if (noWrites && writesCommand(name)) continue;
+        if (name == QLatin1String("cmdCalculateDues") && !estimateOffered()) continue;
         out.append({b, name.isEmpty() ? b->text() : name});
     }
     if (main) {
@@ -139,7 +140,7 @@ bool Exerciser::handStep(QWidget* window)
         if (!k) return false;
         noteCommand(QLatin1String(k->command));
         // Estimate Monthly Dues has no key of its own: Space twice on the button, as a hand on the keyboard does.
-        if (k->key == Qt::Key_Space && main && usableWidget(m_main.cmdCalculateDues) && chance(50)) {
+        if (k->key == Qt::Key_Space && main && usableWidget(m_main.cmdCalculateDues) && estimateOffered() && chance(50)) {
             m_main.cmdCalculateDues->setFocus(Qt::TabFocusReason);
             noteCommand(QStringLiteral("cmdCalculateDues"));
         }

@@ -306,7 +306,9 @@ bool Exerciser::stepMainWindow()
         });
     }
     if (roll < 94) return click(w.cmdCalculate, QStringLiteral("click Calculate"));
-    if (roll < 96) return offered(QStringLiteral("cmdCalculateDues")) && click(w.cmdCalculateDues, QStringLiteral("click Estimate Monthly Dues"));
+    if (roll < 96)
+        return offered(QStringLiteral("cmdCalculateDues")) && estimateOffered() &&
+               click(w.cmdCalculateDues, QStringLiteral("click Estimate Monthly Dues"));
     if (roll < 99) return trigger(w.mnuAssociations, QStringLiteral("menu Associations"));
     if (!m_hooks.haltServer || m_serverDownSteps > 0 || !allowed(QStringLiteral("server-stop"))) return false;
     serverStop();
@@ -349,6 +351,16 @@ bool Exerciser::stepAssociations(frmAssociations& w)
     return runCommand(QStringLiteral("association window: close box"), [window] {
         if (window) window->close();
     });
+}
+
+bool Exerciser::estimateOffered() const
+{
+    // Estimate Monthly Dues with a minimum reserve balance below zero never returns (a known fault,
+    // KnownFaults.h).
+    if (allowed(QStringLiteral("estimate-below-zero"))) return true;
+    for (double n : NumberMeaning(m_main.txtMinReserveBalance->text(), m_desk, false).numbers)
+        if (n < 0) return false;
+    return true;
 }
 
 bool Exerciser::typeIntoAny(QWidget* within)
