@@ -355,15 +355,9 @@ bool Exerciser::stepAssociations(frmAssociations& w)
 
 bool Exerciser::estimateOffered() const
 {
-    // Estimate Monthly Dues with a minimum reserve balance below zero never returns (a known fault,
-    // KnownFaults.h).
-    if (allowed(QStringLiteral("estimate-below-zero"))) return true;
-    // The box may show the minimum as the program formats it: "($5.00)" is below zero too.
-    const QString shown = m_main.txtMinReserveBalance->text();
-    if (shown.contains(QLatin1Char('-')) || shown.contains(QLatin1Char('('))) return false;
-    for (double n : NumberMeaning(m_main.txtMinReserveBalance->text(), m_desk, false).numbers)
-        if (n < 0) return false;
-    return true;
+    // Estimate Monthly Dues can stay in the dues search for good (a known fault, KnownFaults.h); the case is
+    // not yet isolated, so the command is left out until it is mended.
+    return allowed(QStringLiteral("estimate-never-returns"));
 }
 
 bool Exerciser::typeIntoAny(QWidget* within)

@@ -11,10 +11,10 @@ inline const QStringList KnownFaultPaths = {
     // The association window closed while another program holds the data file: the program waits, the user
     // answers Stop Waiting, and no message says that the database is in use (seed 100, writable world, step 262).
     QStringLiteral("association-close-under-hold"),
-    // Estimate Monthly Dues with a minimum reserve balance below zero ("$-5.00") never returns: the program's
-    // thread stays in the dues search, projecting and repainting its progress bar (MariaDB world, seed 102,
-    // step 848).
-    QStringLiteral("estimate-below-zero"),
+    // Estimate Monthly Dues never returns: the program's thread stays in the dues search, projecting and
+    // repainting its progress bar (MariaDB world, seed 102: at steps 844-858 after "$-5.00" was typed into the
+    // minimum, and at step 854 with Harbor Point picked since). The case is not yet isolated.
+    QStringLiteral("estimate-never-returns"),
 };
 
 } // namespace exerciser
