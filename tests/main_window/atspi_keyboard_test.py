@@ -311,28 +311,11 @@ def main():
     bad = [t for t in titles_seen if t[0] not in ("frame", "dialog", "alert", "window", "file chooser")]
     for role, title in bad:
         fail("'%s' has the role %s, not a window's" % (title, role))
-    return verdict()
-
-
-def verdict():
-    """The exit status of the failures met, printed as the test runner expects."""
     if failures:
         print("%d failures" % len(failures))
         return 1
     print("PASSED")
     return 0
-
-
-def on_accessibility_bus(body):
-    """Runs body with the accessibility bus up, then gives the verdict."""
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        body()
-    finally:
-        bus.terminate()
-        bus.wait()
-    return verdict()
 
 
 if __name__ == "__main__":

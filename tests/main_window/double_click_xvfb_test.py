@@ -166,24 +166,31 @@ def steps(proc):
         fail("Exit did not end the program")
 
 
-def run():
-    with tempfile.TemporaryDirectory() as work:
-        folder, program = prepare(work)
-        proc = start(work, program)
-        try:
-            steps(proc)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        with open(os.path.join(folder, "ReserveStudy.log"), encoding="utf-8", errors="replace") as f:
-            log = f.read()
-        if "Unexpected Error in" in log:
-            fail("the log holds an error report:\n" + log[log.index("Unexpected Error in"):][:400])
-
-
 def main():
-    return k.on_accessibility_bus(run)
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        with tempfile.TemporaryDirectory() as work:
+            folder, program = prepare(work)
+            proc = start(work, program)
+            try:
+                steps(proc)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+            with open(os.path.join(folder, "ReserveStudy.log"), encoding="utf-8", errors="replace") as f:
+                log = f.read()
+            if "Unexpected Error in" in log:
+                fail("the log holds an error report:\n" + log[log.index("Unexpected Error in"):][:400])
+    finally:
+        bus.terminate()
+        bus.wait()
+    if failures:
+        print("%d failures" % len(failures))
+        return 1
+    print("PASSED")
+    return 0
 
 
 if __name__ == "__main__":

@@ -338,19 +338,26 @@ def run_check(work, program, db, pristine, name, association, check):
             proc.wait()
 
 
-def run():
-    with tempfile.TemporaryDirectory() as work:
-        bells = Bells(work)
-        try:
-            program, db, pristine = prepare(work)
-            for name, association, check in checks(bells):
-                run_check(work, program, db, pristine, name, association, check)
-        finally:
-            bells.stop()
-
-
 def main():
-    return k.on_accessibility_bus(run)
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        with tempfile.TemporaryDirectory() as work:
+            bells = Bells(work)
+            try:
+                program, db, pristine = prepare(work)
+                for name, association, check in checks(bells):
+                    run_check(work, program, db, pristine, name, association, check)
+            finally:
+                bells.stop()
+    finally:
+        bus.terminate()
+        bus.wait()
+    if k.failures:
+        print("%d failures" % len(k.failures))
+        return 1
+    print("PASSED")
+    return 0
 
 
 if __name__ == "__main__":

@@ -423,21 +423,28 @@ def compare_summary(where, text):
 
 
 
-def run():
-    with tempfile.TemporaryDirectory() as work:
-        program, db = prepare(work)
-        env = {"LANG": LOCALE, "LC_ALL": "", "LC_NUMERIC": "", "LC_TIME": "", "LANGUAGE": ""}
-        proc = k.start(work, program, env)
-        try:
-            steps(proc, db)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-
-
 def main():
-    return k.on_accessibility_bus(run)
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        with tempfile.TemporaryDirectory() as work:
+            program, db = prepare(work)
+            env = {"LANG": LOCALE, "LC_ALL": "", "LC_NUMERIC": "", "LC_TIME": "", "LANGUAGE": ""}
+            proc = k.start(work, program, env)
+            try:
+                steps(proc, db)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+    finally:
+        bus.terminate()
+        bus.wait()
+    if k.failures:
+        print("%d failures" % len(k.failures))
+        return 1
+    print("PASSED")
+    return 0
 
 
 if __name__ == "__main__":
